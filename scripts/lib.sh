@@ -1,0 +1,51 @@
+# Shared by the scripts in this folder: installing what the build needs, and building.
+# Sourced, not run.
+
+QUIB_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# Debian packages the build and the tests need.
+QUIB_PACKAGES=(cmake g++ make pkg-config libxml2-dev qt6-base-dev libgtest-dev libcli11-dev locales-all)
+
+quib_install_missing() {
+  local missing=()
+  for pkg in "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+
+  echo "Installing missing packages: ${missing[*]}"
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then
+      sudo=(sudo)
+    else
+      echo "error: these Debian packages are missing and this user cannot install them:" >&2
+      echo "  ${missing[*]}" >&2
+      echo "Install them as root: apt-get install ${missing[*]}" >&2
+      return 1
+    fi
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -q || true
+  if ! "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"; then
+    echo "error: could not install: ${missing[*]}" >&2
+    echo "Install them by hand (apt-get install ${missing[*]}) and run this script again." >&2
+    return 1
+  fi
+}
+
+# Configures (once) and builds the given preset. Quiet unless something goes wrong.
+quib_build() {
+  local preset=${1:-default}
+  local log
+  log=$(mktemp)
+  cd "$QUIB_ROOT" || return 1
+  if ! { cmake --preset "$preset" && cmake --build --preset "$preset" --parallel "$(nproc)"; } >"$log" 2>&1; then
+    cat "$log" >&2
+    rm -f "$log"
+    echo "error: the build failed (preset $preset)" >&2
+    return 1
+  fi
+  grep -E 'warning:' "$log" >&2 || true
+  rm -f "$log"
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+namespace quib {
+
+// Every failure is one of these, carrying the text the user is shown. Nothing between the place
+// that raises it and the front end (window or command line) catches it.
+class Exception : public std::exception {
+ public:
+  explicit Exception(std::string message) : message_(std::move(message)) {}
+  const char* what() const noexcept override { return message_.c_str(); }
+  const std::string& Message() const noexcept { return message_; }
+
+ private:
+  std::string message_;
+};
+
+// A file could not be opened for reading.
+class EFOpenError : public Exception {
+  using Exception::Exception;
+};
+// An output file could not be created.
+class EFCreateError : public Exception {
+  using Exception::Exception;
+};
+// An input ran short while its bytes were copied.
+class EReadError : public Exception {
+  using Exception::Exception;
+};
+// An output could not take its bytes (a full disk, for one).
+class EWriteError : public Exception {
+  using Exception::Exception;
+};
+// The descriptor is not a well-formed XML document.
+class EDOMParseError : public Exception {
+  using Exception::Exception;
+};
+// A descriptor value is missing or is not a number.
+class EVariantTypeCastError : public Exception {
+  using Exception::Exception;
+};
+// A descriptor value is a number outside the signed 32-bit range.
+class EVariantOverflowError : public Exception {
+  using Exception::Exception;
+};
+
+// The messages of the file layer, with the path and the operating system's own description.
+std::string CannotOpenMessage(const std::string& path, int error_number);
+std::string CannotCreateMessage(const std::string& path, int error_number);
+inline constexpr const char* kStreamReadError = "Stream read error";
+inline constexpr const char* kStreamWriteError = "Stream write error";
+
+// The text a user is shown for an error message: one "." is added when the message is not empty
+// and its last character comes after "." in code order. Messages are UTF-8, so comparing the last
+// byte gives the same answer as comparing the last UTF-16 code unit.
+std::string DisplayText(const std::string& message);
+
+}  // namespace quib

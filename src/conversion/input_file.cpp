@@ -1,0 +1,76 @@
+#include "conversion/input_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "conversion/errors.h"
+
+namespace quib {
+
+namespace {
+constexpr std::size_t kBufferSize = 64 * 1024;
+}
+
+InputFile::InputFile(const std::filesystem::path& path)
+    : path_(path), buffer_(new unsigned char[kBufferSize]) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) throw EFOpenError(CannotOpenMessage(path.string(), errno));
+  struct stat info {};
+  if (::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd_);
+    throw EFOpenError(CannotOpenMessage(path.string(), EISDIR));
+  }
+}
+
+InputFile::~InputFile() { ::close(fd_); }
+
+std::size_t InputFile::Read(void* data, std::size_t count) {
+  auto* out = static_cast<unsigned char*>(data);
+  std::size_t done = 0;
+  while (done < count) {
+    if (begin_ == end_) {
+      // Large reads skip the buffer; small ones refill it.
+      const bool direct = count - done >= kBufferSize;
+      unsigned char* target = direct ? out + done : buffer_.get();
+      const std::size_t want = direct ? count - done : kBufferSize;
+      const ssize_t got = ::pread(fd_, target, want, static_cast<off_t>(file_offset_));
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        throw EReadError(kStreamReadError);
+      }
+      if (got == 0) break;
+      file_offset_ += static_cast<std::uint64_t>(got);
+      if (direct) {
+        done += static_cast<std::size_t>(got);
+        continue;
+      }
+      begin_ = 0;
+      end_ = static_cast<std::size_t>(got);
+    }
+    const std::size_t take = std::min(count - done, end_ - begin_);
+    std::memcpy(out + done, buffer_.get() + begin_, take);
+    begin_ += take;
+    done += take;
+  }
+  return done;
+}
+
+std::uint64_t InputFile::Size() const {
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) throw EReadError(kStreamReadError);
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+std::span<const unsigned char> InputFile::TakeBuffered(std::size_t max) {
+  const std::size_t take = std::min(max, end_ - begin_);
+  std::span<const unsigned char> bytes(buffer_.get() + begin_, take);
+  begin_ += take;
+  return bytes;
+}
+
+}  // namespace quib

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+
+namespace quib {
+
+// An input of a conversion, opened read-only and never changed. Reads are buffered, so the
+// small records of a container cost no system call each; the payload copy (OutputFile::CopyFrom)
+// takes what is buffered and then hands the rest to the kernel.
+class InputFile {
+ public:
+  // Throws EFOpenError naming the path when the file cannot be opened or is a folder.
+  explicit InputFile(const std::filesystem::path& path);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // Reads up to count bytes; fewer only at the end of the file. Throws EReadError on an I/O error.
+  std::size_t Read(void* data, std::size_t count);
+
+  // Bytes consumed so far, counted from the start of the file.
+  std::uint64_t Position() const { return file_offset_ - (end_ - begin_); }
+  // The file's length now.
+  std::uint64_t Size() const;
+
+  int Descriptor() const { return fd_; }
+  const std::filesystem::path& Path() const { return path_; }
+
+  // For the payload copy: up to max bytes already read ahead, consumed by this call.
+  std::span<const unsigned char> TakeBuffered(std::size_t max);
+  // For the payload copy: the file offset of the first byte not yet read ahead, and the way to
+  // consume bytes that were copied past the buffer.
+  std::uint64_t UnbufferedOffset() const { return file_offset_; }
+  void SkipUnbuffered(std::uint64_t count) { file_offset_ += count; }
+
+ private:
+  std::filesystem::path path_;
+  int fd_ = -1;
+  std::unique_ptr<unsigned char[]> buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  std::uint64_t file_offset_ = 0;  // where the next read from the file starts
+};
+
+}  // namespace quib

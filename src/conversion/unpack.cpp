@@ -1,0 +1,143 @@
+#include "conversion/unpack.h"
+
+#include <string>
+
+#include "conversion/errors.h"
+#include "conversion/input_file.h"
+#include "conversion/output_file.h"
+#include "conversion/sibling_path.h"
+#include "formats/container.h"
+#include "formats/dds_header.h"
+#include "formats/descriptor_writer.h"
+
+namespace quib {
+
+namespace {
+
+constexpr const char* kInvalidQuib = "Error - Invalid QUIB file";
+constexpr const char* kInvalidSize = "Error - Invalid SIZE section";
+constexpr const char* kInvalidTncc = "Error - Invalid TNCC section";
+constexpr const char* kInvalidNrek = "Error - Invalid NREK section";
+constexpr const char* kInvalidSddq = "Error - Invalid SDDQ section";
+
+// Reads the container's records in order. A record that the file cannot supply in full fails
+// with the message of the check that would come next: the tag check of the record itself while
+// its tag is incomplete, else the tag check of the record after it. No count can make it read
+// past the end of the file.
+class ContainerReader {
+ public:
+  explicit ContainerReader(InputFile& file) : file_(file) {}
+
+  // A record that begins with a tag: its tag must match, and the rest must be there.
+  template <class Record>
+  Record ReadTagged(std::int32_t tag, const char* tag_message, const char* cut_short_message) {
+    unsigned char bytes[Record::kSize];
+    const std::size_t got = file_.Read(bytes, Record::kSize);
+    if (got < kTagSizeInBytes || ReadInt32LE(bytes) != tag) throw Exception(tag_message);
+    if (got < Record::kSize) throw Exception(cut_short_message);
+    return DecodeRecord<Record>(bytes);
+  }
+
+  // A record without a tag, such as a glyph or a kerning pair.
+  template <class Record>
+  Record ReadPlain(const char* cut_short_message) {
+    unsigned char bytes[Record::kSize];
+    if (file_.Read(bytes, Record::kSize) < Record::kSize) throw Exception(cut_short_message);
+    return DecodeRecord<Record>(bytes);
+  }
+
+ private:
+  InputFile& file_;
+};
+
+void WriteFont(DescriptorWriter& xml, const FileHeader& header, const SizeChunk& size) {
+  xml.Attribute("u1", header.u1);
+  xml.Attribute("size", size.size);
+  xml.Attribute("u3", size.u3);
+  xml.Attribute("u4", size.u4);
+  xml.Attribute("u5", size.u5);
+  xml.Attribute("scaleW", size.scaleW);
+  xml.Attribute("scaleH", size.scaleH);
+  xml.Attribute("p", size.p);
+}
+
+void WriteChar(DescriptorWriter& xml, const GlyphRecord& glyph) {
+  xml.StartElement("char");
+  xml.Attribute("id", glyph.id);
+  xml.Attribute("x", glyph.x);
+  xml.Attribute("y", glyph.y);
+  xml.Attribute("width", glyph.width);
+  xml.Attribute("height", glyph.height);
+  xml.Attribute("xoffset", glyph.xoffset);
+  xml.Attribute("yoffset", glyph.yoffset);
+  xml.Attribute("xadvance", glyph.xadvance);
+  xml.Attribute("page", glyph.page);
+  xml.Attribute("chnl", glyph.chnl);
+  xml.EndElement();
+}
+
+void WriteKern(DescriptorWriter& xml, const KerningRecord& pair) {
+  xml.StartElement("kern");
+  xml.Attribute("first", pair.first);
+  xml.Attribute("second", pair.second);
+  xml.Attribute("amount", pair.amount);
+  xml.EndElement();
+}
+
+void WriteDds(DescriptorWriter& xml, const TextureChunk& texture) {
+  xml.StartElement("dds");
+  xml.Attribute("scaleW", texture.scaleW);
+  xml.Attribute("scaleH", texture.scaleH);
+  xml.Attribute("u1", texture.u1);
+  xml.Attribute("size", texture.size);
+  xml.EndElement();
+}
+
+}  // namespace
+
+void UnpackFile(const std::filesystem::path& FileName) {
+  InputFile container(FileName);
+  const std::filesystem::path texture_path = SiblingPath(FileName, ".dds");
+  const std::filesystem::path descriptor_path = SiblingPath(FileName, ".xml");
+  ContainerReader reader(container);
+
+  const auto header = reader.ReadTagged<FileHeader>(kTagQuib, kInvalidQuib, kInvalidSize);
+  DescriptorWriter xml;
+  xml.StartElement("font");
+
+  // pcnt and ddsChunkOffset are not checked: the records are read one after another.
+  const auto size = reader.ReadTagged<SizeChunk>(kTagSize, kInvalidSize, kInvalidTncc);
+  WriteFont(xml, header, size);
+
+  const auto glyphs = reader.ReadTagged<GlyphTableHeader>(kTagCcnt, kInvalidTncc, kInvalidNrek);
+  xml.StartElement("chars");
+  for (std::int32_t i = 0; i < glyphs.charCount; ++i) {
+    WriteChar(xml, reader.ReadPlain<GlyphRecord>(kInvalidNrek));
+  }
+  xml.EndElement();
+
+  const auto kernings =
+      reader.ReadTagged<KerningTableHeader>(kTagKern, kInvalidNrek, kInvalidSddq);
+  xml.StartElement("kernings");
+  for (std::int32_t i = 0; i < kernings.kerningCount; ++i) {
+    WriteKern(xml, reader.ReadPlain<KerningRecord>(kInvalidSddq));
+  }
+  xml.EndElement();
+
+  const auto texture = reader.ReadTagged<TextureChunk>(kTagQdds, kInvalidSddq, kInvalidSddq);
+  if (texture.ddsDataLength < 0) throw Exception(kInvalidSddq);
+  WriteDds(xml, texture);
+  xml.EndElement();  // font
+
+  OutputFile descriptor(descriptor_path, {&container});
+  descriptor.Write(xml.Text());
+  descriptor.Commit();
+
+  OutputFile dds(texture_path, {&container});
+  const auto dds_header = MakeDdsHeader(texture.scaleW, texture.scaleH);
+  dds.Write(dds_header.data(), dds_header.size());
+  dds.CopyFrom(container, static_cast<std::uint64_t>(texture.ddsDataLength));
+  dds.Commit();
+}
+
+}  // namespace quib

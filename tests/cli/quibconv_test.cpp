@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/child_process.h"
+#include "support/container_builder.h"
+#include "support/temp_folder.h"
+
+namespace quib {
+namespace {
+
+using test::BuildContainer;
+using test::ExampleFont;
+using test::ReadFile;
+using test::RunProgram;
+using test::TempFolder;
+using test::WriteFile;
+
+test::ProgramResult Quibconv(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), QUIBCONV_PATH);
+  return RunProgram(arguments);
+}
+
+TEST(Quibconv, UnpacksEachFileInTurn) {
+  TempFolder folder;
+  WriteFile(folder / "a.quib", BuildContainer(ExampleFont()));
+  WriteFile(folder / "b.quib", BuildContainer(test::TestFont{}));
+
+  const auto result = Quibconv({"unpack", (folder / "a.quib").string(), (folder / "b.quib").string()});
+
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(folder.Listing(), "a.dds a.quib a.xml b.dds b.quib b.xml");
+}
+
+TEST(Quibconv, StopsAtTheFirstFailureAndNamesIt) {
+  TempFolder folder;
+  const std::string good = (folder / "good.quib").string();
+  const std::string bad = (folder / "bad.quib").string();
+  const std::string later = (folder / "later.quib").string();
+  WriteFile(good, BuildContainer(ExampleFont()));
+  WriteFile(bad, "DDS not a container");
+  WriteFile(later, BuildContainer(ExampleFont()));
+
+  const auto result = Quibconv({"unpack", good, bad, later});
+
+  EXPECT_EQ(result.status, 1);
+  // The message as the window would show it, with its closing period.
+  EXPECT_EQ(result.err, "quibconv: " + bad + ": Error - Invalid QUIB file.\n");
+  EXPECT_EQ(folder.Listing(), "bad.quib good.dds good.quib good.xml later.quib");
+}
+
+TEST(Quibconv, ReportsAMissingFileWithTheSystemsWords) {
+  TempFolder folder;
+  const std::string missing = (folder / "missing.quib").string();
+  const auto result = Quibconv({"unpack", missing});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "quibconv: " + missing + ": Cannot open file \"" + missing +
+                            "\". No such file or directory.\n");
+}
+
+TEST(Quibconv, UsageErrorsExitWithTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {}, {"unpack"}, {"frobnicate", "x.quib"}, {"--no-such-option"}};
+  for (const auto& arguments : cases) {
+    const auto result = Quibconv(arguments);
+    EXPECT_EQ(result.status, 2) << testing::PrintToString(arguments);
+    EXPECT_NE(result.err, "") << testing::PrintToString(arguments);
+  }
+}
+
+TEST(Quibconv, HelpAndVersionSucceed) {
+  const auto help = Quibconv({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("unpack"), std::string::npos);
+
+  const auto version = Quibconv({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_NE(version.out.find("quibconv"), std::string::npos);
+}
+
+TEST(Quibconv, UnpacksTheExampleFont) {
+  TempFolder folder;
+  WriteFile(folder / "tiny.quib", ReadFile(std::string(QUIB_EXAMPLES_DIR) + "/tiny.quib"));
+  const auto result = Quibconv({"unpack", (folder / "tiny.quib").string()});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadFile(folder / "tiny.dds").size(), 128u + 256u);
+}
+
+}  // namespace
+}  // namespace quib

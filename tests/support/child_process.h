@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quib::test {
+
+// Runs body in a forked child whose files may grow to at most max_file_size bytes (SIGXFSZ is
+// ignored, so writes past it fail with EFBIG as on a full disk). Returns the message of the
+// quib::Exception it raised, or "" when it raised none.
+std::string RunWithFileSizeLimit(long max_file_size, const std::function<void()>& body);
+
+struct ProgramResult {
+  int status = -1;  // exit status, or -1 when the program did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs a program with the given arguments and collects its exit status and output.
+ProgramResult RunProgram(const std::vector<std::string>& arguments);
+
+}  // namespace quib::test
