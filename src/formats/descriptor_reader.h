@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+// Reading the font descriptor NAME.xml, the way packing reads it: the file becomes a tree of
+// nodes, elements are found by name, and attribute texts become signed 32-bit integers. The rules
+// are lenient about structure (a missing list reads as empty, unknown elements and attributes are
+// ignored) and strict about values (every entry must carry every attribute, and each must convert).
+namespace quib {
+
+class DescriptorDocument;
+
+// A node of a DescriptorDocument, valid for the document's life.
+using NodeRef = std::uint32_t;
+
+// Parses the whole file behind fd, from its first byte whatever its position. The descriptor is
+// outside input: nothing outside it is ever read, and its size, nesting and entity expansion are
+// bounded. Throws EDOMParseError (reason, CR LF, "Line: N", CR LF, the start of the offending line).
+DescriptorDocument LoadDescriptor(int fd);
+// The same, on bytes already in memory.
+DescriptorDocument ParseDescriptor(std::string_view bytes);
+
+// The first child of parent whose qualified or local name is name (letter case counts; when the
+// parent has a namespace, the child must share it), or nothing.
+std::optional<NodeRef> FindChild(const DescriptorDocument& document, NodeRef parent,
+                                 std::string_view name);
+// FindChild, or else a new empty element of that name appended to parent's children.
+NodeRef GetOrAddChild(DescriptorDocument& document, NodeRef parent, std::string_view name);
+
+// Every child node that counts as an entry: elements, text with visible characters, CDATA,
+// comments and processing instructions; never whitespace-only text.
+std::size_t ChildCount(const DescriptorDocument& document, NodeRef node);
+NodeRef ChildAt(const DescriptorDocument& document, NodeRef node, std::size_t index);
+
+// The text of the attribute with exactly this qualified name, or nothing when the node has none
+// (any node that is not an element has none). Present but empty is the empty text.
+std::optional<std::string_view> AttributeText(const DescriptorDocument& document, NodeRef node,
+                                              std::string_view name);
+// TextToInteger(AttributeText(...)).
+std::int32_t AttributeAsInteger(const DescriptorDocument& document, NodeRef node,
+                                std::string_view name);
+
+// Reads an attribute text as a signed 32-bit integer, in the user's locale (LC_NUMERIC for the
+// separators). Throws EVariantTypeCastError or EVariantOverflowError with the fixed messages.
+std::int32_t TextToInteger(std::optional<std::string_view> text);
+
+}  // namespace quib
+
+// The tree itself: see descriptor_document.h.
+#include "formats/descriptor_document.h"
