@@ -3,6 +3,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "formats/huge_pages.h"
+
 namespace quib {
 
 namespace {
@@ -15,8 +17,21 @@ std::uint32_t CheckedIndex(std::size_t index) {
 }  // namespace
 
 DescriptorDocument::DescriptorDocument() {
-  Intern("");  // NameId 0: the empty namespace
-  AddNode(NodeKind::kDocument, "#document", "");
+  Intern("");  // kEmptyName, also the empty namespace
+  AddNode(NodeKind::kDocument, Intern("#document"), kEmptyName);
+}
+
+void DescriptorDocument::Reserve(std::size_t document_size) {
+  // The smallest entries in the written form: about 40 bytes per node (a <kern .../> line), about
+  // 10 per attribute ( id="65"), whose text takes at most a third of that.
+  nodes_.reserve(document_size / 32);
+  children_.reserve(document_size / 32);
+  attributes_.reserve(document_size / 8);
+  attribute_texts_.reserve(document_size / 3);
+  AdviseHugePages(nodes_.data(), nodes_.capacity() * sizeof(Node));
+  AdviseHugePages(children_.data(), children_.capacity() * sizeof(NodeRef));
+  AdviseHugePages(attributes_.data(), attributes_.capacity() * sizeof(Attr));
+  AdviseHugePages(attribute_texts_.data(), attribute_texts_.capacity());
 }
 
 std::string_view DescriptorDocument::LocalName(NodeRef node) const {
@@ -61,18 +76,17 @@ std::optional<std::string_view> DescriptorDocument::Attribute(
   return std::nullopt;
 }
 
-NodeRef DescriptorDocument::AddNode(NodeKind kind, std::string_view qualified_name,
-                                    std::string_view namespace_uri) {
-  Node node{kind, Intern(qualified_name), Intern(namespace_uri)};
+NodeRef DescriptorDocument::AddNode(NodeKind kind, NameId qualified_name, NameId namespace_uri) {
+  Node node{kind, qualified_name, namespace_uri};
   node.first_attribute = CheckedIndex(attributes_.size());
   const NodeRef ref = CheckedIndex(nodes_.size());
   nodes_.push_back(node);
   return ref;
 }
 
-void DescriptorDocument::AddAttribute(std::string_view qualified_name, std::string_view text) {
+void DescriptorDocument::AddAttribute(NameId qualified_name, std::string_view text) {
   const std::uint32_t offset = CheckedIndex(attribute_texts_.size() + text.size());
-  attributes_.push_back({Intern(qualified_name), offset - static_cast<std::uint32_t>(text.size())});
+  attributes_.push_back({qualified_name, offset - static_cast<std::uint32_t>(text.size())});
   attribute_texts_.append(text);
   attribute_texts_.push_back('\0');
   ++nodes_.back().attribute_count;
@@ -89,7 +103,7 @@ void DescriptorDocument::SetChildren(NodeRef parent, std::span<const NodeRef> ch
 NodeRef DescriptorDocument::AppendElement(NodeRef parent, std::string_view qualified_name,
                                           std::string_view namespace_uri) {
   At(parent);  // checks the reference before anything changes
-  const NodeRef child = AddNode(NodeKind::kElement, qualified_name, namespace_uri);
+  const NodeRef child = AddNode(NodeKind::kElement, Intern(qualified_name), Intern(namespace_uri));
   Node& node = nodes_[parent];
   if (node.appended_children == kNoAppendedChildren) {
     appended_children_.emplace_back();

@@ -58,18 +58,24 @@ class DescriptorDocument {
   // The text of the attribute with exactly this qualified name; nothing when there is none.
   std::optional<std::string_view> Attribute(NodeRef node, std::string_view qualified_name) const;
 
-  // Building. A new node's attributes follow it directly (AddAttribute adds to the node added
-  // last); a node's children are recorded once, when the node is complete.
-  NodeRef AddNode(NodeKind kind, std::string_view qualified_name, std::string_view namespace_uri);
-  void AddAttribute(std::string_view qualified_name, std::string_view text);
+  // Building. Names are interned once and then passed by id. A new node's attributes follow it
+  // directly (AddAttribute adds to the node added last); a node's children are recorded once,
+  // when the node is complete.
+  using NameId = std::uint32_t;
+  static constexpr NameId kEmptyName = 0;
+  NameId Intern(std::string_view name);
+  NodeRef AddNode(NodeKind kind, NameId qualified_name, NameId namespace_uri);
+  void AddAttribute(NameId qualified_name, std::string_view text);
   void SetChildren(NodeRef parent, std::span<const NodeRef> children);
+  // Sets room aside for a document parsed from that many bytes, so the arrays need not be copied
+  // as they grow. Memory that stays unused is only reserved address space.
+  void Reserve(std::size_t document_size);
 
   // A new element without attributes or children, appended as parent's last child.
   NodeRef AppendElement(NodeRef parent, std::string_view qualified_name,
                         std::string_view namespace_uri);
 
  private:
-  using NameId = std::uint32_t;
   static constexpr std::uint32_t kNoAppendedChildren = 0;
 
   struct Node {
@@ -90,7 +96,6 @@ class DescriptorDocument {
   };
 
   const Node& At(NodeRef node) const { return nodes_.at(node); }
-  NameId Intern(std::string_view name);
 
   std::vector<Node> nodes_;
   std::vector<NodeRef> children_;

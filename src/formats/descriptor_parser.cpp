@@ -9,11 +9,14 @@
 //   multiple of the input's size;
 // - XML_PARSE_HUGE, RECOVER and the DTD loading options stay off, so libxml2's limits on
 //   nesting depth and text length hold.
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -44,14 +47,55 @@ struct ParseFailure {
   std::string encoding;  // of the document's bytes, for the excerpt; empty for UTF-8
 };
 
+std::string_view View(const xmlChar* text) {
+  return text == nullptr ? std::string_view() : reinterpret_cast<const char*>(text);
+}
+std::string_view View(const xmlChar* text, int length) {
+  return {reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)};
+}
+
+// libxml2 hands names over as pointers into its dictionary, the same pointer for the same text
+// throughout a parse (entity contexts share the dictionary). Caching ids by pointer saves hashing
+// the text of every name of every element.
+class NameCache {
+ public:
+  using NameId = DescriptorDocument::NameId;
+  explicit NameCache(DescriptorDocument& document) : document_(document) {}
+
+  // prefix:local, or local alone when prefix is null.
+  NameId Qualified(const xmlChar* prefix, const xmlChar* local) {
+    if (local == nullptr) return DescriptorDocument::kEmptyName;
+    const auto key =
+        reinterpret_cast<std::uintptr_t>(local) ^ reinterpret_cast<std::uintptr_t>(prefix) * 31;
+    Entry& entry = entries_[(key >> 4) % entries_.size()];
+    if (entry.local != local || entry.prefix != prefix) {
+      std::string name;
+      if (prefix != nullptr) name.append(View(prefix)).append(":");
+      name.append(View(local));
+      entry = {prefix, local, document_.Intern(name)};
+    }
+    return entry.id;
+  }
+
+ private:
+  struct Entry {
+    const xmlChar* prefix = nullptr;
+    const xmlChar* local = nullptr;
+    NameId id = 0;
+  };
+  DescriptorDocument& document_;
+  std::array<Entry, 256> entries_{};
+};
+
 // One parse: the builder and what went wrong. libxml2's own SAX2 handlers, which keep the DTD and
 // its entities, need the parser context as their callback data, so the callbacks find the
 // session of their thread instead.
 struct ParseSession {
   explicit ParseSession(DescriptorDocument& document, std::size_t budget)
-      : builder(document, budget) {}
+      : builder(document, budget), names(document) {}
 
   DescriptorTreeBuilder builder;
+  NameCache names;
   xmlParserCtxtPtr context = nullptr;
   std::optional<ParseFailure> failure;
   std::exception_ptr exception;  // raised in a callback, rethrown once libxml2 has returned
@@ -59,13 +103,6 @@ struct ParseSession {
 };
 
 thread_local ParseSession* active_session = nullptr;
-
-std::string_view View(const xmlChar* text) {
-  return text == nullptr ? std::string_view() : reinterpret_cast<const char*>(text);
-}
-std::string_view View(const xmlChar* text, int length) {
-  return {reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)};
-}
 
 // The line the main document has reached, whichever entity is being read.
 int CurrentLine(const ParseSession& session) {
@@ -92,28 +129,33 @@ void Fail(ParseSession& session, std::string reason, int line) {
 }
 
 // Runs one event's work. No exception may cross libxml2's C frames: one is kept and the parse
-// abandoned. Afterwards the parse is also abandoned once the builder's budget is spent.
+// abandoned. The parse is also abandoned once the builder refuses the document.
+// Abandons the parse: the main context and, when the events of an entity's content come from a
+// parser context of its own, that one too. Safe from inside any SAX callback.
+void StopAll(ParseSession& session, void* parser_context) {
+  session.stopped = true;
+  xmlStopParser(session.context);
+  if (parser_context != session.context) {
+    xmlStopParser(static_cast<xmlParserCtxtPtr>(parser_context));
+  }
+}
+
+// Runs one event's work. No exception may cross libxml2's C frames: one is kept and the parse
+// abandoned. The parse is also abandoned once the builder refuses the document.
 template <class Work>
 void HandleEvent(void* parser_context, Work&& work) {
   ParseSession& session = *active_session;
   if (session.stopped) return;
-  // The events of an entity's content come from a parser context of its own: stop that one too.
-  const auto stop_all = [&] {
-    session.stopped = true;
-    xmlStopParser(session.context);
-    if (parser_context != session.context)
-      xmlStopParser(static_cast<xmlParserCtxtPtr>(parser_context));
-  };
   try {
     work(session);
   } catch (...) {
     session.exception = std::current_exception();
-    stop_all();
+    StopAll(session, parser_context);
     return;
   }
-  if (session.builder.BudgetSpent()) {
-    Fail(session, "Entity expansion makes the descriptor too large", CurrentLine(session));
-    stop_all();
+  if (!session.builder.Refusal().empty()) {
+    Fail(session, std::string(session.builder.Refusal()), CurrentLine(session));
+    StopAll(session, parser_context);
   }
 }
 
@@ -139,8 +181,10 @@ std::string OneLine(std::string_view message) {
 void RecordError(void* data, xmlErrorPtr error) {
   auto* session = static_cast<ParseSession*>(data);
   if (error == nullptr || error->level < XML_ERR_ERROR) return;
+  // An error inside an entity's content counts lines of that content: take the document's line.
+  const bool in_document = error->ctxt == nullptr || error->ctxt == session->context;
   Fail(*session, OneLine(error->message == nullptr ? "Unknown XML error" : error->message),
-       error->line);
+       in_document ? error->line : CurrentLine(*session));
 }
 
 // Installed once for the whole process: no descriptor may make the program read another file or
@@ -163,24 +207,19 @@ void OnStartElement(void* data, const xmlChar* local_name, const xmlChar* prefix
                     const xmlChar* uri, int namespace_count, const xmlChar** namespaces,
                     int attribute_count, int /*defaulted_count*/, const xmlChar** attributes) {
   HandleEvent(data, [&](ParseSession& session) {
-    std::string name;
-    if (prefix != nullptr) name.append(View(prefix)).append(":");
-    name.append(View(local_name));
-    session.builder.StartElement(name, View(uri));
-
+    session.builder.StartElement(session.names.Qualified(prefix, local_name),
+                                 session.names.Qualified(nullptr, uri));
     // Namespace declarations are attributes of the element, as in the DOM.
     for (int i = 0; i < namespace_count; ++i) {
-      name = "xmlns";
+      std::string name = "xmlns";
       if (namespaces[2 * i] != nullptr) name.append(":").append(View(namespaces[2 * i]));
-      session.builder.Attribute(name, View(namespaces[2 * i + 1]));
+      session.builder.Attribute(session.builder.Document().Intern(name),
+                                View(namespaces[2 * i + 1]));
     }
     // Five pointers per attribute: local name, prefix, URI, value start, value end.
     for (int i = 0; i < attribute_count; ++i) {
       const xmlChar** attribute = attributes + 5 * i;
-      name.clear();
-      if (attribute[1] != nullptr) name.append(View(attribute[1])).append(":");
-      name.append(View(attribute[0]));
-      session.builder.Attribute(name,
+      session.builder.Attribute(session.names.Qualified(attribute[1], attribute[0]),
                                 View(attribute[3], static_cast<int>(attribute[4] - attribute[3])));
     }
   });
@@ -213,6 +252,20 @@ void OnProcessingInstruction(void* data, const xmlChar* target, const xmlChar* t
   });
 }
 
+// Every entity reference, in content and in attribute values, is looked up here before libxml2
+// substitutes it: its replacement text is charged to the budget. Once the budget is spent the
+// parse stops at once, before the expansion is built.
+xmlEntityPtr OnGetEntity(void* parser_context, const xmlChar* name) {
+  const xmlEntityPtr entity = xmlSAX2GetEntity(parser_context, name);
+  ParseSession& session = *active_session;
+  if (entity != nullptr && !session.stopped &&
+      !session.builder.ChargeExpansion(static_cast<std::size_t>(std::max(entity->length, 0)))) {
+    Fail(session, std::string(session.builder.Refusal()), CurrentLine(session));
+    StopAll(session, parser_context);
+  }
+  return session.stopped ? nullptr : entity;
+}
+
 xmlSAXHandler MakeHandler() {
   xmlSAXHandler handler{};
   xmlSAXVersion(&handler, 2);  // libxml2's own SAX2 handlers for the DTD and entities
@@ -224,6 +277,7 @@ xmlSAXHandler MakeHandler() {
   handler.comment = OnComment;
   handler.processingInstruction = OnProcessingInstruction;
   handler.reference = nullptr;
+  handler.getEntity = OnGetEntity;
   return handler;
 }
 
@@ -315,6 +369,7 @@ DescriptorDocument ParseDescriptor(std::string_view bytes) {
   InitializeOnce();
 
   DescriptorDocument document;
+  document.Reserve(bytes.size());
   const std::size_t budget =
       std::min<std::size_t>(bytes.size() * kExpansionFactor + kExpansionAllowance,
                             std::numeric_limits<std::uint32_t>::max());

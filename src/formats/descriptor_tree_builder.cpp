@@ -13,33 +13,41 @@ bool IsXmlWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c ==
 }  // namespace
 
 DescriptorTreeBuilder::DescriptorTreeBuilder(DescriptorDocument& document, std::size_t budget)
-    : document_(document), budget_left_(budget) {
+    : document_(document),
+      text_name_(document.Intern("#text")),
+      cdata_name_(document.Intern("#cdata-section")),
+      comment_name_(document.Intern("#comment")),
+      budget_left_(budget) {
   open_nodes_.push_back(kDocumentNode);
   open_marks_.push_back(0);
 }
 
 bool DescriptorTreeBuilder::Charge(std::size_t cost) {
-  if (budget_spent_ || cost > budget_left_) {
-    budget_spent_ = true;
+  if (!refusal_.empty()) return false;
+  if (cost > budget_left_) {
+    refusal_ = "Entity expansion makes the descriptor too large";
     return false;
   }
   budget_left_ -= cost;
   return true;
 }
 
-void DescriptorTreeBuilder::AddChild(NodeKind kind, std::string_view name) {
-  open_children_.push_back(document_.AddNode(kind, name, ""));
+void DescriptorTreeBuilder::AddChild(NodeKind kind, NameId name) {
+  open_children_.push_back(document_.AddNode(kind, name, DescriptorDocument::kEmptyName));
 }
 
 void DescriptorTreeBuilder::EndCharacterData() {
-  if (in_text_ && text_is_visible_) AddChild(NodeKind::kText, "#text");
+  if (in_text_ && text_is_visible_) AddChild(NodeKind::kText, text_name_);
   in_text_ = false;
   in_cdata_ = false;
 }
 
-void DescriptorTreeBuilder::StartElement(std::string_view qualified_name,
-                                         std::string_view namespace_uri) {
+void DescriptorTreeBuilder::StartElement(NameId qualified_name, NameId namespace_uri) {
   if (!Charge(kNodeCost)) return;
+  if (open_nodes_.size() > kMaxDepth) {  // the document node is open too
+    refusal_ = "Elements are nested too deeply (more than 256 levels)";
+    return;
+  }
   EndCharacterData();
   const NodeRef element = document_.AddNode(NodeKind::kElement, qualified_name, namespace_uri);
   open_children_.push_back(element);
@@ -47,13 +55,13 @@ void DescriptorTreeBuilder::StartElement(std::string_view qualified_name,
   open_marks_.push_back(open_children_.size());
 }
 
-void DescriptorTreeBuilder::Attribute(std::string_view qualified_name, std::string_view text) {
+void DescriptorTreeBuilder::Attribute(NameId qualified_name, std::string_view text) {
   if (!Charge(kNodeCost + text.size())) return;
   document_.AddAttribute(qualified_name, text);
 }
 
 void DescriptorTreeBuilder::EndElement() {
-  if (budget_spent_) return;
+  if (!refusal_.empty()) return;
   EndCharacterData();
   const std::size_t mark = open_marks_.back();
   document_.SetChildren(open_nodes_.back(),
@@ -83,24 +91,24 @@ void DescriptorTreeBuilder::CData(std::string_view text) {
   if (!Charge(text.size())) return;
   if (in_cdata_) return;  // the rest of the section before
   EndCharacterData();
-  AddChild(NodeKind::kCData, "#cdata-section");
+  AddChild(NodeKind::kCData, cdata_name_);
   in_cdata_ = true;
 }
 
 void DescriptorTreeBuilder::Comment(std::string_view text) {
   if (!Charge(kNodeCost + text.size())) return;
   EndCharacterData();
-  AddChild(NodeKind::kComment, "#comment");
+  AddChild(NodeKind::kComment, comment_name_);
 }
 
 void DescriptorTreeBuilder::ProcessingInstruction(std::string_view target, std::string_view data) {
   if (!Charge(kNodeCost + target.size() + data.size())) return;
   EndCharacterData();
-  AddChild(NodeKind::kProcessingInstruction, target);
+  AddChild(NodeKind::kProcessingInstruction, document_.Intern(target));
 }
 
 void DescriptorTreeBuilder::Finish() {
-  if (budget_spent_) return;
+  if (!refusal_.empty()) return;
   EndCharacterData();
   document_.SetChildren(kDocumentNode, open_children_);
   open_children_.clear();

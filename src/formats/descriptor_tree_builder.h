@@ -15,16 +15,25 @@ namespace quib {
 // the pieces the parser delivers it in make one node. Consecutive CDATA events make one node too,
 // since a parser fed in chunks may split one section.
 //
-// Everything the events carry is charged against a budget fixed in advance. Entity references
-// can make a small document expand without end; once the budget is spent the builder ignores
-// all further events and reports it, and the parse is abandoned.
+// What a document may cost is bounded, so that no descriptor exhausts memory or time:
+// - everything the events carry, and every entity substitution, is charged against a budget fixed
+//   in advance (entity references can make a small document expand without end);
+// - elements nest at most kMaxDepth deep (libxml2's push parser does not limit nesting).
+// Once a bound is passed the builder ignores all further events and names the problem in
+// Refusal(); the parse is then abandoned.
 class DescriptorTreeBuilder {
  public:
+  static constexpr std::size_t kMaxDepth = 256;
+
   DescriptorTreeBuilder(DescriptorDocument& document, std::size_t budget);
 
+  using NameId = DescriptorDocument::NameId;
+  // Names of elements and attributes come interned by the document.
+  DescriptorDocument& Document() { return document_; }
+
   // Attributes follow StartElement and belong to the element started last.
-  void StartElement(std::string_view qualified_name, std::string_view namespace_uri);
-  void Attribute(std::string_view qualified_name, std::string_view text);
+  void StartElement(NameId qualified_name, NameId namespace_uri);
+  void Attribute(NameId qualified_name, std::string_view text);
   void EndElement();
   void Characters(std::string_view text);
   void CData(std::string_view text);
@@ -33,17 +42,25 @@ class DescriptorTreeBuilder {
   // Completes the document node's child list; call once, after the last event.
   void Finish();
 
-  bool BudgetSpent() const { return budget_spent_; }
+  // Charges the substitution of an entity's replacement text of that many bytes; false once the
+  // budget is spent.
+  bool ChargeExpansion(std::size_t bytes) { return Charge(bytes); }
+
+  // Why the document was refused, or empty.
+  std::string_view Refusal() const { return refusal_; }
 
  private:
-  // Charges the cost of one event; false once the budget is spent.
+  // Charges the cost of one event; false once the document is refused.
   bool Charge(std::size_t cost);
   void EndCharacterData();
-  void AddChild(NodeKind kind, std::string_view name);
+  void AddChild(NodeKind kind, NameId name);
 
   DescriptorDocument& document_;
+  const NameId text_name_;
+  const NameId cdata_name_;
+  const NameId comment_name_;
   std::size_t budget_left_;
-  bool budget_spent_ = false;
+  std::string_view refusal_;
 
   // The children of every open node, outermost first; each open node's list starts at its mark.
   std::vector<NodeRef> open_children_;
