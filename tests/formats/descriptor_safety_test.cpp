@@ -141,6 +141,9 @@ TEST(DescriptorSafety, ExternalEntitiesAreNeverRead) {
       "<!DOCTYPE font [<!ENTITY x SYSTEM \"file://" + entity +
           "\">]>\n<font><chars>&x;</chars></font>",
       "<!DOCTYPE font [<!ENTITY % d SYSTEM \"file://" + dtd + "\"> %d;]>\n<font/>",
+      // Nothing is fetched from the network either; these fail before any connection is tried.
+      "<!DOCTYPE font [<!ENTITY x SYSTEM \"http://127.0.0.1:9/glyph.ent\">]>\n<font>&x;</font>",
+      "<!DOCTYPE font [<!ENTITY % d SYSTEM \"http://127.0.0.1:9/font.dtd\"> %d;]>\n<font/>",
   };
   for (const std::string& xml : refused) {
     SCOPED_TRACE(xml);
@@ -157,6 +160,17 @@ TEST(DescriptorSafety, ExternalEntitiesAreNeverRead) {
     EXPECT_EQ(AttributeText(document, font, "u1"), std::nullopt);
     EXPECT_EQ(ChildCount(document, font), 0u);
   }
+}
+
+TEST(DescriptorSafety, AHugeAttributeFailsWithinBoundedMemory) {
+  constexpr long kSizeKb = 100 * 1024;
+  std::string document = "<font u1=\"";
+  document.append(kSizeKb * 1024, '7');
+  document += "\"/>";
+  const Outcome outcome = ParseInChild(document);
+  EXPECT_NE(outcome.message.find("\r\nLine: 1"), std::string::npos) << outcome.message.substr(0, 200);
+  // The document itself included, less than four times its size.
+  EXPECT_LT(outcome.peak_memory_kb, 4 * kSizeKb);
 }
 
 TEST(DescriptorSafety, NestingIsBounded) {
