@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShowEvent>
 #include <filesystem>
 
 #include "conversion/unpack.h"
@@ -78,11 +79,19 @@ TForm1::TForm1(std::unique_ptr<OpenFileDialog> dialog)
           [this] { DispatchEvent([this] { btnQuibToDdsClick(); }); });
   connect(btnDdsToQuib, &QPushButton::clicked, this,
           [this] { DispatchEvent([this] { btnDdsToQuibClick(); }); });
-
-  move(DesktopCentredPosition(VirtualDesktop(), frameGeometry().size()));
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::showEvent(QShowEvent* event) {
+  // The show event comes before the window is mapped, so it appears in its place at once. A
+  // window manager that adds its frame only after mapping makes the frame size known only then.
+  if (!placed_on_desktop_ && !event->spontaneous()) {
+    placed_on_desktop_ = true;
+    move(DesktopCentredPosition(VirtualDesktop(), frameGeometry().size()));
+  }
+  QWidget::showEvent(event);
+}
 
 void TForm1::btnQuibToDdsClick() { RunBatch(kUnpack); }
 

@@ -37,6 +37,10 @@ class TForm1 : public QWidget {
 
   void SetButtonsEnabled(bool Value);
 
+ protected:
+  // Places the window centred on the desktop the first time it is shown, frame included.
+  void showEvent(QShowEvent* event) override;
+
  private:
   struct BatchCommand {
     QString file_name;  // what the dialog's file-name box shows
@@ -47,6 +51,8 @@ class TForm1 : public QWidget {
   static const BatchCommand kPack;
 
   void RunBatch(const BatchCommand& command);
+
+  bool placed_on_desktop_ = false;
 };
 
 }  // namespace quib::ui
