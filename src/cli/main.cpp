@@ -1,6 +1,7 @@
 // quibconv: the converter for terminals and scripts.
 //
 //   quibconv unpack FILE...   each container NAME.quib -> NAME.xml + NAME.dds
+//   quibconv pack FILE...     each texture NAME.dds + NAME.xml -> NAME.quib
 //
 // Files are converted in the order given and the first failure stops the batch, as in the window.
 // Exit status: 0 when every file converted, 1 when a conversion failed, 2 for a usage error.
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "conversion/errors.h"
+#include "conversion/pack.h"
 #include "conversion/unpack.h"
 
 namespace {
@@ -27,6 +29,9 @@ int RunBatch(const std::vector<std::string>& files,
       convert(file);
     } catch (const quib::Exception& error) {
       std::cerr << "quibconv: " << file << ": " << quib::DisplayText(error.Message()) << '\n';
+      return kExitConversionFailed;
+    } catch (const std::exception& error) {  // out of memory, for one
+      std::cerr << "quibconv: " << file << ": " << quib::DisplayText(error.what()) << '\n';
       return kExitConversionFailed;
     }
   }
@@ -49,6 +54,11 @@ int main(int argc, char** argv) {
       app.add_subcommand("unpack", "Unpack each container NAME.quib into NAME.xml and NAME.dds");
   unpack->add_option("FILE", unpack_files, "Containers to unpack")->required();
 
+  std::vector<std::string> pack_files;
+  CLI::App* pack = app.add_subcommand(
+      "pack", "Pack each texture NAME.dds, with NAME.xml beside it, into NAME.quib");
+  pack->add_option("FILE", pack_files, "Textures to pack")->required();
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -57,5 +67,6 @@ int main(int argc, char** argv) {
   }
 
   if (unpack->parsed()) return RunBatch(unpack_files, quib::UnpackFile);
+  if (pack->parsed()) return RunBatch(pack_files, quib::PackFile);
   return kExitUsage;
 }

@@ -62,6 +62,7 @@ OutputFile::OutputFile(const std::filesystem::path& target,
 
   struct stat existing {};
   const bool exists = ::stat(final_path_.c_str(), &existing) == 0;
+  replaces_existing_ = exists;
   if (exists) {
     if (S_ISDIR(existing.st_mode)) fail(EISDIR);
     // An input that is also the output would be destroyed by its own conversion; the original
@@ -186,7 +187,7 @@ void OutputFile::CopyThroughBuffer(InputFile& source, std::uint64_t& remaining) 
 
 void OutputFile::Commit() {
   Flush();
-  if (::fsync(fd_) != 0) throw EWriteError(kStreamWriteError);
+  if (replaces_existing_ && ::fdatasync(fd_) != 0) throw EWriteError(kStreamWriteError);
   if (::close(fd_) != 0) {
     fd_ = -1;
     throw EWriteError(kStreamWriteError);

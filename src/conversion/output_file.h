@@ -39,7 +39,9 @@ class OutputFile {
   // Bytes written so far.
   std::uint64_t Position() const { return written_ + buffered_; }
 
-  // Makes the file durable and puts it in the target's place.
+  // Puts the file in the target's place. When it replaces an existing file, its bytes are made
+  // durable first, so that a crash right after cannot leave the target empty; a new file is not
+  // synced, as a crash can lose nothing that existed before.
   void Commit();
 
  private:
@@ -52,6 +54,7 @@ class OutputFile {
   std::filesystem::path final_path_;  // the file that is replaced, links resolved
   std::filesystem::path temp_path_;
   int fd_ = -1;
+  bool replaces_existing_ = false;
   bool committed_ = false;
   std::unique_ptr<unsigned char[]> buffer_;
   std::size_t buffered_ = 0;

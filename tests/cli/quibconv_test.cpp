@@ -62,7 +62,7 @@ TEST(Quibconv, ReportsAMissingFileWithTheSystemsWords) {
 
 TEST(Quibconv, UsageErrorsExitWithTwo) {
   const std::vector<std::vector<std::string>> cases = {
-      {}, {"unpack"}, {"frobnicate", "x.quib"}, {"--no-such-option"}};
+      {}, {"unpack"}, {"pack"}, {"frobnicate", "x.quib"}, {"--no-such-option"}};
   for (const auto& arguments : cases) {
     const auto result = Quibconv(arguments);
     EXPECT_EQ(result.status, 2) << testing::PrintToString(arguments);
@@ -74,18 +74,40 @@ TEST(Quibconv, HelpAndVersionSucceed) {
   const auto help = Quibconv({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("unpack"), std::string::npos);
+  EXPECT_NE(help.out.find("\n  pack"), std::string::npos);
 
   const auto version = Quibconv({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_NE(version.out.find("quibconv"), std::string::npos);
 }
 
-TEST(Quibconv, UnpacksTheExampleFont) {
+// The example's three files agree: unpacking the container gives the descriptor and the texture,
+// and packing those gives the container back, byte for byte.
+TEST(Quibconv, ConvertsTheExampleFontBothWays) {
+  const std::string examples = QUIB_EXAMPLES_DIR;
   TempFolder folder;
-  WriteFile(folder / "tiny.quib", ReadFile(std::string(QUIB_EXAMPLES_DIR) + "/tiny.quib"));
-  const auto result = Quibconv({"unpack", (folder / "tiny.quib").string()});
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(ReadFile(folder / "tiny.dds").size(), 128u + 256u);
+  WriteFile(folder / "tiny.quib", ReadFile(examples + "/tiny.quib"));
+  const auto unpacked = Quibconv({"unpack", (folder / "tiny.quib").string()});
+  EXPECT_EQ(unpacked.status, 0) << unpacked.err;
+  EXPECT_EQ(ReadFile(folder / "tiny.xml"), ReadFile(examples + "/tiny.xml"));
+  EXPECT_EQ(ReadFile(folder / "tiny.dds"), ReadFile(examples + "/tiny.dds"));
+
+  std::filesystem::remove(folder / "tiny.quib");
+  const auto packed = Quibconv({"pack", (folder / "tiny.dds").string()});
+  EXPECT_EQ(packed.status, 0) << packed.err;
+  EXPECT_EQ(ReadFile(folder / "tiny.quib"), ReadFile(examples + "/tiny.quib"));
+}
+
+TEST(Quibconv, PackReportsAFaultyDescriptorValue) {
+  TempFolder folder;
+  const std::string texture = (folder / "font.dds").string();
+  WriteFile(texture, std::string(128, 'h'));
+  WriteFile(folder / "font.xml", "<font u1='x'/>");
+  const auto result = Quibconv({"pack", texture});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "quibconv: " + texture +
+                            ": Could not convert variant of type (OleStr) into type (Boolean)\n");
+  EXPECT_EQ(folder.Listing(), "font.dds font.xml");
 }
 
 }  // namespace

@@ -17,7 +17,15 @@ struct ProgramResult {
   std::string err;
 };
 
+struct ProgramOptions {
+  long max_file_size = -1;  // as in RunWithFileSizeLimit; -1 for no limit
+  bool as_nobody = false;   // drop to the unprivileged user "nobody" (when running as root)
+};
+
 // Runs a program with the given arguments and collects its exit status and output.
-ProgramResult RunProgram(const std::vector<std::string>& arguments);
+ProgramResult RunProgram(const std::vector<std::string>& arguments, ProgramOptions options = {});
+
+// The user id the tests can drop to, to see permissions as an ordinary user does.
+constexpr unsigned kNobody = 65534;
 
 }  // namespace quib::test

@@ -28,4 +28,10 @@ std::string Le32(std::int32_t value);
 // The container as it is written for this font: right tags, ddsChunkOffset, end marker.
 std::string BuildContainer(const TestFont& font);
 
+// The descriptor as unpacking writes it for this font.
+std::string BuildDescriptor(const TestFont& font);
+
+// A texture file: a 128-byte header of filler bytes (never looked at), then the payload.
+std::string BuildTexture(const TestFont& font);
+
 }  // namespace quib::test

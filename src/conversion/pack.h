@@ -1,0 +1,13 @@
+#pragma once
+
+#include <filesystem>
+
+namespace quib {
+
+// Packs the texture NAME.dds (FileName, whatever its extension) and the descriptor NAME.xml beside
+// it into the container NAME.quib. The texture's first 128 bytes, its DDS header, are dropped
+// unread; the rest becomes the container's payload. The container replaces an existing file only
+// once it is complete, so a failure leaves the earlier file as it was.
+void PackFile(const std::filesystem::path& FileName);
+
+}  // namespace quib

@@ -1,0 +1,75 @@
+#include "formats/descriptor_reader.h"
+
+#include <string>
+
+namespace quib {
+
+namespace {
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Namespace URIs are compared without regard to ASCII letter case, independently of the locale.
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  }
+  return true;
+}
+
+bool IsNamed(NodeKind kind) {
+  return kind == NodeKind::kElement || kind == NodeKind::kProcessingInstruction;
+}
+
+}  // namespace
+
+std::optional<NodeRef> FindChild(const DescriptorDocument& document, NodeRef parent,
+                                 std::string_view name) {
+  const std::string_view parent_namespace = document.NamespaceUri(parent);
+  const std::size_t count = document.ChildCount(parent);
+  for (std::size_t i = 0; i < count; ++i) {
+    const NodeRef child = document.ChildAt(parent, i);
+    if (!IsNamed(document.Kind(child))) continue;
+    if (document.QualifiedName(child) != name && document.LocalName(child) != name) continue;
+    if (!parent_namespace.empty() &&
+        !EqualIgnoringAsciiCase(document.NamespaceUri(child), parent_namespace)) {
+      continue;
+    }
+    return child;
+  }
+  return std::nullopt;
+}
+
+NodeRef GetOrAddChild(DescriptorDocument& document, NodeRef parent, std::string_view name) {
+  if (const auto found = FindChild(document, parent, name)) return *found;
+  // The new element joins its parent's namespace under the parent's prefix, so that a later
+  // lookup of the same name finds it.
+  const std::string_view prefix = document.Prefix(parent);
+  std::string qualified_name;
+  if (!prefix.empty() && name.find(':') == std::string_view::npos) {
+    qualified_name.append(prefix).append(":");
+  }
+  qualified_name.append(name);
+  return document.AppendElement(parent, qualified_name, document.NamespaceUri(parent));
+}
+
+std::size_t ChildCount(const DescriptorDocument& document, NodeRef node) {
+  return document.ChildCount(node);
+}
+
+NodeRef ChildAt(const DescriptorDocument& document, NodeRef node, std::size_t index) {
+  return document.ChildAt(node, index);
+}
+
+std::optional<std::string_view> AttributeText(const DescriptorDocument& document, NodeRef node,
+                                              std::string_view name) {
+  if (document.Kind(node) != NodeKind::kElement) return std::nullopt;
+  return document.Attribute(node, name);
+}
+
+std::int32_t AttributeAsInteger(const DescriptorDocument& document, NodeRef node,
+                                std::string_view name) {
+  return TextToInteger(AttributeText(document, node, name));
+}
+
+}  // namespace quib

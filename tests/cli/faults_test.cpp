@@ -1,0 +1,232 @@
+// Faults met end to end through quibconv: each case breaks one thing, runs one conversion and
+// checks the message, the exit status, and that every file that was there before is byte for
+// byte (and mode for mode) as it was, with no temporary file left behind.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/child_process.h"
+#include "support/container_builder.h"
+#include "support/temp_folder.h"
+
+namespace quib {
+namespace {
+
+using test::ProgramOptions;
+using test::ReadFile;
+using test::TempFolder;
+using test::WriteFile;
+
+constexpr const char* kOld = "the file as it was";
+
+struct FileState {
+  std::string bytes;  // a folder's or a link's own description for those
+  mode_t mode = 0;
+  bool operator==(const FileState&) const = default;
+};
+
+// What the folder holds, file by file.
+std::map<std::string, FileState> Snapshot(const std::filesystem::path& folder) {
+  std::map<std::string, FileState> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    struct stat info {};
+    ::lstat(entry.path().c_str(), &info);
+    FileState state{"", info.st_mode};
+    if (S_ISLNK(info.st_mode)) {
+      state.bytes = "link to " + std::filesystem::read_symlink(entry.path()).string();
+    } else if (S_ISREG(info.st_mode) && info.st_size < (1 << 24)) {
+      state.bytes = ReadFile(entry.path());
+    } else {
+      state.bytes = "size " + std::to_string(info.st_size);
+    }
+    files[entry.path().filename().string()] = state;
+  }
+  return files;
+}
+
+test::TestFont FontWithTexture() {
+  test::TestFont font = test::ExampleFont();
+  font.payload = std::string(100000, 'p');
+  return font;
+}
+
+class Fixture {
+ public:
+  // unpack: font.quib and older font.xml, font.dds; pack: font.dds, font.xml and an older font.quib.
+  explicit Fixture(const std::string& command) : command_(command) {
+    const auto font = FontWithTexture();
+    if (command == "unpack") {
+      WriteFile(Path("font.quib"), test::BuildContainer(font));
+      WriteFile(Path("font.xml"), kOld);
+      WriteFile(Path("font.dds"), kOld);
+    } else {
+      WriteFile(Path("font.dds"), test::BuildTexture(font));
+      WriteFile(Path("font.xml"), test::BuildDescriptor(font));
+      WriteFile(Path("font.quib"), kOld);
+    }
+    // An unprivileged user may read everything and write the folder, unless a case says otherwise.
+    ::chmod(folder_.Path().c_str(), 0777);
+    for (const char* name : {"font.quib", "font.xml", "font.dds"}) ::chmod(Path(name).c_str(), 0644);
+  }
+
+  std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+  const std::filesystem::path& Folder() const { return folder_.Path(); }
+  std::string Input() const { return Path(command_ == "unpack" ? "font.quib" : "font.dds"); }
+
+ private:
+  std::string command_;
+  TempFolder folder_;
+};
+
+struct FaultCase {
+  const char* name;
+  const char* command;
+  std::function<void(Fixture&)> breakage;
+  ProgramOptions options;
+  std::function<std::string(const Fixture&)> message;  // as printed after "quibconv: FILE: "
+  std::vector<std::string> replaced;  // outputs a failure at a later stage may have replaced
+};
+
+std::string CannotCreate(const Fixture& f, const char* name, const char* reason) {
+  return "Cannot create file \"" + f.Path(name) + "\". " + reason + ".";
+}
+
+const auto kNothing = [](Fixture&) {};
+const ProgramOptions kAsNobody{-1, true};
+
+TEST(Faults, FailuresLeaveEveryFileAsItWas) {
+  const FaultCase cases[] = {
+      {"unpack: full disk while writing the descriptor", "unpack", kNothing, {100, false},
+       [](const Fixture&) { return std::string("Stream write error."); }, {}},
+      {"unpack: full disk while writing the texture", "unpack", kNothing, {50000, false},
+       [](const Fixture&) { return std::string("Stream write error."); }, {"font.xml"}},
+      {"pack: full disk while writing the container", "pack", kNothing, {50000, false},
+       [](const Fixture&) { return std::string("Stream write error."); }, {}},
+      {"unpack: container not readable", "unpack",
+       [](Fixture& f) { ::chmod(f.Path("font.quib").c_str(), 0); }, kAsNobody,
+       [](const Fixture& f) {
+         return "Cannot open file \"" + f.Path("font.quib") + "\". Permission denied.";
+       },
+       {}},
+      {"pack: descriptor not readable", "pack",
+       [](Fixture& f) { ::chmod(f.Path("font.xml").c_str(), 0); }, kAsNobody,
+       [](const Fixture& f) {
+         return "Cannot open file \"" + f.Path("font.xml") + "\". Permission denied.";
+       },
+       {}},
+      {"unpack: folder not writable", "unpack",
+       [](Fixture& f) { ::chmod(f.Folder().c_str(), 0555); }, kAsNobody,
+       [](const Fixture& f) { return CannotCreate(f, "font.xml", "Permission denied"); }, {}},
+      {"pack: folder not writable", "pack",
+       [](Fixture& f) { ::chmod(f.Folder().c_str(), 0555); }, kAsNobody,
+       [](const Fixture& f) { return CannotCreate(f, "font.quib", "Permission denied"); }, {}},
+      {"unpack: read-only descriptor", "unpack",
+       [](Fixture& f) { ::chmod(f.Path("font.xml").c_str(), 0444); }, kAsNobody,
+       [](const Fixture& f) { return CannotCreate(f, "font.xml", "Permission denied"); }, {}},
+      {"pack: read-only container", "pack",
+       [](Fixture& f) { ::chmod(f.Path("font.quib").c_str(), 0444); }, kAsNobody,
+       [](const Fixture& f) { return CannotCreate(f, "font.quib", "Permission denied"); }, {}},
+      {"unpack: texture path is a folder", "unpack",
+       [](Fixture& f) {
+         std::filesystem::remove(f.Path("font.dds"));
+         std::filesystem::create_directory(f.Path("font.dds"));
+       },
+       {}, [](const Fixture& f) { return CannotCreate(f, "font.dds", "Is a directory"); },
+       {"font.xml"}},
+      {"pack: container path is a folder", "pack",
+       [](Fixture& f) {
+         std::filesystem::remove(f.Path("font.quib"));
+         std::filesystem::create_directory(f.Path("font.quib"));
+       },
+       {}, [](const Fixture& f) { return CannotCreate(f, "font.quib", "Is a directory"); }, {}},
+      {"pack: texture over 2 GiB", "pack",
+       [](Fixture& f) { ASSERT_EQ(::truncate(f.Path("font.dds").c_str(), 3ll << 30), 0); }, {},
+       [](const Fixture&) {
+         return std::string("Error - Texture too large, more than 2147483647 bytes after its header.");
+       },
+       {}},
+      {"unpack: descriptor is a hard link to the container", "unpack",
+       [](Fixture& f) {
+         std::filesystem::remove(f.Path("font.xml"));
+         std::filesystem::create_hard_link(f.Path("font.quib"), f.Path("font.xml"));
+       },
+       {}, [](const Fixture& f) { return CannotCreate(f, "font.xml", "Device or resource busy"); },
+       {}},
+      {"pack: container is a symbolic link to the texture", "pack",
+       [](Fixture& f) {
+         std::filesystem::remove(f.Path("font.quib"));
+         std::filesystem::create_symlink("font.dds", f.Path("font.quib"));
+       },
+       {}, [](const Fixture& f) { return CannotCreate(f, "font.quib", "Device or resource busy"); },
+       {}},
+  };
+
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.options.as_nobody && ::geteuid() != 0) {
+      // Permissions can only be tested from root, by dropping to an ordinary user.
+      continue;
+    }
+    Fixture fixture(c.command);
+    c.breakage(fixture);
+    const auto before = Snapshot(fixture.Folder());
+
+    const auto result = test::RunProgram({QUIBCONV_PATH, c.command, fixture.Input()}, c.options);
+    if (c.options.as_nobody && result.status == 127) {
+      ADD_FAILURE() << "the user nobody cannot run " << QUIBCONV_PATH
+                    << "; build in a folder that others may enter";
+      continue;
+    }
+
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "quibconv: " + fixture.Input() + ": " + c.message(fixture) + "\n");
+    auto after = Snapshot(fixture.Folder());
+    for (const std::string& name : c.replaced) after[name] = before.at(name);
+    EXPECT_EQ(after.size(), before.size()) << "a file was added or removed";
+    EXPECT_TRUE(after == before) << "a file changed";
+    ::chmod(fixture.Folder().c_str(), 0777);
+  }
+}
+
+TEST(Faults, ALinkedOutputIsReplacedAtItsTarget) {
+  Fixture fixture("pack");
+  WriteFile(fixture.Path("real.quib"), kOld);
+  ::chmod(fixture.Path("real.quib").c_str(), 0600);
+  std::filesystem::remove(fixture.Path("font.quib"));
+  std::filesystem::create_symlink("real.quib", fixture.Path("font.quib"));
+
+  const auto result = test::RunProgram({QUIBCONV_PATH, "pack", fixture.Input()});
+
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(std::filesystem::read_symlink(fixture.Path("font.quib")), "real.quib");
+  EXPECT_EQ(ReadFile(fixture.Path("real.quib")), test::BuildContainer(FontWithTexture()));
+  struct stat info {};
+  ::stat(fixture.Path("real.quib").c_str(), &info);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+TEST(Faults, ABatchStopsAtTheFailingFile) {
+  TempFolder folder;
+  std::vector<std::string> arguments = {QUIBCONV_PATH, "unpack"};
+  for (int i = 1; i <= 5; ++i) {
+    const auto path = folder / ("f" + std::to_string(i) + ".quib");
+    WriteFile(path, i == 3 ? std::string("not a container") : test::BuildContainer(FontWithTexture()));
+    arguments.push_back(path.string());
+  }
+
+  const auto result = test::RunProgram(arguments);
+
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "quibconv: " + arguments[4] + ": Error - Invalid QUIB file.\n");
+  EXPECT_EQ(folder.Listing(),
+            "f1.dds f1.quib f1.xml f2.dds f2.quib f2.xml f3.quib f4.quib f5.quib");
+}
+
+}  // namespace
+}  // namespace quib
