@@ -7,18 +7,13 @@
 #include <QShowEvent>
 #include <filesystem>
 
+#include "conversion/pack.h"
 #include "conversion/unpack.h"
 #include "ui/desktop_placement.h"
 #include "ui/event_dispatch.h"
 #include "ui/qt_open_file_dialog.h"
 #include "ui/scope_exit.h"
 #include "ui/window_font.h"
-
-#ifdef QUIB_HAVE_PACK
-#include "conversion/pack.h"
-#else
-#include "conversion/errors.h"
-#endif
 
 namespace quib::ui {
 namespace {
@@ -99,15 +94,7 @@ void TForm1::btnDdsToQuibClick() { RunBatch(kPack); }
 
 void TForm1::UnpackFile(const QString& FileName) { quib::UnpackFile(ToPath(FileName)); }
 
-void TForm1::PackFile(const QString& FileName) {
-#ifdef QUIB_HAVE_PACK
-  quib::PackFile(ToPath(FileName));
-#else
-  // Packing joins the core library separately; until then the command says so instead.
-  (void)FileName;
-  throw Exception("Packing is not available in this build");
-#endif
-}
+void TForm1::PackFile(const QString& FileName) { quib::PackFile(ToPath(FileName)); }
 
 void TForm1::SetButtonsEnabled(bool Value) {
   btnQuibToDds->setEnabled(Value);

@@ -171,6 +171,43 @@ class BatchCommandTest : public QObject {
     QVERIFY(ReadFile(folder / "c.xml") != "old descriptor");
   }
 
+  // Packing on real files: each chosen texture with the descriptor of its name becomes a
+  // container, in the order chosen; a texture without its descriptor stops the batch there.
+  void packCommandPacksEachChosenTextureInOrder() {
+    TempFolder folder;
+    TestFont first = ExampleFont();
+    first.payload = "first texture";
+    TestFont second;
+    second.size = 12;
+    second.payload = "second";
+    for (const auto& [name, font] :
+         {std::pair{"a", first}, std::pair{"b", second}, std::pair{"d", first}}) {
+      WriteFile(folder / (name + std::string(".xml")), BuildDescriptor(font));
+      WriteFile(folder / (name + std::string(".dds")), BuildTexture(font));
+    }
+    WriteFile(folder / "c.dds", BuildTexture(first));  // no c.xml
+    WindowHarness window;
+    window.dialog->answers = {QStringList{ToQString(folder / "b.dds"), ToQString(folder / "a.dds"),
+                                          ToQString(folder / "c.dds"),
+                                          ToQString(folder / "d.dds")}};
+    std::vector<std::string> listings;
+    connect(window.form.ProgressBar, &QProgressBar::valueChanged, this,
+            [&](int) { listings.push_back(folder.Listing()); });
+
+    QTest::mouseClick(window.form.btnDdsToQuib, Qt::LeftButton);
+
+    QCOMPARE(listings.size(), 3u);  // two steps, then the clean-up
+    QCOMPARE(listings[0], std::string("a.dds a.xml b.dds b.quib b.xml c.dds d.dds d.xml"));
+    QCOMPARE(listings[1], std::string("a.dds a.quib a.xml b.dds b.quib b.xml c.dds d.dds d.xml"));
+    QCOMPARE(listings[2], listings[1]);
+    QCOMPARE(ReadFile(folder / "a.quib"), BuildContainer(first));
+    QCOMPARE(ReadFile(folder / "b.quib"), BuildContainer(second));
+    QCOMPARE(window.form.ProgressBar->maximum(), 4);
+    QCOMPARE(box_->shown.size(), 1u);
+    QCOMPARE(box_->shown[0].text, QString("Cannot open file \"%1\". No such file or directory.")
+                                      .arg(ToQString(folder / "c.xml")));
+  }
+
   void eachCommandOpensTheDialogWithItsOwnNameAndFilter() {
     WindowHarness window;
     QTest::mouseClick(window.form.btnQuibToDds, Qt::LeftButton);
