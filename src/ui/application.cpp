@@ -1,0 +1,74 @@
+#include "ui/application.h"
+
+#include <QIcon>
+#include <QWidget>
+
+#include "conversion/errors.h"
+#include "ui/qt_message_box.h"
+
+// The icons live in a static library, whose resources are registered only on request. This must
+// stand outside any namespace.
+static void RegisterIconResources() { Q_INIT_RESOURCE(icons); }
+
+namespace quib::ui {
+namespace {
+
+QIcon ApplicationIcon() {
+  QIcon icon;
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    icon.addFile(QStringLiteral(":/icons/quib-converter-%1.png").arg(size), QSize(size, size));
+  }
+  return icon;
+}
+
+std::string MessageOf(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const Exception& known) {
+    return known.Message();
+  } catch (const std::exception& other) {
+    return other.what();
+  } catch (...) {
+    return "An unexpected error occurred";
+  }
+}
+
+}  // namespace
+
+Application::Application(int& argc, char** argv)
+    : QApplication(argc, argv), message_box_(std::make_unique<QtMessageBox>()) {
+  RegisterIconResources();
+  setApplicationName(QStringLiteral("quib-converter"));
+  setApplicationVersion(QStringLiteral(QUIB_VERSION));
+  // Ties the window to packaging/quib-converter.desktop, so the taskbar shows its name and icon.
+  setDesktopFileName(QStringLiteral("quib-converter"));
+  setWindowIcon(ApplicationIcon());
+}
+
+Application::~Application() = default;
+
+Application* Application::Instance() { return qobject_cast<Application*>(instance()); }
+
+void Application::HandleException(std::exception_ptr error) {
+  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+  if (QWidget* grabber = QWidget::keyboardGrabber()) grabber->releaseKeyboard();
+  ShowException(MessageOf(error));
+}
+
+void Application::ShowException(const std::string& message) {
+  message_box_->Show(QString::fromUtf8(kApplicationTitle), QMessageBox::Critical,
+                     QString::fromStdString(DisplayText(message)));
+}
+
+void Application::SetMessageBox(std::unique_ptr<MessageBox> box) { message_box_ = std::move(box); }
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    HandleException(std::current_exception());
+    return false;
+  }
+}
+
+}  // namespace quib::ui

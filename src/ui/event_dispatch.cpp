@@ -1,0 +1,26 @@
+#include "ui/event_dispatch.h"
+
+#include <QtGlobal>
+#include <exception>
+
+#include "ui/application.h"
+#include "ui/queued_input.h"
+
+namespace quib::ui {
+
+void DispatchEvent(const std::function<void()>& handler) {
+  std::exception_ptr error;
+  try {
+    handler();
+  } catch (...) {
+    error = std::current_exception();
+  }
+  // Clicks and keys queued during a batch must neither start another one nor dismiss the box.
+  DiscardQueuedInput();
+  if (!error) return;
+  Application* application = Application::Instance();
+  Q_ASSERT_X(application != nullptr, "DispatchEvent", "the window needs quib::ui::Application");
+  if (application != nullptr) application->HandleException(error);
+}
+
+}  // namespace quib::ui

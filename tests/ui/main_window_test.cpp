@@ -1,0 +1,204 @@
+// The window as a person meets it: captions, layout, font, placement, keyboard, icon, and the
+// real file dialog behind the seam.
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "fakes.h"
+#include "support/temp_folder.h"
+#include "ui/desktop_placement.h"
+#include "ui/qt_open_file_dialog.h"
+#include "ui_test_main.h"
+#include "window_harness.h"
+
+namespace quib::test {
+namespace {
+
+// Runs action on the modal widget once it is up, from inside its own event loop.
+void WhenModalShows(QObject* context, std::function<void(QWidget*)> action) {
+  auto* poll = new QTimer(context);
+  QObject::connect(poll, &QTimer::timeout, context, [poll, action = std::move(action)] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      poll->stop();
+      poll->deleteLater();
+      action(modal);
+    }
+  });
+  poll->start(0);
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void captionsAndFixedClientArea() {
+    WindowHarness window;
+    QCOMPARE(window.form.windowTitle(), QString("Quib converter"));
+    QCOMPARE(window.form.btnQuibToDds->text(), QString("QUIB -> DDS"));
+    QCOMPARE(window.form.btnDdsToQuib->text(), QString("DDS -> QUIB"));
+    QCOMPARE(window.form.size(), QSize(335, 152));
+    QCOMPARE(window.form.minimumSize(), QSize(335, 152));
+    QCOMPARE(window.form.maximumSize(), QSize(335, 152));
+  }
+
+  void controlsStandAtTheirPlaces_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("btnQuibToDds") << "btnQuibToDds" << QRect(48, 24, 233, 25);
+    QTest::newRow("btnDdsToQuib") << "btnDdsToQuib" << QRect(48, 80, 233, 25);
+    QTest::newRow("ProgressBar") << "ProgressBar" << QRect(48, 117, 233, 17);
+  }
+  void controlsStandAtTheirPlaces() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    WindowHarness window;
+    window.form.show();
+    QWidget* control = window.form.findChild<QWidget*>(name);
+    QVERIFY(control != nullptr);
+    QCOMPARE(control->geometry(), geometry);
+  }
+
+  void progressBarBeforeTheFirstBatch() {
+    WindowHarness window;
+    const QProgressBar& bar = *window.form.ProgressBar;
+    QCOMPARE(bar.minimum(), 0);
+    QCOMPARE(bar.maximum(), 100);
+    QCOMPARE(bar.value(), 0);
+    QCOMPARE(bar.orientation(), Qt::Horizontal);
+    QVERIFY(!bar.isTextVisible());
+    QCOMPARE(bar.focusPolicy(), Qt::NoFocus);
+  }
+
+  void fontIsTahomaOrTheDesktopSansAtEightPoints() {
+    WindowHarness window;
+    const QFont font = window.form.font();
+    QCOMPARE(font.pointSize(), 8);
+    const QString expected = QFontDatabase::families().contains("Tahoma", Qt::CaseInsensitive)
+                                 ? QString("Tahoma")
+                                 : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    QCOMPARE(font.family(), expected);
+    QCOMPARE(window.form.btnQuibToDds->font(), font);
+  }
+
+  void centredOnTheDesktop_data() {
+    QTest::addColumn<QRect>("desktop");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QPoint>("position");
+    QTest::newRow("one screen") << QRect(0, 0, 1920, 1080) << QSize(335, 152) << QPoint(792, 464);
+    QTest::newRow("two screens side by side")
+        << QRect(0, 0, 3840, 1080) << QSize(335, 152) << QPoint(1752, 464);
+    QTest::newRow("screen left of and above the primary")
+        << QRect(-1920, -200, 3840, 1280) << QSize(335, 152) << QPoint(-168, 364);
+    QTest::newRow("odd sizes round towards the top left")
+        << QRect(0, 0, 1001, 601) << QSize(336, 152) << QPoint(332, 224);
+    QTest::newRow("window wider and taller than the desktop")
+        << QRect(-100, -50, 300, 100) << QSize(335, 152) << QPoint(-100, -50);
+  }
+  void centredOnTheDesktop() {
+    QFETCH(QRect, desktop);
+    QFETCH(QSize, window);
+    QFETCH(QPoint, position);
+    QCOMPARE(ui::DesktopCentredPosition(desktop, window), position);
+  }
+
+  void windowIsPlacedCentredOnTheDesktop() {
+    WindowHarness window;
+    window.form.show();
+    QCOMPARE(window.form.pos(),
+             ui::DesktopCentredPosition(ui::VirtualDesktop(), window.form.frameGeometry().size()));
+  }
+
+  void windowCarriesTheApplicationIcon() {
+    WindowHarness window;
+    const QList<QSize> sizes = window.form.windowIcon().availableSizes();
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) QVERIFY(sizes.contains(QSize(size, size)));
+  }
+
+  void keyboardFocusTabAndActivation_data() {
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("opened_with");
+    QTest::newRow("Space on the first button") << 0 << int(Qt::Key_Space) << "*.quib";
+    QTest::newRow("Enter on the first button") << 0 << int(Qt::Key_Return) << "*.quib";
+    QTest::newRow("keypad Enter on the first button") << 0 << int(Qt::Key_Enter) << "*.quib";
+    QTest::newRow("Tab, Space") << 1 << int(Qt::Key_Space) << "*.dds";
+    QTest::newRow("Tab, Enter") << 1 << int(Qt::Key_Return) << "*.dds";
+    QTest::newRow("Tab, Tab skips the bar, Enter") << 2 << int(Qt::Key_Return) << "*.quib";
+  }
+  void keyboardFocusTabAndActivation() {
+    QFETCH(int, tabs);
+    QFETCH(int, key);
+    QFETCH(QString, opened_with);
+    WindowHarness window;
+    window.form.show();
+    window.form.activateWindow();
+    QCoreApplication::processEvents();
+    QVERIFY(window.form.isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), window.form.btnQuibToDds);
+
+    for (int i = 0; i < tabs; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+
+    QCOMPARE(window.dialog->openings.size(), 1u);
+    QCOMPARE(window.dialog->openings[0].file_name, opened_with);
+  }
+
+  // The real dialog, as the window sets it up: file-name box and filter preset, several existing
+  // files can be chosen, and they come back in the order given.
+  void realDialogIsPresetAndReturnsTheChosenFiles() {
+    TempFolder folder;
+    WriteFile(folder / "b.quib", "b");
+    WriteFile(folder / "a.quib", "a");
+    QWidget owner;
+    ui::QtOpenFileDialog dialog(&owner);
+    dialog.SetFileName("*.quib");
+    dialog.SetFilter("Quib files (*.quib)");
+
+    QString box_text;
+    QStringList filters;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    WhenModalShows(this, [&](QWidget* modal) {
+      auto* file_dialog = qobject_cast<QFileDialog*>(modal);
+      QVERIFY(file_dialog != nullptr);
+      filters = file_dialog->nameFilters();
+      mode = file_dialog->fileMode();
+      box_text = file_dialog->findChild<QLineEdit*>("fileNameEdit")->text();
+      file_dialog->reject();
+    });
+    QCOMPARE(dialog.Execute(), std::nullopt);
+    QCOMPARE(box_text, QString("*.quib"));
+    QCOMPARE(filters, QStringList{"Quib files (*.quib)"});
+    QCOMPARE(mode, QFileDialog::ExistingFiles);
+
+    WhenModalShows(this, [&](QWidget* modal) {
+      auto* file_dialog = qobject_cast<QFileDialog*>(modal);
+      file_dialog->setDirectory(ToQString(folder.Path()));
+      file_dialog->findChild<QLineEdit*>("fileNameEdit")->setText("\"b.quib\" \"a.quib\"");
+      QMetaObject::invokeMethod(file_dialog, "accept");
+    });
+    const std::optional<QStringList> chosen = dialog.Execute();
+    QVERIFY(chosen.has_value());
+    QCOMPARE(*chosen, (QStringList{ToQString(folder / "b.quib"), ToQString(folder / "a.quib")}));
+  }
+
+  void closingTheWindowEndsTheProgramWithStatusZero() {
+    WindowHarness window;
+    window.form.show();
+    QTimer::singleShot(0, &window.form, &QWidget::close);
+    QCOMPARE(QApplication::exec(), 0);
+  }
+};
+
+}  // namespace quib::test
+
+QUIB_UI_TEST_MAIN(quib::test::MainWindowTest)
+#include "main_window_test.moc"
