@@ -1,6 +1,9 @@
 #include "conversion/font_records.h"
 
+#include <array>
+
 #include "conversion/errors.h"
+#include "formats/descriptor_fields.h"
 
 namespace quib {
 
@@ -14,40 +17,21 @@ class CountingSink : public RecordSink {
   std::uint64_t total = 0;
 };
 
-// Reads one node's attributes as integers.
-class ValueReader {
- public:
-  ValueReader(const DescriptorDocument& document, NodeRef node) : document_(document), node_(node) {}
-  std::int32_t operator()(std::string_view name) const {
-    return AttributeAsInteger(document_, node_, name);
+// Reads a record's fields from one node's attributes, in the order they are written.
+template <class Record, std::size_t N>
+void ReadFields(const DescriptorDocument& document, NodeRef node, Record& record,
+                const std::array<DescriptorField<Record>, N>& fields) {
+  for (const auto& field : fields) {
+    record.*field.field = AttributeAsInteger(document, node, field.attribute);
   }
-
- private:
-  const DescriptorDocument& document_;
-  NodeRef node_;
-};
-
-GlyphRecord ReadGlyph(const ValueReader& value) {
-  GlyphRecord glyph;
-  glyph.id = value("id");
-  glyph.x = value("x");
-  glyph.y = value("y");
-  glyph.width = value("width");
-  glyph.height = value("height");
-  glyph.xoffset = value("xoffset");
-  glyph.yoffset = value("yoffset");
-  glyph.xadvance = value("xadvance");
-  glyph.page = value("page");
-  glyph.chnl = value("chnl");
-  return glyph;
 }
 
-KerningRecord ReadKerning(const ValueReader& value) {
-  KerningRecord pair;
-  pair.first = value("first");
-  pair.second = value("second");
-  pair.amount = value("amount");
-  return pair;
+template <class Record, std::size_t N>
+Record ReadRecord(const DescriptorDocument& document, NodeRef node,
+                  const std::array<DescriptorField<Record>, N>& fields) {
+  Record record;
+  ReadFields(document, node, record, fields);
+  return record;
 }
 
 }  // namespace
@@ -59,46 +43,31 @@ NodeRef FindFont(const DescriptorDocument& document) {
 }
 
 FontRecords WriteFontRecords(DescriptorDocument& document, NodeRef font, RecordSink& sink) {
-  const ValueReader font_value(document, font);
   FontRecords records;
 
   FileHeader header;
-  header.u1 = font_value("u1");
+  header.*kFontHeaderField.field = AttributeAsInteger(document, font, kFontHeaderField.attribute);
   WriteRecord(sink, header);
 
-  SizeChunk& size = records.size;
-  size.size = font_value("size");
-  size.u3 = font_value("u3");
-  size.u4 = font_value("u4");
-  size.u5 = font_value("u5");
-  size.scaleW = font_value("scaleW");
-  size.scaleH = font_value("scaleH");
-  size.p = font_value("p");
-  WriteRecord(sink, size);
+  ReadFields(document, font, records.size, kFontSizeFields);
+  WriteRecord(sink, records.size);
 
   // A missing list reads as an empty one; every child node of a list is one entry.
   const NodeRef chars = GetOrAddChild(document, font, "chars");
-  GlyphTableHeader glyphs;
-  glyphs.charCount = static_cast<std::int32_t>(ChildCount(document, chars));
-  WriteRecord(sink, glyphs);
-  for (std::size_t i = 0; i < ChildCount(document, chars); ++i) {
-    WriteRecord(sink, ReadGlyph(ValueReader(document, ChildAt(document, chars, i))));
+  const std::size_t char_count = ChildCount(document, chars);
+  WriteRecord(sink, GlyphTableHeader{kTagCcnt, static_cast<std::int32_t>(char_count)});
+  for (std::size_t i = 0; i < char_count; ++i) {
+    WriteRecord(sink, ReadRecord(document, ChildAt(document, chars, i), kGlyphFields));
   }
 
   const NodeRef kernings = GetOrAddChild(document, font, "kernings");
-  KerningTableHeader pairs;
-  pairs.kerningCount = static_cast<std::int32_t>(ChildCount(document, kernings));
-  WriteRecord(sink, pairs);
-  for (std::size_t i = 0; i < ChildCount(document, kernings); ++i) {
-    WriteRecord(sink, ReadKerning(ValueReader(document, ChildAt(document, kernings, i))));
+  const std::size_t kerning_count = ChildCount(document, kernings);
+  WriteRecord(sink, KerningTableHeader{kTagKern, static_cast<std::int32_t>(kerning_count)});
+  for (std::size_t i = 0; i < kerning_count; ++i) {
+    WriteRecord(sink, ReadRecord(document, ChildAt(document, kernings, i), kKerningFields));
   }
 
-  const ValueReader dds_value(document, GetOrAddChild(document, font, "dds"));
-  TextureChunk& texture = records.texture;
-  texture.scaleW = dds_value("scaleW");
-  texture.scaleH = dds_value("scaleH");
-  texture.u1 = dds_value("u1");
-  texture.size = dds_value("size");
+  ReadFields(document, GetOrAddChild(document, font, "dds"), records.texture, kTextureFields);
   return records;
 }
 

@@ -1,5 +1,6 @@
 #include "conversion/unpack.h"
 
+#include <array>
 #include <string>
 
 #include "conversion/errors.h"
@@ -8,6 +9,7 @@
 #include "conversion/sibling_path.h"
 #include "formats/container.h"
 #include "formats/dds_header.h"
+#include "formats/descriptor_fields.h"
 #include "formats/descriptor_writer.h"
 
 namespace quib {
@@ -50,46 +52,17 @@ class ContainerReader {
   InputFile& file_;
 };
 
-void WriteFont(DescriptorWriter& xml, const FileHeader& header, const SizeChunk& size) {
-  xml.Attribute("u1", header.u1);
-  xml.Attribute("size", size.size);
-  xml.Attribute("u3", size.u3);
-  xml.Attribute("u4", size.u4);
-  xml.Attribute("u5", size.u5);
-  xml.Attribute("scaleW", size.scaleW);
-  xml.Attribute("scaleH", size.scaleH);
-  xml.Attribute("p", size.p);
+template <class Record, std::size_t N>
+void WriteAttributes(DescriptorWriter& xml, const Record& record,
+                     const std::array<DescriptorField<Record>, N>& fields) {
+  for (const auto& field : fields) xml.Attribute(field.attribute, record.*field.field);
 }
 
-void WriteChar(DescriptorWriter& xml, const GlyphRecord& glyph) {
-  xml.StartElement("char");
-  xml.Attribute("id", glyph.id);
-  xml.Attribute("x", glyph.x);
-  xml.Attribute("y", glyph.y);
-  xml.Attribute("width", glyph.width);
-  xml.Attribute("height", glyph.height);
-  xml.Attribute("xoffset", glyph.xoffset);
-  xml.Attribute("yoffset", glyph.yoffset);
-  xml.Attribute("xadvance", glyph.xadvance);
-  xml.Attribute("page", glyph.page);
-  xml.Attribute("chnl", glyph.chnl);
-  xml.EndElement();
-}
-
-void WriteKern(DescriptorWriter& xml, const KerningRecord& pair) {
-  xml.StartElement("kern");
-  xml.Attribute("first", pair.first);
-  xml.Attribute("second", pair.second);
-  xml.Attribute("amount", pair.amount);
-  xml.EndElement();
-}
-
-void WriteDds(DescriptorWriter& xml, const TextureChunk& texture) {
-  xml.StartElement("dds");
-  xml.Attribute("scaleW", texture.scaleW);
-  xml.Attribute("scaleH", texture.scaleH);
-  xml.Attribute("u1", texture.u1);
-  xml.Attribute("size", texture.size);
+template <class Record, std::size_t N>
+void WriteElement(DescriptorWriter& xml, const char* name, const Record& record,
+                  const std::array<DescriptorField<Record>, N>& fields) {
+  xml.StartElement(name);
+  WriteAttributes(xml, record, fields);
   xml.EndElement();
 }
 
@@ -104,15 +77,16 @@ void UnpackFile(const std::filesystem::path& FileName) {
   const auto header = reader.ReadTagged<FileHeader>(kTagQuib, kInvalidQuib, kInvalidSize);
   DescriptorWriter xml;
   xml.StartElement("font");
+  xml.Attribute(kFontHeaderField.attribute, header.*kFontHeaderField.field);
 
   // pcnt and ddsChunkOffset are not checked: the records are read one after another.
   const auto size = reader.ReadTagged<SizeChunk>(kTagSize, kInvalidSize, kInvalidTncc);
-  WriteFont(xml, header, size);
+  WriteAttributes(xml, size, kFontSizeFields);
 
   const auto glyphs = reader.ReadTagged<GlyphTableHeader>(kTagCcnt, kInvalidTncc, kInvalidNrek);
   xml.StartElement("chars");
   for (std::int32_t i = 0; i < glyphs.charCount; ++i) {
-    WriteChar(xml, reader.ReadPlain<GlyphRecord>(kInvalidNrek));
+    WriteElement(xml, "char", reader.ReadPlain<GlyphRecord>(kInvalidNrek), kGlyphFields);
   }
   xml.EndElement();
 
@@ -120,13 +94,13 @@ void UnpackFile(const std::filesystem::path& FileName) {
       reader.ReadTagged<KerningTableHeader>(kTagKern, kInvalidNrek, kInvalidSddq);
   xml.StartElement("kernings");
   for (std::int32_t i = 0; i < kernings.kerningCount; ++i) {
-    WriteKern(xml, reader.ReadPlain<KerningRecord>(kInvalidSddq));
+    WriteElement(xml, "kern", reader.ReadPlain<KerningRecord>(kInvalidSddq), kKerningFields);
   }
   xml.EndElement();
 
   const auto texture = reader.ReadTagged<TextureChunk>(kTagQdds, kInvalidSddq, kInvalidSddq);
   if (texture.ddsDataLength < 0) throw Exception(kInvalidSddq);
-  WriteDds(xml, texture);
+  WriteElement(xml, "dds", texture, kTextureFields);
   xml.EndElement();  // font
 
   OutputFile descriptor(descriptor_path, {&container});
