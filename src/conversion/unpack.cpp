@@ -1,5 +1,6 @@
 #include "conversion/unpack.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -52,6 +53,22 @@ class ContainerReader {
   InputFile& file_;
 };
 
+// What a glyph or kerning line typically takes as text.
+constexpr std::size_t kGlyphText = 140;
+constexpr std::size_t kKerningText = 48;
+
+// The text that count records will need, for a count that the file can actually hold: a damaged
+// count cannot make the writer reserve more than a few times the container's size.
+std::size_t ExpectedTextLength(const InputFile& container, std::int32_t count,
+                               std::size_t record_size, std::size_t text_per_record) {
+  if (count <= 0) return 0;
+  const std::uint64_t size = container.Size();
+  const std::uint64_t left = size - std::min(size, container.Position());
+  return static_cast<std::size_t>(
+      std::min<std::uint64_t>(static_cast<std::uint64_t>(count), left / record_size) *
+      text_per_record);
+}
+
 template <class Record, std::size_t N>
 void WriteAttributes(DescriptorWriter& xml, const Record& record,
                      const std::array<DescriptorField<Record>, N>& fields) {
@@ -84,6 +101,7 @@ void UnpackFile(const std::filesystem::path& FileName) {
   WriteAttributes(xml, size, kFontSizeFields);
 
   const auto glyphs = reader.ReadTagged<GlyphTableHeader>(kTagCcnt, kInvalidTncc, kInvalidNrek);
+  xml.Reserve(ExpectedTextLength(container, glyphs.charCount, GlyphRecord::kSize, kGlyphText));
   xml.StartElement("chars");
   for (std::int32_t i = 0; i < glyphs.charCount; ++i) {
     WriteElement(xml, "char", reader.ReadPlain<GlyphRecord>(kInvalidNrek), kGlyphFields);
@@ -92,6 +110,8 @@ void UnpackFile(const std::filesystem::path& FileName) {
 
   const auto kernings =
       reader.ReadTagged<KerningTableHeader>(kTagKern, kInvalidNrek, kInvalidSddq);
+  xml.Reserve(
+      ExpectedTextLength(container, kernings.kerningCount, KerningRecord::kSize, kKerningText));
   xml.StartElement("kernings");
   for (std::int32_t i = 0; i < kernings.kerningCount; ++i) {
     WriteElement(xml, "kern", reader.ReadPlain<KerningRecord>(kInvalidSddq), kKerningFields);

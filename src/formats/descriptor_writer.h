@@ -25,6 +25,9 @@ class DescriptorWriter {
   void Attribute(std::string_view name, std::int32_t value);
   void EndElement();
 
+  // Room for this many more bytes of text, so that a large descriptor grows its buffer once.
+  void Reserve(std::size_t bytes) { text_.reserve(text_.size() + bytes); }
+
   const std::string& Text() const { return text_; }
 
  private:
