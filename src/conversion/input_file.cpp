@@ -60,6 +60,11 @@ std::size_t InputFile::Read(void* data, std::size_t count) {
   return done;
 }
 
+void InputFile::Seek(std::uint64_t offset) {
+  begin_ = end_ = 0;
+  file_offset_ = offset;
+}
+
 std::uint64_t InputFile::Size() const {
   struct stat info {};
   if (::fstat(fd_, &info) != 0) throw EReadError(kStreamReadError);

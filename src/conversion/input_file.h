@@ -22,6 +22,9 @@ class InputFile {
   // Reads up to count bytes; fewer only at the end of the file. Throws EReadError on an I/O error.
   std::size_t Read(void* data, std::size_t count);
 
+  // Goes on reading from this offset.
+  void Seek(std::uint64_t offset);
+
   // Bytes consumed so far, counted from the start of the file.
   std::uint64_t Position() const { return file_offset_ - (end_ - begin_); }
   // The file's length now.

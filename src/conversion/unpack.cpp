@@ -1,7 +1,7 @@
 #include "conversion/unpack.h"
 
-#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "conversion/errors.h"
@@ -22,6 +22,10 @@ constexpr const char* kInvalidSize = "Error - Invalid SIZE section";
 constexpr const char* kInvalidTncc = "Error - Invalid TNCC section";
 constexpr const char* kInvalidNrek = "Error - Invalid NREK section";
 constexpr const char* kInvalidSddq = "Error - Invalid SDDQ section";
+
+// The descriptor text goes to its file in pieces of about this size, so that neither a large
+// font nor a damaged count makes it pile up in memory.
+constexpr std::size_t kTextFlushSize = 1 << 20;
 
 // Reads the container's records in order. A record that the file cannot supply in full fails
 // with the message of the check that would come next: the tag check of the record itself while
@@ -49,24 +53,51 @@ class ContainerReader {
     return DecodeRecord<Record>(bytes);
   }
 
+  // Passes over count records of the given size without reading them; they must all be there.
+  void Skip(std::int32_t count, std::size_t record_size, const char* cut_short_message) {
+    if (count <= 0) return;
+    const std::uint64_t length = static_cast<std::uint64_t>(count) * record_size;
+    const std::uint64_t size = file_.Size();
+    if (file_.Position() > size || size - file_.Position() < length) {
+      throw Exception(cut_short_message);
+    }
+    file_.Seek(file_.Position() + length);
+  }
+
+  InputFile& File() { return file_; }
+
  private:
   InputFile& file_;
 };
 
-// What a glyph or kerning line typically takes as text.
-constexpr std::size_t kGlyphText = 140;
-constexpr std::size_t kKerningText = 48;
+// What the first pass learns: every record that is not a glyph or a kerning pair, and where the
+// two tables start.
+struct ContainerLayout {
+  FileHeader header;
+  SizeChunk size;
+  GlyphTableHeader glyphs;
+  std::uint64_t glyphs_offset = 0;
+  KerningTableHeader kernings;
+  std::uint64_t kernings_offset = 0;
+  TextureChunk texture;
+};
 
-// The text that count records will need, for a count that the file can actually hold: a damaged
-// count cannot make the writer reserve more than a few times the container's size.
-std::size_t ExpectedTextLength(const InputFile& container, std::int32_t count,
-                               std::size_t record_size, std::size_t text_per_record) {
-  if (count <= 0) return 0;
-  const std::uint64_t size = container.Size();
-  const std::uint64_t left = size - std::min(size, container.Position());
-  return static_cast<std::size_t>(
-      std::min<std::uint64_t>(static_cast<std::uint64_t>(count), left / record_size) *
-      text_per_record);
+// Checks every tag up to the texture chunk, and that every record is there, before any output
+// exists. Leaves the file at the texture payload.
+ContainerLayout CheckContainer(ContainerReader& reader) {
+  ContainerLayout layout;
+  layout.header = reader.ReadTagged<FileHeader>(kTagQuib, kInvalidQuib, kInvalidSize);
+  // pcnt and ddsChunkOffset are not checked: the records are read one after another.
+  layout.size = reader.ReadTagged<SizeChunk>(kTagSize, kInvalidSize, kInvalidTncc);
+  layout.glyphs = reader.ReadTagged<GlyphTableHeader>(kTagCcnt, kInvalidTncc, kInvalidNrek);
+  layout.glyphs_offset = reader.File().Position();
+  reader.Skip(layout.glyphs.charCount, GlyphRecord::kSize, kInvalidNrek);
+  layout.kernings = reader.ReadTagged<KerningTableHeader>(kTagKern, kInvalidNrek, kInvalidSddq);
+  layout.kernings_offset = reader.File().Position();
+  reader.Skip(layout.kernings.kerningCount, KerningRecord::kSize, kInvalidSddq);
+  layout.texture = reader.ReadTagged<TextureChunk>(kTagQdds, kInvalidSddq, kInvalidSddq);
+  if (layout.texture.ddsDataLength < 0) throw Exception(kInvalidSddq);
+  return layout;
 }
 
 template <class Record, std::size_t N>
@@ -76,11 +107,43 @@ void WriteAttributes(DescriptorWriter& xml, const Record& record,
 }
 
 template <class Record, std::size_t N>
-void WriteElement(DescriptorWriter& xml, const char* name, const Record& record,
+void WriteElement(DescriptorWriter& xml, std::string_view name, const Record& record,
                   const std::array<DescriptorField<Record>, N>& fields) {
   xml.StartElement(name);
   WriteAttributes(xml, record, fields);
   xml.EndElement();
+}
+
+// Writes one list element with an entry per record, reading the records from the container.
+template <class Record, std::size_t N>
+void WriteList(DescriptorWriter& xml, OutputFile& out, ContainerReader& reader,
+               const char* list_name, const char* entry_name, std::int32_t count,
+               const std::array<DescriptorField<Record>, N>& fields, const char* cut_short) {
+  xml.StartElement(list_name);
+  for (std::int32_t i = 0; i < count; ++i) {
+    WriteElement(xml, entry_name, reader.ReadPlain<Record>(cut_short), fields);
+    if (xml.Text().size() >= kTextFlushSize) xml.FlushTo(out);
+  }
+  xml.EndElement();
+}
+
+// The second pass: the descriptor, with the glyphs and kerning pairs read again as it goes.
+void WriteDescriptor(const ContainerLayout& layout, ContainerReader& reader, OutputFile& out) {
+  DescriptorWriter xml;
+  xml.StartElement("font");
+  xml.Attribute(kFontHeaderField.attribute, layout.header.*kFontHeaderField.field);
+  WriteAttributes(xml, layout.size, kFontSizeFields);
+
+  reader.File().Seek(layout.glyphs_offset);
+  WriteList(xml, out, reader, "chars", "char", layout.glyphs.charCount, kGlyphFields,
+            kInvalidNrek);
+  reader.File().Seek(layout.kernings_offset);
+  WriteList(xml, out, reader, "kernings", "kern", layout.kernings.kerningCount, kKerningFields,
+            kInvalidSddq);
+
+  WriteElement(xml, "dds", layout.texture, kTextureFields);
+  xml.EndElement();  // font
+  xml.FlushTo(out);
 }
 
 }  // namespace
@@ -91,46 +154,18 @@ void UnpackFile(const std::filesystem::path& FileName) {
   const std::filesystem::path descriptor_path = SiblingPath(FileName, ".xml");
   ContainerReader reader(container);
 
-  const auto header = reader.ReadTagged<FileHeader>(kTagQuib, kInvalidQuib, kInvalidSize);
-  DescriptorWriter xml;
-  xml.StartElement("font");
-  xml.Attribute(kFontHeaderField.attribute, header.*kFontHeaderField.field);
-
-  // pcnt and ddsChunkOffset are not checked: the records are read one after another.
-  const auto size = reader.ReadTagged<SizeChunk>(kTagSize, kInvalidSize, kInvalidTncc);
-  WriteAttributes(xml, size, kFontSizeFields);
-
-  const auto glyphs = reader.ReadTagged<GlyphTableHeader>(kTagCcnt, kInvalidTncc, kInvalidNrek);
-  xml.Reserve(ExpectedTextLength(container, glyphs.charCount, GlyphRecord::kSize, kGlyphText));
-  xml.StartElement("chars");
-  for (std::int32_t i = 0; i < glyphs.charCount; ++i) {
-    WriteElement(xml, "char", reader.ReadPlain<GlyphRecord>(kInvalidNrek), kGlyphFields);
-  }
-  xml.EndElement();
-
-  const auto kernings =
-      reader.ReadTagged<KerningTableHeader>(kTagKern, kInvalidNrek, kInvalidSddq);
-  xml.Reserve(
-      ExpectedTextLength(container, kernings.kerningCount, KerningRecord::kSize, kKerningText));
-  xml.StartElement("kernings");
-  for (std::int32_t i = 0; i < kernings.kerningCount; ++i) {
-    WriteElement(xml, "kern", reader.ReadPlain<KerningRecord>(kInvalidSddq), kKerningFields);
-  }
-  xml.EndElement();
-
-  const auto texture = reader.ReadTagged<TextureChunk>(kTagQdds, kInvalidSddq, kInvalidSddq);
-  if (texture.ddsDataLength < 0) throw Exception(kInvalidSddq);
-  WriteElement(xml, "dds", texture, kTextureFields);
-  xml.EndElement();  // font
+  const ContainerLayout layout = CheckContainer(reader);
+  const std::uint64_t payload_offset = container.Position();
 
   OutputFile descriptor(descriptor_path, {&container});
-  descriptor.Write(xml.Text());
+  WriteDescriptor(layout, reader, descriptor);
   descriptor.Commit();
 
   OutputFile dds(texture_path, {&container});
-  const auto dds_header = MakeDdsHeader(texture.scaleW, texture.scaleH);
+  const auto dds_header = MakeDdsHeader(layout.texture.scaleW, layout.texture.scaleH);
   dds.Write(dds_header.data(), dds_header.size());
-  dds.CopyFrom(container, static_cast<std::uint64_t>(texture.ddsDataLength));
+  container.Seek(payload_offset);
+  dds.CopyFrom(container, static_cast<std::uint64_t>(layout.texture.ddsDataLength));
   dds.Commit();
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "formats/container.h"
 
@@ -12,7 +13,7 @@ namespace quib {
 
 template <class Record>
 struct DescriptorField {
-  const char* attribute;
+  std::string_view attribute;
   std::int32_t Record::*field;
 };
 
