@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/batch_memory.h"
 #include "conversion/errors.h"
 #include "conversion/pack.h"
 #include "conversion/unpack.h"
@@ -43,6 +44,7 @@ int RunBatch(const std::vector<std::string>& files,
 int main(int argc, char** argv) {
   // Descriptor numbers are read the way the user's locale writes them.
   std::setlocale(LC_ALL, "");
+  quib::KeepFreedMemoryForNextFile();
 
   CLI::App app{"Converts bitmap fonts between NAME.xml + NAME.dds and one NAME.quib container.",
                "quibconv"};

@@ -61,6 +61,12 @@ std::size_t InputFile::Read(void* data, std::size_t count) {
 }
 
 void InputFile::Seek(std::uint64_t offset) {
+  // Within what was read ahead, the buffer still serves: small files are read once.
+  const std::uint64_t buffer_start = file_offset_ - end_;
+  if (offset >= buffer_start && offset <= file_offset_) {
+    begin_ = static_cast<std::size_t>(offset - buffer_start);
+    return;
+  }
   begin_ = end_ = 0;
   file_offset_ = offset;
 }
