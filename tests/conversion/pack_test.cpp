@@ -103,7 +103,8 @@ TEST_F(PackTest, UnpackingThenPackingGivesTheSameContainer) {
   font.u1 = -7;
   font.ddsU1 = 9;
   font.ddsSize = -9;
-  for (int i = 0; i < 5000; ++i) font.payload += static_cast<char>(i % 253);
+  // Larger than any read-ahead, so every path of the payload copy is taken.
+  for (int i = 0; i < 200000; ++i) font.payload += static_cast<char>(i % 253);
   const std::string original = BuildContainer(font);
   WriteFile(Quib(), original);
 
