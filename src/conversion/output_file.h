@@ -28,7 +28,6 @@ class OutputFile {
 
   // Throw EWriteError ("Stream write error") when the bytes cannot be stored.
   void Write(const void* data, std::size_t count);
-  void Write(const std::string& text) { Write(text.data(), text.size()); }
   // Overwrites bytes already written; the length does not change.
   void WriteAt(std::uint64_t offset, const void* data, std::size_t count);
 

@@ -9,6 +9,7 @@
 #include "conversion/unpack.h"
 #include "support/child_process.h"
 #include "support/container_builder.h"
+#include "support/failure_message.h"
 #include "support/temp_folder.h"
 
 namespace quib {
@@ -40,12 +41,7 @@ class PackTest : public ::testing::Test {
     WriteFile(Xml(), BuildDescriptor(font));
   }
   std::string FailureMessage() {
-    try {
-      PackFile(Dds());
-    } catch (const Exception& error) {
-      return error.Message();
-    }
-    return "no error";
+    return test::FailureMessageOf([&] { PackFile(Dds()); });
   }
 
   TempFolder folder_;

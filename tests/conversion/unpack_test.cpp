@@ -9,6 +9,7 @@
 #include "conversion/errors.h"
 #include "support/child_process.h"
 #include "support/container_builder.h"
+#include "support/failure_message.h"
 #include "support/temp_folder.h"
 
 namespace quib {
@@ -55,12 +56,7 @@ class UnpackTest : public ::testing::Test {
     WriteFile(Dds(), kOldDds);
   }
   std::string FailureMessage() {
-    try {
-      UnpackFile(Quib());
-    } catch (const Exception& error) {
-      return error.Message();
-    }
-    return "no error";
+    return test::FailureMessageOf([&] { UnpackFile(Quib()); });
   }
 
   TempFolder folder_;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "conversion/errors.h"
+
+namespace quib::test {
+
+// The message of the quib::Exception that action raises, or "no error".
+inline std::string FailureMessageOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Exception& error) {
+    return error.Message();
+  }
+  return "no error";
+}
+
+}  // namespace quib::test
