@@ -1,5 +1,6 @@
 #include "conversion/unpack.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -45,12 +46,20 @@ class ContainerReader {
     return DecodeRecord<Record>(bytes);
   }
 
-  // A record without a tag, such as a glyph or a kerning pair.
-  template <class Record>
-  Record ReadPlain(const char* cut_short_message) {
-    unsigned char bytes[Record::kSize];
-    if (file_.Read(bytes, Record::kSize) < Record::kSize) throw Exception(cut_short_message);
-    return DecodeRecord<Record>(bytes);
+  // Reads count records without tags, such as glyphs or kerning pairs, and hands each to visit.
+  // They are read a block at a time: one call per record would cost as much as formatting it.
+  template <class Record, class Visit>
+  void ReadEach(std::int32_t count, const char* cut_short_message, Visit visit) {
+    constexpr std::int32_t kBlockRecords = 1024;
+    unsigned char bytes[kBlockRecords * Record::kSize];
+    for (std::int32_t done = 0; done < count;) {
+      const std::int32_t records = std::min(count - done, kBlockRecords);
+      const std::size_t length = static_cast<std::size_t>(records) * Record::kSize;
+      if (file_.Read(bytes, length) < length) throw Exception(cut_short_message);
+      for (std::int32_t i = 0; i < records; ++i)
+        visit(DecodeRecord<Record>(bytes + i * Record::kSize));
+      done += records;
+    }
   }
 
   // Passes over count records of the given size without reading them; they must all be there.
@@ -120,10 +129,15 @@ void WriteList(DescriptorWriter& xml, OutputFile& out, ContainerReader& reader,
                const char* list_name, const char* entry_name, std::int32_t count,
                const std::array<DescriptorField<Record>, N>& fields, const char* cut_short) {
   xml.StartElement(list_name);
-  for (std::int32_t i = 0; i < count; ++i) {
-    WriteElement(xml, entry_name, reader.ReadPlain<Record>(cut_short), fields);
+  std::array<std::string_view, N> attributes;
+  for (std::size_t i = 0; i < N; ++i) attributes[i] = fields[i].attribute;
+  const ElementLayout entry(xml.NextLevel(), entry_name, attributes);
+  std::array<std::int32_t, N> values;
+  reader.ReadEach<Record>(count, cut_short, [&](const Record& record) {
+    for (std::size_t f = 0; f < N; ++f) values[f] = record.*fields[f].field;
+    xml.Element(entry, values);
     if (xml.Text().size() >= kTextFlushSize) xml.FlushTo(out);
-  }
+  });
   xml.EndElement();
 }
 
@@ -135,8 +149,7 @@ void WriteDescriptor(const ContainerLayout& layout, ContainerReader& reader, Out
   WriteAttributes(xml, layout.size, kFontSizeFields);
 
   reader.File().Seek(layout.glyphs_offset);
-  WriteList(xml, out, reader, "chars", "char", layout.glyphs.charCount, kGlyphFields,
-            kInvalidNrek);
+  WriteList(xml, out, reader, "chars", "char", layout.glyphs.charCount, kGlyphFields, kInvalidNrek);
   reader.File().Seek(layout.kernings_offset);
   WriteList(xml, out, reader, "kernings", "kern", layout.kernings.kerningCount, kKerningFields,
             kInvalidSddq);

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/decimal_text.h"
 
 namespace quib {
 namespace {
@@ -27,7 +33,8 @@ void WriteDdsElement(DescriptorWriter& xml) {
 constexpr const char* kDeclaration =
     "<?xml version=\"1.0\" encoding=\"Windows-1250\" standalone=\"yes\"?>\r\n";
 constexpr const char* kFontStart =
-    "<font u1=\"0\" size=\"32\" u3=\"0\" u4=\"0\" u5=\"0\" scaleW=\"256\" scaleH=\"256\" p=\"1\">\r\n";
+    "<font u1=\"0\" size=\"32\" u3=\"0\" u4=\"0\" u5=\"0\" scaleW=\"256\" scaleH=\"256\" "
+    "p=\"1\">\r\n";
 constexpr const char* kDdsLine = "  <dds scaleW=\"256\" scaleH=\"256\" u1=\"0\" size=\"0\"/>\r\n";
 
 TEST(DescriptorWriter, WritesTheOneGlyphExampleByteForByte) {
@@ -35,8 +42,8 @@ TEST(DescriptorWriter, WritesTheOneGlyphExampleByteForByte) {
   WriteFontElement(xml);
   xml.StartElement("chars");
   xml.StartElement("char");
-  const char* names[] = {"id", "x", "y", "width", "height", "xoffset", "yoffset", "xadvance",
-                         "page", "chnl"};
+  const char* names[] = {"id",      "x",       "y",        "width", "height",
+                         "xoffset", "yoffset", "xadvance", "page",  "chnl"};
   const std::int32_t values[] = {65, 12, 40, 18, 22, -1, 6, 17, 0, 15};
   for (int i = 0; i < 10; ++i) xml.Attribute(names[i], values[i]);
   xml.EndElement();
@@ -92,6 +99,62 @@ TEST(DescriptorWriter, WritesEveryValueInFull) {
     xml.Attribute("u1", c.value);
     xml.EndElement();
     EXPECT_EQ(xml.Text(), std::string(kDeclaration) + "<dds u1=\"" + c.text + "\"/>\r\n");
+  }
+}
+
+TEST(DecimalText, MatchesToCharsAtEveryLengthBoundary) {
+  std::vector<std::int32_t> values = {0, std::numeric_limits<std::int32_t>::min(),
+                                      std::numeric_limits<std::int32_t>::max()};
+  for (std::int64_t power = 1; power <= 1000000000; power *= 10) {
+    for (const std::int64_t near : {power - 1, power, power + 1}) {
+      values.push_back(static_cast<std::int32_t>(near));
+      values.push_back(static_cast<std::int32_t>(-near));
+    }
+  }
+  for (const std::int32_t value : values) {
+    char expected[kLongestDecimal];
+    const char* expected_end = std::to_chars(expected, expected + kLongestDecimal, value).ptr;
+    char written[kLongestDecimal + 1];
+    const char* written_end = WriteDecimal(written, value);
+    EXPECT_EQ(std::string_view(written, written_end), std::string_view(expected, expected_end))
+        << value;
+  }
+}
+
+// Laid-out elements are a shortcut for long lists; they must give the very bytes of the general
+// calls, whatever the depth, the names' lengths and the values.
+TEST(DescriptorWriter, LaidOutElementsMatchTheGeneralCalls) {
+  const struct {
+    const char* name;
+    std::vector<std::string_view> attributes;
+    std::vector<std::int32_t> values;
+  } cases[] = {
+      {"kern", {"first", "second", "amount"}, {65, 86, -2}},
+      {"char", {"id", "x"}, {std::numeric_limits<std::int32_t>::min(), 2147483647}},
+      {"empty", {}, {}},
+      {"an_element_name_longer_than_a_block_of_thirty_two",
+       {"an_attribute_name_longer_than_a_block_of_thirty_two", "b"},
+       {-7, 1000000}},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t depth : {0u, 1u, 5u}) {
+      DescriptorWriter general;
+      DescriptorWriter laid_out;
+      for (std::size_t level = 0; level < depth; ++level) {
+        general.StartElement("list");
+        laid_out.StartElement("list");
+      }
+      const ElementLayout layout(depth, c.name, c.attributes);
+      for (int repeat = 0; repeat < 2; ++repeat) {
+        general.StartElement(c.name);
+        for (std::size_t i = 0; i < c.values.size(); ++i) {
+          general.Attribute(c.attributes[i], c.values[i]);
+        }
+        general.EndElement();
+        laid_out.Element(layout, c.values);
+      }
+      EXPECT_EQ(laid_out.Text(), general.Text()) << c.name << " at depth " << depth;
+    }
   }
 }
 
