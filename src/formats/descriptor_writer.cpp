@@ -1,8 +1,8 @@
 #include "formats/descriptor_writer.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstring>
+#include <stdexcept>
 
 #include "formats/decimal_text.h"
 
@@ -114,7 +114,9 @@ void DescriptorWriter::MarkParentHasChildren(char*& at) {
 }
 
 void DescriptorWriter::Element(const ElementLayout& layout, std::span<const std::int32_t> values) {
-  assert(layout.level_ == open_.size() && values.size() + 1 == layout.pieces_.size());
+  if (layout.level_ != open_.size() || values.size() + 1 != layout.pieces_.size()) {
+    throw std::logic_error("descriptor element laid out for another depth or attribute count");
+  }
   char* at = Room(1 + kLineBreak.size() + layout.longest_element_ + kPieceBlock);
   MarkParentHasChildren(at);
   const char* text = layout.text_.data();
