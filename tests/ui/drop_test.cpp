@@ -77,6 +77,20 @@ void PostDragAndDrop(QWidget& window, const QMimeData& data) {
       &window, new QDropEvent(QPointF(centre), kCopyOrMove, &data, Qt::NoButton, Qt::NoModifier));
 }
 
+// a.quib for a batch, chosen in the dialog or dropped (first), and b.quib for a drag that comes
+// while it runs (second).
+struct TwoContainers {
+  explicit TwoContainers(const std::string& container) {
+    WriteFile(folder / "a.quib", container);
+    WriteFile(folder / "b.quib", container);
+    window.dialog->answers = {QStringList{ToQString(folder / "a.quib")}};
+  }
+  TempFolder folder;
+  WindowHarness window;
+  std::unique_ptr<QMimeData> first = Dragged({FileUrl(folder / "a.quib")});
+  std::unique_ptr<QMimeData> second = Dragged({FileUrl(folder / "b.quib")});
+};
+
 bool Idle(const ui::TForm1& form) {
   return form.btnQuibToDds->isEnabled() && form.btnDdsToQuib->isEnabled() &&
          QApplication::overrideCursor() == nullptr && form.ProgressBar->value() == 0;
@@ -286,13 +300,8 @@ class DropTest : public QObject {
   }
   void dragsWhileABatchRunsAreRefused() {
     QFETCH(bool, dropped_batch);
-    TempFolder folder;
-    WriteFile(folder / "a.quib", container_);
-    WriteFile(folder / "b.quib", container_);
-    WindowHarness window;
-    window.dialog->answers = {QStringList{ToQString(folder / "a.quib")}};
-    const std::unique_ptr<QMimeData> first = Dragged({FileUrl(folder / "a.quib")});
-    const std::unique_ptr<QMimeData> second = Dragged({FileUrl(folder / "b.quib")});
+    TwoContainers fixture(container_);
+    auto& [folder, window, first, second] = fixture;
     std::optional<bool> entered_meanwhile;
     connect(window.form.ProgressBar, &QProgressBar::valueChanged, this, [&](int value) {
       if (value != 1 || entered_meanwhile) return;
@@ -319,12 +328,8 @@ class DropTest : public QObject {
 
   // A drag that entered the idle window and is dropped once a batch has started is turned down.
   void dropOfADragThatEnteredBeforeTheBatchIsRefused() {
-    TempFolder folder;
-    WriteFile(folder / "a.quib", container_);
-    WriteFile(folder / "b.quib", container_);
-    WindowHarness window;
-    window.dialog->answers = {QStringList{ToQString(folder / "a.quib")}};
-    const std::unique_ptr<QMimeData> dragged = Dragged({FileUrl(folder / "b.quib")});
+    TwoContainers fixture(container_);
+    auto& [folder, window, first, dragged] = fixture;
     std::optional<DropAnswer> meanwhile;
     connect(window.form.ProgressBar, &QProgressBar::valueChanged, this, [&](int value) {
       if (value == 1 && !meanwhile) meanwhile = Drop(window.form, *dragged);
@@ -342,12 +347,8 @@ class DropTest : public QObject {
   // The batch of a drop runs once the drop event has returned, so that the file manager is not
   // kept waiting; until then the window is as busy as during the batch.
   void takenDropKeepsTheWindowBusyUntilItsBatchRuns() {
-    TempFolder folder;
-    WriteFile(folder / "a.quib", container_);
-    WriteFile(folder / "b.quib", container_);
-    WindowHarness window;
-    const std::unique_ptr<QMimeData> first = Dragged({FileUrl(folder / "a.quib")});
-    const std::unique_ptr<QMimeData> second = Dragged({FileUrl(folder / "b.quib")});
+    TwoContainers fixture(container_);
+    auto& [folder, window, first, second] = fixture;
 
     QVERIFY(DragEnter(window.form, *first));
     QVERIFY(Drop(window.form, *first).drop_accepted);
