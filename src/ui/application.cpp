@@ -56,8 +56,11 @@ void Application::HandleException(std::exception_ptr error) {
 }
 
 void Application::ShowException(const std::string& message) {
-  message_box_->Show(QString::fromUtf8(kApplicationTitle), QMessageBox::Critical,
-                     QString::fromStdString(DisplayText(message)));
+  ShowMessage(QMessageBox::Critical, QString::fromStdString(DisplayText(message)));
+}
+
+void Application::ShowMessage(QMessageBox::Icon icon, const QString& text) {
+  message_box_->Show(QString::fromUtf8(kApplicationTitle), icon, text);
 }
 
 void Application::SetMessageBox(std::unique_ptr<MessageBox> box) { message_box_ = std::move(box); }

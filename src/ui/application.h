@@ -28,6 +28,8 @@ class Application : public QApplication {
   void HandleException(std::exception_ptr error);
   // Shows one error message as the user sees it, captioned with the application's title.
   void ShowException(const std::string& message);
+  // Shows a message of the window's own that is not an error, captioned like the error boxes.
+  void ShowMessage(QMessageBox::Icon icon, const QString& text);
 
   // Lets a test stand in for the person who reads and dismisses the boxes.
   void SetMessageBox(std::unique_ptr<MessageBox> box);

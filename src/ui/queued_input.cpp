@@ -42,6 +42,11 @@ bool IsUserInput(QEvent::Type type) {
     case QEvent::TabletMove:
     case QEvent::TabletRelease:
     case QEvent::NativeGesture:
+    // A drag that reached the window while it was busy is turned away like a click. Its leave
+    // event is let through, so that Qt forgets the drag.
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
       return true;
     default:
       return false;

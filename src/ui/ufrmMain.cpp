@@ -1,7 +1,10 @@
 #include "ui/ufrmMain.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QFile>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
@@ -9,6 +12,7 @@
 
 #include "conversion/pack.h"
 #include "conversion/unpack.h"
+#include "ui/application.h"
 #include "ui/desktop_placement.h"
 #include "ui/event_dispatch.h"
 #include "ui/qt_open_file_dialog.h"
@@ -31,6 +35,24 @@ std::filesystem::path ToPath(const QString& file_name) {
   return std::filesystem::path(QFile::encodeName(file_name).toStdString());
 }
 
+// The files of a drop the window can take, or nothing. Only a copy is ever taken: a drop taken as
+// a move would have the file manager delete the files it dragged.
+std::optional<DroppedFiles> FilesToTake(const QDropEvent& event) {
+  if (!(event.possibleActions() & Qt::CopyAction) || event.mimeData() == nullptr) return {};
+  return SortDroppedFiles(*event.mimeData());
+}
+
+void Convert(const DroppedFile& file) {
+  switch (file.conversion) {
+    case DroppedFile::Conversion::kUnpack:
+      quib::UnpackFile(file.path);
+      return;
+    case DroppedFile::Conversion::kPack:
+      quib::PackFile(file.path);
+      return;
+  }
+}
+
 }  // namespace
 
 const TForm1::BatchCommand TForm1::kUnpack{
@@ -47,6 +69,7 @@ TForm1::TForm1(std::unique_ptr<OpenFileDialog> dialog)
       OpenDialog(dialog ? std::move(dialog) : std::make_unique<QtOpenFileDialog>(this)),
       ProgressBar(new QProgressBar(this)) {
   setObjectName(QStringLiteral("Form1"));
+  setAcceptDrops(true);
   setWindowTitle(QStringLiteral("Quib converter"));
   setFont(WindowFont());
   setFixedSize(kClientSize);
@@ -88,6 +111,36 @@ void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
 }
 
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (!IsBusy() && FilesToTake(*event)) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  std::optional<DroppedFiles> drop;
+  if (!IsBusy()) drop = FilesToTake(*event);
+  if (!drop) {
+    event->ignore();
+    return;
+  }
+  // A drop with a file the window cannot take is turned down as a whole, for the file manager too.
+  if (drop->refused.isEmpty()) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+  } else {
+    event->ignore();
+  }
+  pending_drop_ = std::move(drop);
+  // Locked at once, so that no click starts a batch of its own before this one runs.
+  SetButtonsEnabled(false);
+  QMetaObject::invokeMethod(
+      this, [this] { DispatchEvent([this] { RunDroppedFiles(); }); }, Qt::QueuedConnection);
+}
+
 void TForm1::btnQuibToDdsClick() { RunBatch(kUnpack); }
 
 void TForm1::btnDdsToQuibClick() { RunBatch(kPack); }
@@ -109,24 +162,45 @@ void TForm1::RunBatch(const BatchCommand& command) {
   // An empty choice would leave the bar on a 0..0 range, which Qt draws as "busy" for good.
   if (!files || files->isEmpty()) return;
 
+  RunFiles(static_cast<int>(files->size()), [&](int i) { (this->*command.convert)(files->at(i)); });
+}
+
+void TForm1::RunDroppedFiles() {
+  if (!pending_drop_) return;
+  const DroppedFiles drop = std::move(*pending_drop_);
+  pending_drop_.reset();
+  if (!drop.refused.isEmpty()) {
+    SetButtonsEnabled(true);
+    if (Application* application = Application::Instance())
+      application->ShowMessage(QMessageBox::Warning, RefusedDropMessage(drop.refused));
+    return;
+  }
+  RunFiles(static_cast<int>(drop.convertible.size()),
+           [&](int i) { Convert(drop.convertible[static_cast<std::size_t>(i)]); });
+}
+
+void TForm1::RunFiles(int count, const std::function<void(int)>& convert_file) {
+  batch_running_ = true;
   SetButtonsEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const ScopeExit back_to_idle([this] {
     ProgressBar->setValue(0);
     QApplication::restoreOverrideCursor();
     SetButtonsEnabled(true);
+    batch_running_ = false;
   });
   // The event loop waits until the batch is over, so the locked buttons are painted here.
   repaint();
 
-  const auto count = static_cast<int>(files->size());
   ProgressBar->setMaximum(count);
   ProgressBar->setValue(0);
   for (int i = 0; i < count; ++i) {
-    (this->*command.convert)(files->at(i));
+    convert_file(i);
     ProgressBar->setValue(ProgressBar->value() + kProgressStep);
     ProgressBar->repaint();
   }
 }
+
+bool TForm1::IsBusy() const { return batch_running_ || pending_drop_.has_value(); }
 
 }  // namespace quib::ui

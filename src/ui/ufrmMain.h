@@ -2,8 +2,11 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <optional>
 
+#include "ui/dropped_files.h"
 #include "ui/open_file_dialog.h"
 
 class QProgressBar;
@@ -13,6 +16,7 @@ namespace quib::ui {
 
 // The main window: "QUIB -> DDS" unpacks containers, "DDS -> QUIB" packs fonts, each as a batch
 // over the files chosen in the open-file dialog, with a progress bar counting finished files.
+// Files dropped on the window run as the same kind of batch, each by its extension.
 class TForm1 : public QWidget {
   Q_OBJECT
 
@@ -40,6 +44,9 @@ class TForm1 : public QWidget {
  protected:
   // Places the window centred on the desktop the first time it is shown, frame included.
   void showEvent(QShowEvent* event) override;
+  // Drops of local files are taken while the window is idle and refused while it is busy.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   struct BatchCommand {
@@ -51,8 +58,17 @@ class TForm1 : public QWidget {
   static const BatchCommand kPack;
 
   void RunBatch(const BatchCommand& command);
+  void RunDroppedFiles();
+  // What every batch shares: the locked window, the busy pointer, one progress step per file and
+  // the way back to idle however the batch ends. convert_file(i) converts the i-th of count files.
+  void RunFiles(int count, const std::function<void(int)>& convert_file);
+  bool IsBusy() const;
 
   bool placed_on_desktop_ = false;
+  bool batch_running_ = false;
+  // A drop waits here from the moment it is taken until its batch or its refusal runs, which is
+  // after the drop event has returned, so that the file manager is not kept waiting meanwhile.
+  std::optional<DroppedFiles> pending_drop_;
 };
 
 }  // namespace quib::ui
