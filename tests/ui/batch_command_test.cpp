@@ -70,22 +70,8 @@ class BatchCommandTest : public QObject {
                     ToQString(folder / "b.quib")},
         QStringList{ToQString(folder / "b.quib")}};
 
-    struct Step {
-      int value;
-      int maximum;
-      std::string listing;
-      bool locked;
-      bool busy_pointer;
-    };
-    std::vector<Step> steps;
-    QProgressBar& bar = *window.form.ProgressBar;
-    connect(&bar, &QProgressBar::valueChanged, this, [&](int value) {
-      const QCursor* cursor = QApplication::overrideCursor();
-      steps.push_back(
-          {value, bar.maximum(), folder.Listing(),
-           !window.form.btnQuibToDds->isEnabled() && !window.form.btnDdsToQuib->isEnabled(),
-           cursor != nullptr && cursor->shape() == Qt::WaitCursor});
-    });
+    std::vector<BatchStep> steps;
+    RecordBatchSteps(this, window, folder, steps);
 
     QTest::mouseClick(window.form.btnQuibToDds, Qt::LeftButton);
 
@@ -101,8 +87,8 @@ class BatchCommandTest : public QObject {
       QVERIFY(steps[i].locked);
       QVERIFY(steps[i].busy_pointer);
     }
-    QCOMPARE(steps[3].value, 0);  // the clean-up empties the bar
-    QCOMPARE(bar.maximum(), 3);   // and leaves the last batch's range
+    QCOMPARE(steps[3].value, 0);                      // the clean-up empties the bar
+    QCOMPARE(window.form.ProgressBar->maximum(), 3);  // and leaves the last batch's range
     QVERIFY(window.form.btnQuibToDds->isEnabled());
     QVERIFY(window.form.btnDdsToQuib->isEnabled());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
@@ -115,7 +101,7 @@ class BatchCommandTest : public QObject {
     QCOMPARE(steps[0].value, 1);
     QCOMPARE(steps[0].maximum, 1);
     QCOMPARE(steps[1].value, 0);
-    QCOMPARE(bar.maximum(), 1);
+    QCOMPARE(window.form.ProgressBar->maximum(), 1);
   }
 
   void failureStopsTheBatchAndIsShownOverTheIdleWindow_data() {

@@ -147,22 +147,8 @@ class DropTest : public QObject {
                           on_localhost ? QByteArray("localhost") : QByteArray()));
     }
 
-    struct Step {
-      int value;
-      int maximum;
-      std::string listing;
-      bool locked;
-      bool busy_pointer;
-    };
-    std::vector<Step> steps;
-    QProgressBar& bar = *window.form.ProgressBar;
-    connect(&bar, &QProgressBar::valueChanged, this, [&](int value) {
-      const QCursor* cursor = QApplication::overrideCursor();
-      steps.push_back(
-          {value, bar.maximum(), folder.Listing(),
-           !window.form.btnQuibToDds->isEnabled() && !window.form.btnDdsToQuib->isEnabled(),
-           cursor != nullptr && cursor->shape() == Qt::WaitCursor});
-    });
+    std::vector<BatchStep> steps;
+    RecordBatchSteps(this, window, folder, steps);
 
     const DropAnswer answer = DragAndDrop(window.form, *Dragged(urls));
 

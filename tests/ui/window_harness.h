@@ -1,10 +1,17 @@
 #pragma once
 
+#include <QApplication>
+#include <QCursor>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QString>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "fakes.h"
+#include "support/temp_folder.h"
 #include "ui/ufrmMain.h"
 
 namespace quib::test {
@@ -14,6 +21,28 @@ struct WindowHarness {
   FakeOpenFileDialog* dialog = new FakeOpenFileDialog;
   ui::TForm1 form{std::unique_ptr<ui::OpenFileDialog>(dialog)};
 };
+
+// What the window shows each time the bar moves during a batch, seen from inside the batch.
+struct BatchStep {
+  int value;
+  int maximum;
+  std::string listing;  // the folder's files at that moment
+  bool locked;
+  bool busy_pointer;
+};
+
+// Appends a BatchStep to steps each time the bar moves, for as long as context lives.
+inline void RecordBatchSteps(QObject* context, WindowHarness& window, const TempFolder& folder,
+                             std::vector<BatchStep>& steps) {
+  QProgressBar& bar = *window.form.ProgressBar;
+  QObject::connect(&bar, &QProgressBar::valueChanged, context, [&](int value) {
+    const QCursor* cursor = QApplication::overrideCursor();
+    steps.push_back(
+        {value, bar.maximum(), folder.Listing(),
+         !window.form.btnQuibToDds->isEnabled() && !window.form.btnDdsToQuib->isEnabled(),
+         cursor != nullptr && cursor->shape() == Qt::WaitCursor});
+  });
+}
 
 inline QString ToQString(const std::filesystem::path& path) {
   return QString::fromStdString(path.string());
