@@ -7,8 +7,15 @@ namespace quib {
 namespace {
 // Far more than a conversion's buffers, far less than would matter to the machine.
 constexpr int kKeptBytes = 64 * 1024 * 1024;
+// Blocks up to this size come from the heap, where freed ones are kept, rather than from mmap,
+// where every free gives them back: the megabyte buffers of a conversion are then faulted in once
+// per batch, not once per file. The C library accepts no larger value.
+constexpr int kLargestHeapBlock = 32 * 1024 * 1024;
 }  // namespace
 
-void KeepFreedMemoryForNextFile() { mallopt(M_TRIM_THRESHOLD, kKeptBytes); }
+void KeepFreedMemoryForNextFile() {
+  mallopt(M_TRIM_THRESHOLD, kKeptBytes);
+  mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+}
 
 }  // namespace quib

@@ -144,6 +144,7 @@ void WriteList(DescriptorWriter& xml, OutputFile& out, ContainerReader& reader,
 // The second pass: the descriptor, with the glyphs and kerning pairs read again as it goes.
 void WriteDescriptor(const ContainerLayout& layout, ContainerReader& reader, OutputFile& out) {
   DescriptorWriter xml;
+  xml.Reserve(kTextFlushSize + kTextFlushSize / 4);  // a flush's worth and the element that ends it
   xml.StartElement("font");
   xml.Attribute(kFontHeaderField.attribute, layout.header.*kFontHeaderField.field);
   WriteAttributes(xml, layout.size, kFontSizeFields);

@@ -77,7 +77,7 @@ void DescriptorWriter::StartElement(std::string_view name) {
 }
 
 void DescriptorWriter::Attribute(std::string_view name, std::int32_t value) {
-  char* at = Room(name.size() + 4 + kLongestDecimal);
+  char* at = Room(name.size() + 4 + kDecimalRoom);
   *at++ = ' ';
   at = Copy(at, name);
   *at++ = '=';

@@ -54,6 +54,11 @@ class DescriptorWriter {
   // for the depth of the next child. values come in the layout's attribute order.
   void Element(const ElementLayout& layout, std::span<const std::int32_t> values);
 
+  // Makes room for this many bytes of text in all, so that the buffer need not grow until then.
+  void Reserve(std::size_t capacity) {
+    if (capacity > capacity_) Grow(capacity - size_);
+  }
+
   // The level an element started now would have (see ElementLayout).
   std::size_t NextLevel() const { return open_.size(); }
 

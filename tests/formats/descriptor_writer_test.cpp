@@ -114,7 +114,7 @@ TEST(DecimalText, MatchesToCharsAtEveryLengthBoundary) {
   for (const std::int32_t value : values) {
     char expected[kLongestDecimal];
     const char* expected_end = std::to_chars(expected, expected + kLongestDecimal, value).ptr;
-    char written[kLongestDecimal + 1];
+    char written[kDecimalRoom];
     const char* written_end = WriteDecimal(written, value);
     EXPECT_EQ(std::string_view(written, written_end), std::string_view(expected, expected_end))
         << value;
