@@ -7,7 +7,7 @@ namespace quibconv {
 
 namespace {
 
-constexpr int kLabelWidth = 22;
+constexpr int kLabelWidth = 24;
 
 class TextPrinter : public InfoPrinter {
  public:
