@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/child_process.h"
+#include "cli/run_quibconv.h"
 #include "support/container_builder.h"
 #include "support/temp_folder.h"
 
@@ -17,18 +17,13 @@ namespace {
 
 using test::BuildContainer;
 using test::ExampleFont;
+using test::RunQuibconv;
 using test::TempFolder;
 using test::WriteFile;
 
 constexpr const char* kUsage =
     "Usage: quibconv {unpack|pack|info} [OPTIONS] [--] FILE...\n"
     "Run 'quibconv --help' for every command and option.\n";
-
-test::ProgramResult Quibconv(std::vector<std::string> arguments,
-                             test::ProgramOptions options = {}) {
-  arguments.insert(arguments.begin(), QUIBCONV_PATH);
-  return test::RunProgram(arguments, options);
-}
 
 // Replaces each "D/" with the folder's path, so that a case reads like the command typed.
 std::string InFolder(std::string text, const TempFolder& folder) {
@@ -157,7 +152,7 @@ TEST(BatchOptions, CommandLinesAndTheirOutcomes) {
     SCOPED_TRACE(testing::PrintToString(c.arguments));
 
     const std::string before = folder.TreeListing();
-    const auto result = Quibconv(arguments);
+    const auto result = RunQuibconv(arguments);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.err, InFolder(c.err, folder));
     EXPECT_EQ(Added(before, folder.TreeListing()), c.written);
@@ -170,8 +165,8 @@ TEST(BatchOptions, DoubleDashEndsTheOptions) {
   WriteFile(folder / "-v.quib", BuildContainer(ExampleFont()));
   test::ProgramOptions in_folder;
   in_folder.working_directory = folder.Path().string();
-  EXPECT_EQ(Quibconv({"unpack", "-v.quib"}, in_folder).status, 2);
-  const auto result = Quibconv({"unpack", "-q", "--", "-v.quib"}, in_folder);
+  EXPECT_EQ(RunQuibconv({"unpack", "-v.quib"}, in_folder).status, 2);
+  const auto result = RunQuibconv({"unpack", "-q", "--", "-v.quib"}, in_folder);
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(folder.Listing(), "-v.dds -v.quib -v.xml");
 }
@@ -184,7 +179,7 @@ TEST(BatchOptions, RecursiveOrderIsSortedByBytes) {
   for (const char* name : {"b.quib", "m/a.quib", "B.quib", "a.quib", "\xC3\xA9.quib"}) {
     WriteFile(folder / name, container);
   }
-  const auto result = Quibconv({"info", folder.Path().string() + "/", "-r"});
+  const auto result = RunQuibconv({"info", folder.Path().string() + "/", "-r"});
   EXPECT_EQ(result.status, 0) << result.err;
   std::string order;
   std::istringstream lines(result.out);
@@ -204,16 +199,16 @@ TEST(BatchOptions, ProgressGoesToATerminalOnly) {
   test::ProgramOptions terminal;
   terminal.stderr_on_terminal = true;
 
-  const auto two = Quibconv({"unpack", a, c}, terminal);
+  const auto two = RunQuibconv({"unpack", a, c}, terminal);
   EXPECT_EQ(two.status, 0);
   EXPECT_EQ(two.err, "[1/2] " + a + "\n[2/2] " + c + "\n");
-  EXPECT_EQ(Quibconv({"unpack", a}, terminal).err, "");
-  EXPECT_EQ(Quibconv({"unpack", "-q", a, c}, terminal).err, "");
-  EXPECT_EQ(Quibconv({"unpack", a, c}).err, "");  // stderr is a file here
+  EXPECT_EQ(RunQuibconv({"unpack", a}, terminal).err, "");
+  EXPECT_EQ(RunQuibconv({"unpack", "-q", a, c}, terminal).err, "");
+  EXPECT_EQ(RunQuibconv({"unpack", a, c}).err, "");  // stderr is a file here
 }
 
 TEST(BatchOptions, HelpListsEveryCommandAndOptionWithAnExample) {
-  const auto help = Quibconv({"--help"});
+  const auto help = RunQuibconv({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* item :
        {"unpack", "pack", "info", "-o,--output-dir DIR", "-r,--recursive", "--keep-going",

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/child_process.h"
+#include "cli/run_quibconv.h"
 #include "support/container_builder.h"
 #include "support/temp_folder.h"
 
@@ -15,20 +15,12 @@ namespace {
 
 using test::BuildContainer;
 using test::Le32;
+using test::RunQuibconv;
 using test::TempFolder;
 using test::WriteFile;
 
-test::ProgramResult Quibconv(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), QUIBCONV_PATH);
-  return test::RunProgram(arguments);
-}
-
-// The example font with 16 texture bytes: TextureChunk at 116, payload at 140, 160 bytes in all.
-std::string Canonical() {
-  test::TestFont font = test::ExampleFont();
-  font.payload = "0123456789abcdef";
-  return BuildContainer(font);
-}
+// TextureChunk at 116, the payload at 140, the end marker at 156.
+std::string Canonical() { return BuildContainer(test::ExampleFontWithTexture()); }
 
 // Wrong pcnt tag and ddsChunkOffset, a different end marker and two bytes after it.
 std::string Irregular() {
@@ -39,7 +31,7 @@ TEST(Info, ShowsOneValuePerLine) {
   TempFolder folder;
   const std::string file = (folder / "font.quib").string();
   WriteFile(file, Canonical());
-  const auto result = Quibconv({"info", file});
+  const auto result = RunQuibconv({"info", file});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out, file +
@@ -72,7 +64,7 @@ TEST(Info, FlagsEachIrregularity) {
   TempFolder folder;
   const std::string file = (folder / "font.quib").string();
   WriteFile(file, Irregular());
-  const auto result = Quibconv({"info", file});
+  const auto result = RunQuibconv({"info", file});
   EXPECT_EQ(result.status, 0);
   for (const char* line : {
            "  font pcnt               \"XXXX\"\n",
@@ -95,7 +87,8 @@ TEST(Info, JsonParsesBackToTheSameValues) {
   WriteFile(canonical, Canonical());
   WriteFile(irregular, Irregular());
   WriteFile(damaged, Canonical().substr(0, 150));
-  const auto result = Quibconv({"info", "--json", "--keep-going", canonical, damaged, irregular});
+  const auto result =
+      RunQuibconv({"info", "--json", "--keep-going", canonical, damaged, irregular});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "quibconv: " + damaged + ": Stream read error.\n2 read, 1 failed\n");
 
@@ -130,7 +123,7 @@ TEST(Info, StopsAtTheFirstFailureLikeTheOtherCommands) {
   const std::string good = (folder / "good.quib").string();
   WriteFile(bad, "DDS ");
   WriteFile(good, Canonical());
-  const auto result = Quibconv({"info", "--json", bad, good});
+  const auto result = RunQuibconv({"info", "--json", bad, good});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "quibconv: " + bad + ": Error - Invalid QUIB file.\n");
   EXPECT_EQ(nlohmann::json::parse(result.out),
@@ -143,7 +136,7 @@ TEST(Info, JsonStaysValidForAnyFileName) {
   TempFolder folder;
   const std::string name = "q\"uote\\back\nline\ttab \xFF\xC3(\xE2\x82\xAC.quib";
   WriteFile(folder / name, Canonical());
-  const auto result = Quibconv({"info", "--json", (folder / name).string()});
+  const auto result = RunQuibconv({"info", "--json", (folder / name).string()});
   EXPECT_EQ(result.status, 0) << result.err;
   const auto json = nlohmann::json::parse(result.out);  // throws on invalid UTF-8
   EXPECT_EQ(json[0]["file"],
@@ -153,7 +146,7 @@ TEST(Info, JsonStaysValidForAnyFileName) {
 
 TEST(Info, NoFilesGiveAnEmptyDocument) {
   TempFolder folder;
-  const auto result = Quibconv({"info", "--json", "-r", folder.Path().string()});
+  const auto result = RunQuibconv({"info", "--json", "-r", folder.Path().string()});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(nlohmann::json::parse(result.out), nlohmann::json::array());
 }

@@ -14,17 +14,10 @@ namespace quib {
 namespace {
 
 using test::BuildContainer;
-using test::ExampleFont;
+using test::ExampleFontWithTexture;
 using test::Le32;
 using test::TempFolder;
 using test::WriteFile;
-
-// The example font with 16 texture bytes: TextureChunk at 116, payload at 140, 160 bytes in all.
-test::TestFont SixteenByteFont() {
-  test::TestFont font = ExampleFont();
-  font.payload = "0123456789abcdef";
-  return font;
-}
 
 std::vector<std::string> KindsOf(const ContainerInfo& info) {
   std::vector<std::string> kinds;
@@ -34,7 +27,7 @@ std::vector<std::string> KindsOf(const ContainerInfo& info) {
 
 TEST(ContainerInfo, ReadsTheValuesOfAContainerAsPackingWritesIt) {
   TempFolder folder;
-  WriteFile(folder / "font.quib", BuildContainer(SixteenByteFont()));
+  WriteFile(folder / "font.quib", BuildContainer(ExampleFontWithTexture()));
   const ContainerInfo info = ReadContainerInfo(folder / "font.quib");
   EXPECT_EQ(info.layout.size.size, 32);
   EXPECT_EQ(info.layout.size.ddsChunkOffset, 116);
@@ -56,7 +49,7 @@ TEST(ContainerInfo, ReadsTheValuesOfAContainerAsPackingWritesIt) {
 
 // Each case unpacks exactly as the canonical container does, and is flagged all the same.
 TEST(ContainerInfo, FlagsWhatPackingNeverWrites) {
-  const std::string good = BuildContainer(SixteenByteFont());
+  const std::string good = BuildContainer(ExampleFontWithTexture());
   const auto with = [&](std::size_t at, const std::string& bytes) {
     return std::string(good).replace(at, bytes.size(), bytes);
   };
@@ -90,7 +83,7 @@ TEST(ContainerInfo, FlagsWhatPackingNeverWrites) {
 
 TEST(ContainerInfo, SaysWhatWasFoundAndWhatPackingWrites) {
   TempFolder folder;
-  std::string bytes = BuildContainer(SixteenByteFont());
+  std::string bytes = BuildContainer(ExampleFontWithTexture());
   bytes.replace(36, 4, std::string("\x01XX\x7F", 4)).replace(44, 4, Le32(0));
   WriteFile(folder / "font.quib", bytes + "xyz");
   const ContainerInfo info = ReadContainerInfo(folder / "font.quib");
@@ -102,7 +95,7 @@ TEST(ContainerInfo, SaysWhatWasFoundAndWhatPackingWrites) {
 
 // info and unpack read a container through the same checks, so they fail alike.
 TEST(ContainerInfo, DamagedContainersFailWithTheMessagesOfUnpacking) {
-  const std::string good = BuildContainer(SixteenByteFont());
+  const std::string good = BuildContainer(ExampleFontWithTexture());
   const std::string cases[] = {
       "",
       "DDS " + good.substr(4),
