@@ -36,10 +36,12 @@ std::optional<std::string> ProblemWithWhatIsLeft(const std::vector<std::string>&
   if (!left.empty() && left.front().starts_with('-')) {
     return "unknown option " + left.front() + " (a FILE that begins with '-' goes after --)";
   }
-  if (!left.empty())
+  if (!left.empty()) {
     return "unknown command " + left.front() + "; the commands are unpack, pack and info";
-  if (commands.empty())
+  }
+  if (commands.empty()) {
     return std::string("no command given; the commands are unpack, pack and info");
+  }
   return std::nullopt;
 }
 
@@ -51,7 +53,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
   app.set_version_flag("--version", "quibconv " QUIB_VERSION);
   app.require_subcommand(0, 1);
   app.fallthrough();   // the options below may follow the command
-  app.allow_extras();  // left over for CheckWhatIsLeft, whose messages say more than CLI11's
+  app.allow_extras();  // left over for ProblemWithWhatIsLeft, whose messages say more than CLI11's
   app.footer(kExamples);
   app.get_formatter()->column_width(24);
   app.failure_message([](const CLI::App*, const CLI::Error& error) {

@@ -2,6 +2,8 @@
 // says, and the exit status.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <sstream>
@@ -205,6 +207,25 @@ TEST(BatchOptions, ProgressGoesToATerminalOnly) {
   EXPECT_EQ(RunQuibconv({"unpack", a}, terminal).err, "");
   EXPECT_EQ(RunQuibconv({"unpack", "-q", a, c}, terminal).err, "");
   EXPECT_EQ(RunQuibconv({"unpack", a, c}).err, "");  // stderr is a file here
+}
+
+// A folder below that cannot be listed leaves the batch without its full list: nothing is
+// converted, rather than a part the user cannot tell from the whole.
+TEST(BatchOptions, AFolderThatCannotBeListedStopsTheBatchBeforeItStarts) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to drop to an ordinary user";
+  TempFolder folder;
+  WriteFile(folder / "a.quib", BuildContainer(ExampleFont()));
+  std::filesystem::create_directory(folder / "locked");
+  ::chmod(folder.Path().c_str(), 0777);
+  ::chmod((folder / "locked").c_str(), 0);
+  const auto result = RunQuibconv({"unpack", "-r", "--keep-going", folder.Path().string()},
+                                  test::ProgramOptions(-1, true));
+  ASSERT_NE(result.status, 127) << "the user nobody cannot run " << QUIBCONV_PATH;
+  const std::string locked = (folder / "locked").string();
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "quibconv: " + locked + ": Cannot read folder \"" + locked +
+                            "\". Permission denied.\n");
+  EXPECT_EQ(folder.Listing(), "a.quib locked");
 }
 
 TEST(BatchOptions, HelpListsEveryCommandAndOptionWithAnExample) {
