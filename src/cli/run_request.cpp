@@ -33,6 +33,12 @@ int RunInfo(const Request& request, const std::vector<path>& files) {
         printer->Failure(file.native(), message);
       });
   printer->Finish();
+  // Values that never arrived (a full disk, a closed pipe) must not pass for a success.
+  if (!std::cout.flush()) {
+    std::cerr << "quibconv: standard output: " << quib::DisplayText(quib::kStreamWriteError)
+              << '\n';
+    return kExitFailed;
+  }
   return status;
 }
 

@@ -144,6 +144,16 @@ TEST(Info, JsonStaysValidForAnyFileName) {
                 "q\"uote\\back\nline\ttab \xEF\xBF\xBD\xEF\xBF\xBD(\xE2\x82\xAC.quib");
 }
 
+TEST(Info, ValuesThatCannotBeWrittenAreAFailure) {
+  TempFolder folder;
+  const std::string file = (folder / "font.quib").string();
+  WriteFile(file, Canonical());
+  const auto result = test::RunProgram(
+      {"/bin/sh", "-c", "exec \"$0\" info \"$1\" >/dev/full", QUIBCONV_PATH, file});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "quibconv: standard output: Stream write error.\n");
+}
+
 TEST(Info, NoFilesGiveAnEmptyDocument) {
   TempFolder folder;
   const auto result = RunQuibconv({"info", "--json", "-r", folder.Path().string()});
