@@ -4,7 +4,7 @@
 QUIB_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Debian packages the build and the tests need.
-QUIB_PACKAGES=(cmake g++ make pkg-config libxml2-dev qt6-base-dev libgtest-dev libcli11-dev locales-all)
+QUIB_PACKAGES=(cmake g++ make pkg-config libxml2-dev qt6-base-dev libgtest-dev libcli11-dev nlohmann-json3-dev locales-all)
 # Only for scripts/screenshot: a virtual X display, xwininfo to find the window, and
 # ImageMagick's import to photograph it.
 QUIB_SCREENSHOT_PACKAGES=(xvfb x11-utils imagemagick openbox)

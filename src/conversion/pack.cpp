@@ -32,13 +32,14 @@ class ContainerSink : public RecordSink {
   OutputFile& file_;
 };
 
-}  // namespace
-
-void PackFile(const std::filesystem::path& FileName) {
+// Packs into the given container path. The inputs are opened and the descriptor parsed first,
+// so that their faults are reported before anything about the output.
+template <class OutputPath>
+void Pack(const std::filesystem::path& FileName, const OutputPath& output_path) {
   InputFile texture(FileName);
   InputFile descriptor_file(SiblingPath(FileName, ".xml"));
   DescriptorDocument document = LoadDescriptor(descriptor_file.Descriptor());
-  OutputFile container(SiblingPath(FileName, ".quib"), {&texture, &descriptor_file});
+  OutputFile container(output_path(), {&texture, &descriptor_file});
 
   const NodeRef font = FindFont(document);
 
@@ -67,6 +68,16 @@ void PackFile(const std::filesystem::path& FileName) {
   container.WriteAt(kSizeChunkOffset, size_chunk, sizeof size_chunk);
 
   container.Commit();
+}
+
+}  // namespace
+
+void PackFile(const std::filesystem::path& FileName) {
+  Pack(FileName, [&] { return SiblingPath(FileName, ".quib"); });
+}
+
+void PackFile(const std::filesystem::path& FileName, const std::filesystem::path& OutputFolder) {
+  Pack(FileName, [&] { return SiblingPathIn(OutputFolder, FileName, ".quib"); });
 }
 
 }  // namespace quib

@@ -10,4 +10,7 @@ namespace quib {
 // once it is complete, so a failure leaves the earlier file as it was.
 void PackFile(const std::filesystem::path& FileName);
 
+// The same, with NAME.quib written into OutputFolder; NAME.xml is still read beside the texture.
+void PackFile(const std::filesystem::path& FileName, const std::filesystem::path& OutputFolder);
+
 }  // namespace quib

@@ -15,4 +15,9 @@ std::filesystem::path SiblingPath(const std::filesystem::path& path, std::string
   return text;
 }
 
+std::filesystem::path SiblingPathIn(const std::filesystem::path& folder,
+                                    const std::filesystem::path& path, std::string_view extension) {
+  return folder / SiblingPath(path.filename(), extension);
+}
+
 }  // namespace quib

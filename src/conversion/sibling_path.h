@@ -11,4 +11,9 @@ namespace quib {
 // "arial." -> arial.xml.
 std::filesystem::path SiblingPath(const std::filesystem::path& path, std::string_view extension);
 
+// The same name as SiblingPath gives, placed in another folder: where a conversion writes when
+// its outputs are not to go beside its input.
+std::filesystem::path SiblingPathIn(const std::filesystem::path& folder,
+                                    const std::filesystem::path& path, std::string_view extension);
+
 }  // namespace quib

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "conversion/container_layout.h"
 #include "conversion/errors.h"
 #include "conversion/input_file.h"
 #include "conversion/output_file.h"
@@ -18,96 +19,9 @@ namespace quib {
 
 namespace {
 
-constexpr const char* kInvalidQuib = "Error - Invalid QUIB file";
-constexpr const char* kInvalidSize = "Error - Invalid SIZE section";
-constexpr const char* kInvalidTncc = "Error - Invalid TNCC section";
-constexpr const char* kInvalidNrek = "Error - Invalid NREK section";
-constexpr const char* kInvalidSddq = "Error - Invalid SDDQ section";
-
 // The descriptor text goes to its file in pieces of about this size, so that neither a large
 // font nor a damaged count makes it pile up in memory.
 constexpr std::size_t kTextFlushSize = 1 << 20;
-
-// Reads the container's records in order. A record that the file cannot supply in full fails
-// with the message of the check that would come next: the tag check of the record itself while
-// its tag is incomplete, else the tag check of the record after it. No count can make it read
-// past the end of the file.
-class ContainerReader {
- public:
-  explicit ContainerReader(InputFile& file) : file_(file) {}
-
-  // A record that begins with a tag: its tag must match, and the rest must be there.
-  template <class Record>
-  Record ReadTagged(std::int32_t tag, const char* tag_message, const char* cut_short_message) {
-    unsigned char bytes[Record::kSize];
-    const std::size_t got = file_.Read(bytes, Record::kSize);
-    if (got < kTagSizeInBytes || ReadInt32LE(bytes) != tag) throw Exception(tag_message);
-    if (got < Record::kSize) throw Exception(cut_short_message);
-    return DecodeRecord<Record>(bytes);
-  }
-
-  // Reads count records without tags, such as glyphs or kerning pairs, and hands each to visit.
-  // They are read a block at a time: one call per record would cost as much as formatting it.
-  template <class Record, class Visit>
-  void ReadEach(std::int32_t count, const char* cut_short_message, Visit visit) {
-    constexpr std::int32_t kBlockRecords = 1024;
-    unsigned char bytes[kBlockRecords * Record::kSize];
-    for (std::int32_t done = 0; done < count;) {
-      const std::int32_t records = std::min(count - done, kBlockRecords);
-      const std::size_t length = static_cast<std::size_t>(records) * Record::kSize;
-      if (file_.Read(bytes, length) < length) throw Exception(cut_short_message);
-      for (std::int32_t i = 0; i < records; ++i)
-        visit(DecodeRecord<Record>(bytes + i * Record::kSize));
-      done += records;
-    }
-  }
-
-  // Passes over count records of the given size without reading them; they must all be there.
-  void Skip(std::int32_t count, std::size_t record_size, const char* cut_short_message) {
-    if (count <= 0) return;
-    const std::uint64_t length = static_cast<std::uint64_t>(count) * record_size;
-    const std::uint64_t size = file_.Size();
-    if (file_.Position() > size || size - file_.Position() < length) {
-      throw Exception(cut_short_message);
-    }
-    file_.Seek(file_.Position() + length);
-  }
-
-  InputFile& File() { return file_; }
-
- private:
-  InputFile& file_;
-};
-
-// What the first pass learns: every record that is not a glyph or a kerning pair, and where the
-// two tables start.
-struct ContainerLayout {
-  FileHeader header;
-  SizeChunk size;
-  GlyphTableHeader glyphs;
-  std::uint64_t glyphs_offset = 0;
-  KerningTableHeader kernings;
-  std::uint64_t kernings_offset = 0;
-  TextureChunk texture;
-};
-
-// Checks every tag up to the texture chunk, and that every record is there, before any output
-// exists. Leaves the file at the texture payload.
-ContainerLayout CheckContainer(ContainerReader& reader) {
-  ContainerLayout layout;
-  layout.header = reader.ReadTagged<FileHeader>(kTagQuib, kInvalidQuib, kInvalidSize);
-  // pcnt and ddsChunkOffset are not checked: the records are read one after another.
-  layout.size = reader.ReadTagged<SizeChunk>(kTagSize, kInvalidSize, kInvalidTncc);
-  layout.glyphs = reader.ReadTagged<GlyphTableHeader>(kTagCcnt, kInvalidTncc, kInvalidNrek);
-  layout.glyphs_offset = reader.File().Position();
-  reader.Skip(layout.glyphs.charCount, GlyphRecord::kSize, kInvalidNrek);
-  layout.kernings = reader.ReadTagged<KerningTableHeader>(kTagKern, kInvalidNrek, kInvalidSddq);
-  layout.kernings_offset = reader.File().Position();
-  reader.Skip(layout.kernings.kerningCount, KerningRecord::kSize, kInvalidSddq);
-  layout.texture = reader.ReadTagged<TextureChunk>(kTagQdds, kInvalidSddq, kInvalidSddq);
-  if (layout.texture.ddsDataLength < 0) throw Exception(kInvalidSddq);
-  return layout;
-}
 
 template <class Record, std::size_t N>
 void WriteAttributes(DescriptorWriter& xml, const Record& record,
@@ -160,12 +74,13 @@ void WriteDescriptor(const ContainerLayout& layout, ContainerReader& reader, Out
   xml.FlushTo(out);
 }
 
-}  // namespace
-
-void UnpackFile(const std::filesystem::path& FileName) {
+// Unpacks into the given output paths; the container is opened first, so that a file that
+// cannot be read is reported before anything about its outputs.
+template <class OutputPaths>
+void Unpack(const std::filesystem::path& FileName, const OutputPaths& output_path) {
   InputFile container(FileName);
-  const std::filesystem::path texture_path = SiblingPath(FileName, ".dds");
-  const std::filesystem::path descriptor_path = SiblingPath(FileName, ".xml");
+  const std::filesystem::path texture_path = output_path(".dds");
+  const std::filesystem::path descriptor_path = output_path(".xml");
   ContainerReader reader(container);
 
   const ContainerLayout layout = CheckContainer(reader);
@@ -181,6 +96,18 @@ void UnpackFile(const std::filesystem::path& FileName) {
   container.Seek(payload_offset);
   dds.CopyFrom(container, static_cast<std::uint64_t>(layout.texture.ddsDataLength));
   dds.Commit();
+}
+
+}  // namespace
+
+void UnpackFile(const std::filesystem::path& FileName) {
+  Unpack(FileName, [&](std::string_view extension) { return SiblingPath(FileName, extension); });
+}
+
+void UnpackFile(const std::filesystem::path& FileName, const std::filesystem::path& OutputFolder) {
+  Unpack(FileName, [&](std::string_view extension) {
+    return SiblingPathIn(OutputFolder, FileName, extension);
+  });
 }
 
 }  // namespace quib

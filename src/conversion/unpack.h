@@ -10,4 +10,7 @@ namespace quib {
 // file only once it is complete, so a failure leaves the earlier file as it was.
 void UnpackFile(const std::filesystem::path& FileName);
 
+// The same, with NAME.xml and NAME.dds written into OutputFolder instead of beside the container.
+void UnpackFile(const std::filesystem::path& FileName, const std::filesystem::path& OutputFolder);
+
 }  // namespace quib

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "support/child_process.h"
+#include "cli/run_quibconv.h"
 #include "support/container_builder.h"
 #include "support/temp_folder.h"
 
@@ -13,21 +13,17 @@ namespace {
 using test::BuildContainer;
 using test::ExampleFont;
 using test::ReadFile;
-using test::RunProgram;
+using test::RunQuibconv;
 using test::TempFolder;
 using test::WriteFile;
-
-test::ProgramResult Quibconv(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), QUIBCONV_PATH);
-  return RunProgram(arguments);
-}
 
 TEST(Quibconv, UnpacksEachFileInTurn) {
   TempFolder folder;
   WriteFile(folder / "a.quib", BuildContainer(ExampleFont()));
   WriteFile(folder / "b.quib", BuildContainer(test::TestFont{}));
 
-  const auto result = Quibconv({"unpack", (folder / "a.quib").string(), (folder / "b.quib").string()});
+  const auto result =
+      RunQuibconv({"unpack", (folder / "a.quib").string(), (folder / "b.quib").string()});
 
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
@@ -43,7 +39,7 @@ TEST(Quibconv, StopsAtTheFirstFailureAndNamesIt) {
   WriteFile(bad, "DDS not a container");
   WriteFile(later, BuildContainer(ExampleFont()));
 
-  const auto result = Quibconv({"unpack", good, bad, later});
+  const auto result = RunQuibconv({"unpack", good, bad, later});
 
   EXPECT_EQ(result.status, 1);
   // The message as the window would show it, with its closing period.
@@ -54,7 +50,7 @@ TEST(Quibconv, StopsAtTheFirstFailureAndNamesIt) {
 TEST(Quibconv, ReportsAMissingFileWithTheSystemsWords) {
   TempFolder folder;
   const std::string missing = (folder / "missing.quib").string();
-  const auto result = Quibconv({"unpack", missing});
+  const auto result = RunQuibconv({"unpack", missing});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "quibconv: " + missing + ": Cannot open file \"" + missing +
                             "\". No such file or directory.\n");
@@ -64,19 +60,21 @@ TEST(Quibconv, UsageErrorsExitWithTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {}, {"unpack"}, {"pack"}, {"frobnicate", "x.quib"}, {"--no-such-option"}};
   for (const auto& arguments : cases) {
-    const auto result = Quibconv(arguments);
+    const auto result = RunQuibconv(arguments);
     EXPECT_EQ(result.status, 2) << testing::PrintToString(arguments);
-    EXPECT_NE(result.err, "") << testing::PrintToString(arguments);
+    EXPECT_EQ(result.err.rfind("quibconv: ", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find("\nUsage: quibconv "), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
   }
 }
 
 TEST(Quibconv, HelpAndVersionSucceed) {
-  const auto help = Quibconv({"--help"});
+  const auto help = RunQuibconv({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("unpack"), std::string::npos);
   EXPECT_NE(help.out.find("\n  pack"), std::string::npos);
 
-  const auto version = Quibconv({"--version"});
+  const auto version = RunQuibconv({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_NE(version.out.find("quibconv"), std::string::npos);
 }
@@ -87,13 +85,13 @@ TEST(Quibconv, ConvertsTheExampleFontBothWays) {
   const std::string examples = QUIB_EXAMPLES_DIR;
   TempFolder folder;
   WriteFile(folder / "tiny.quib", ReadFile(examples + "/tiny.quib"));
-  const auto unpacked = Quibconv({"unpack", (folder / "tiny.quib").string()});
+  const auto unpacked = RunQuibconv({"unpack", (folder / "tiny.quib").string()});
   EXPECT_EQ(unpacked.status, 0) << unpacked.err;
   EXPECT_EQ(ReadFile(folder / "tiny.xml"), ReadFile(examples + "/tiny.xml"));
   EXPECT_EQ(ReadFile(folder / "tiny.dds"), ReadFile(examples + "/tiny.dds"));
 
   std::filesystem::remove(folder / "tiny.quib");
-  const auto packed = Quibconv({"pack", (folder / "tiny.dds").string()});
+  const auto packed = RunQuibconv({"pack", (folder / "tiny.dds").string()});
   EXPECT_EQ(packed.status, 0) << packed.err;
   EXPECT_EQ(ReadFile(folder / "tiny.quib"), ReadFile(examples + "/tiny.quib"));
 }
@@ -103,7 +101,7 @@ TEST(Quibconv, PackReportsAFaultyDescriptorValue) {
   const std::string texture = (folder / "font.dds").string();
   WriteFile(texture, std::string(128, 'h'));
   WriteFile(folder / "font.xml", "<font u1='x'/>");
-  const auto result = Quibconv({"pack", texture});
+  const auto result = RunQuibconv({"pack", texture});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "quibconv: " + texture +
                             ": Could not convert variant of type (OleStr) into type (Boolean)\n");

@@ -1,12 +1,13 @@
 #include "support/child_process.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <grp.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "conversion/errors.h"
@@ -35,13 +36,37 @@ std::string RunWithFileSizeLimit(long max_file_size, const std::function<void()>
   ::close(channel[1]);
   std::string message;
   char chunk[256];
-  for (ssize_t got; (got = ::read(channel[0], chunk, sizeof chunk)) > 0;) message.append(chunk, got);
+  for (ssize_t got; (got = ::read(channel[0], chunk, sizeof chunk)) > 0;)
+    message.append(chunk, got);
   ::close(channel[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("child failed");
   return message;
 }
+
+namespace {
+
+int OpenTerminal() {
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0) {
+    throw std::runtime_error("no pseudo-terminal");
+  }
+  return terminal;
+}
+
+// What the program wrote to the terminal, until it closed its end, without the carriage
+// returns the terminal adds.
+std::string ReadTerminal(int terminal) {
+  std::string text;
+  char chunk[256];
+  for (ssize_t got; (got = ::read(terminal, chunk, sizeof chunk)) > 0;) text.append(chunk, got);
+  ::close(terminal);
+  std::erase(text, '\r');
+  return text;
+}
+
+}  // namespace
 
 ProgramResult RunProgram(const std::vector<std::string>& arguments, ProgramOptions options) {
   TempFolder capture;
@@ -52,12 +77,15 @@ ProgramResult RunProgram(const std::vector<std::string>& arguments, ProgramOptio
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
 
+  const int terminal = options.stderr_on_terminal ? OpenTerminal() : -1;
   const pid_t child = ::fork();
   if (child == 0) {
     const int in = ::open("/dev/null", O_RDONLY);
     const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT, 0600);
-    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT, 0600);
+    const int err = terminal >= 0 ? ::open(::ptsname(terminal), O_RDWR | O_NOCTTY)
+                                  : ::open(err_path.c_str(), O_WRONLY | O_CREAT, 0600);
     if (in < 0 || out < 0 || err < 0) ::_exit(127);
+    if (terminal >= 0) ::close(terminal);
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
@@ -67,21 +95,26 @@ ProgramResult RunProgram(const std::vector<std::string>& arguments, ProgramOptio
       const rlimit limit{size, size};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
-    if (options.as_nobody && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 ||
-                              ::setuid(kNobody) != 0)) {
+    if (options.as_nobody &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
       ::_exit(126);
+    }
+    if (!options.working_directory.empty() && ::chdir(options.working_directory.c_str()) != 0) {
+      ::_exit(125);
     }
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
   if (child < 0) throw std::runtime_error("cannot start " + arguments[0]);
 
+  ProgramResult result;
+  // Read while the program runs, so that it never waits on a full terminal.
+  if (terminal >= 0) result.err = ReadTerminal(terminal);
   int status = 0;
   ::waitpid(child, &status, 0);
-  ProgramResult result;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.out = ReadFile(out_path);
-  result.err = ReadFile(err_path);
+  if (terminal < 0) result.err = ReadFile(err_path);
   return result;
 }
 

@@ -18,8 +18,13 @@ struct ProgramResult {
 };
 
 struct ProgramOptions {
-  long max_file_size = -1;  // as in RunWithFileSizeLimit; -1 for no limit
-  bool as_nobody = false;   // drop to the unprivileged user "nobody" (when running as root)
+  ProgramOptions(long max_file_size = -1, bool as_nobody = false)
+      : max_file_size(max_file_size), as_nobody(as_nobody) {}
+
+  long max_file_size = -1;          // as in RunWithFileSizeLimit; -1 for no limit
+  bool as_nobody = false;           // drop to the unprivileged user "nobody" (when running as root)
+  std::string working_directory;    // "" for the tests' own
+  bool stderr_on_terminal = false;  // stderr is a pseudo-terminal; what it shows lands in err
 };
 
 // Runs a program with the given arguments and collects its exit status and output.

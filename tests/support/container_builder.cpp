@@ -9,6 +9,12 @@ TestFont ExampleFont() {
   return font;
 }
 
+TestFont ExampleFontWithTexture() {
+  TestFont font = ExampleFont();
+  font.payload = "0123456789abcdef";
+  return font;
+}
+
 std::string Le32(std::int32_t value) {
   const auto bits = static_cast<std::uint32_t>(value);
   std::string bytes(4, '\0');

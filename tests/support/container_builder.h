@@ -22,6 +22,9 @@ struct TestFont {
 // The one-glyph, one-pair font of the descriptor's documented example.
 TestFont ExampleFont();
 
+// The same with 16 texture bytes: TextureChunk at 116, the payload at 140, 160 bytes in all.
+TestFont ExampleFontWithTexture();
+
 // A 32-bit little-endian word.
 std::string Le32(std::int32_t value);
 

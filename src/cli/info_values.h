@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "conversion/container_info.h"
+
+namespace quibconv {
+
+// One value that info shows. The text and the JSON printer walk the same list, so the two
+// cannot disagree on a name or a value.
+struct InfoValue {
+  std::string_view section;  // "font", "texture", or "" for the file as a whole
+  std::string_view name;     // the record field's name
+  std::int64_t number = 0;
+  bool is_tag = false;  // four tag bytes, shown as such in text
+};
+
+std::vector<InfoValue> InfoValues(const quib::ContainerInfo& info);
+
+// Prints the containers of an info batch, one after another, to stdout.
+class InfoPrinter {
+ public:
+  virtual ~InfoPrinter() = default;
+  virtual void Container(std::string_view file, const quib::ContainerInfo& info) = 0;
+  // A file that could not be read; its error has already gone to stderr.
+  virtual void Failure(std::string_view file, std::string_view message) = 0;
+  // After the last file.
+  virtual void Finish() = 0;
+};
+
+}  // namespace quibconv

@@ -1,0 +1,79 @@
+#include "cli/input_collection.h"
+
+#include <algorithm>
+
+#include "cli/usage_error.h"
+
+namespace quibconv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool EndsWithIgnoringCase(std::string_view name, std::string_view ending) {
+  if (name.size() < ending.size()) return false;
+  return std::equal(ending.begin(), ending.end(), name.end() - ending.size(), [](char a, char b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return lower(a) == lower(b);
+  });
+}
+
+[[noreturn]] void FailToList(const fs::path& folder, const std::error_code& error) {
+  throw FolderListingError{folder,
+                           "Cannot read folder \"" + folder.string() + "\". " + error.message()};
+}
+
+// A file or a link to one (a broken link too, whose conversion then names the fault); neither a
+// folder nor a device, pipe or socket.
+bool IsCandidateFile(const fs::directory_entry& entry) {
+  std::error_code error;
+  if (entry.is_symlink(error)) return !entry.is_directory(error);
+  return entry.is_regular_file(error);
+}
+
+// The folder the walk enters after this entry, if any; a failure to list comes from there.
+fs::path FolderEnteredAfter(const fs::directory_entry& entry) {
+  std::error_code error;
+  const bool real_folder = entry.is_directory(error) && !entry.is_symlink(error);
+  return real_folder ? entry.path() : entry.path().parent_path();
+}
+
+std::vector<fs::path> FilesBelow(const fs::path& folder, std::string_view extension) {
+  std::vector<fs::path> files;
+  std::error_code error;
+  fs::recursive_directory_iterator walk(folder, fs::directory_options::none, error);
+  if (error) FailToList(folder, error);
+  while (walk != fs::recursive_directory_iterator()) {
+    const fs::directory_entry entry = *walk;
+    if (IsCandidateFile(entry) &&
+        EndsWithIgnoringCase(entry.path().filename().native(), extension)) {
+      files.push_back(entry.path());
+    }
+    walk.increment(error);
+    if (error) FailToList(FolderEnteredAfter(entry), error);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+}  // namespace
+
+std::vector<fs::path> CollectInputs(const std::vector<std::string>& arguments, bool recursive,
+                                    std::string_view extension) {
+  std::vector<fs::path> inputs;
+  for (const std::string& argument : arguments) {
+    std::error_code error;
+    if (!fs::is_directory(argument, error)) {
+      inputs.emplace_back(argument);
+      continue;
+    }
+    if (!recursive) {
+      throw UsageError(argument + ": is a folder; add -r to take the files below it");
+    }
+    const std::vector<fs::path> below = FilesBelow(argument, extension);
+    inputs.insert(inputs.end(), below.begin(), below.end());
+  }
+  return inputs;
+}
+
+}  // namespace quibconv

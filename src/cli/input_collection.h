@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quibconv {
+
+// A folder that could not be listed; the batch cannot know its files.
+struct FolderListingError {
+  std::filesystem::path folder;
+  std::string message;  // as the user is shown it
+};
+
+// The files of a batch, in the order they are converted: each argument in turn, and with
+// recursive, a folder argument replaced by every file below it whose name ends in extension
+// (in any letter case), sorted by path, name by name, comparing bytes (never the locale). Folders
+// met through a symbolic link below a folder argument are not entered, so a link cannot make the
+// walk loop. The list is complete before the first conversion, so a batch never picks up what it
+// writes itself. Throws UsageError for a folder argument without recursive, FolderListingError when
+// a folder cannot be read.
+std::vector<std::filesystem::path> CollectInputs(const std::vector<std::string>& arguments,
+                                                 bool recursive, std::string_view extension);
+
+}  // namespace quibconv

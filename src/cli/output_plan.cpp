@@ -1,0 +1,54 @@
+#include "cli/output_plan.h"
+
+#include <map>
+#include <string>
+
+#include "cli/usage_error.h"
+#include "conversion/sibling_path.h"
+
+namespace quibconv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void CheckOutputFolder(const fs::path& folder) {
+  std::error_code error;
+  const fs::file_status status = fs::status(folder, error);
+  if (!fs::exists(status)) {
+    throw UsageError("-o " + folder.string() + ": no such folder (it is not created)");
+  }
+  if (!fs::is_directory(status)) throw UsageError("-o " + folder.string() + ": not a folder");
+}
+
+fs::path OutputOf(const fs::path& input, const std::optional<fs::path>& output_folder,
+                  std::string_view extension) {
+  const fs::path output = output_folder ? quib::SiblingPathIn(*output_folder, input, extension)
+                                        : quib::SiblingPath(input, extension);
+  return output.lexically_normal();
+}
+
+// The same file named twice converts to the same bytes twice, which loses nothing.
+bool SameFile(const fs::path& a, const fs::path& b) {
+  std::error_code error;
+  return a.lexically_normal() == b.lexically_normal() || fs::equivalent(a, b, error);
+}
+
+}  // namespace
+
+void CheckOutputPlan(const std::vector<fs::path>& inputs,
+                     const std::optional<fs::path>& output_folder,
+                     std::string_view output_extension) {
+  if (output_folder) CheckOutputFolder(*output_folder);
+  std::map<fs::path, const fs::path*> writer_of;
+  for (const fs::path& input : inputs) {
+    const auto [entry, added] =
+        writer_of.emplace(OutputOf(input, output_folder, output_extension), &input);
+    if (!added && !SameFile(*entry->second, input)) {
+      throw UsageError(input.string() + " and " + entry->second->string() + " would both write " +
+                       entry->first.string());
+    }
+  }
+}
+
+}  // namespace quibconv

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace quibconv {
+
+// Checks, before anything is converted, that the batch's outputs can go where they are meant
+// to: the output folder, when given, must be an existing folder (it is never created, so that a
+// mistyped name cannot scatter files), and no two different inputs may write the same output,
+// since the later conversion would replace what the earlier one wrote. Throws UsageError.
+void CheckOutputPlan(const std::vector<std::filesystem::path>& inputs,
+                     const std::optional<std::filesystem::path>& output_folder,
+                     std::string_view output_extension);
+
+}  // namespace quibconv

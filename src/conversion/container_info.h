@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "conversion/container_layout.h"
+
+namespace quib {
+
+// Something a strict reader would notice in a container that unpacks all the same: a value that
+// packing never writes, or bytes where packing puts none.
+struct Irregularity {
+  std::string kind;     // a stable name for scripts, such as "pcnt-tag"
+  std::string message;  // what is found and what packing writes instead
+};
+
+// What a container holds, as far as unpacking reads it, and how it differs from what packing
+// would have written.
+struct ContainerInfo {
+  ContainerLayout layout;
+  std::uint64_t payload_offset = 0;
+  std::uint64_t file_length = 0;
+  std::vector<Irregularity> irregularities;
+};
+
+// Reads the container without writing anything. A damaged container fails with the message that
+// unpacking it would give, a payload cut short included.
+ContainerInfo ReadContainerInfo(const std::filesystem::path& FileName);
+
+// A tag's four bytes in file order: as text in quotes when they are all printable, else in hex.
+std::string TagText(std::int32_t tag);
+
+}  // namespace quib

@@ -1,0 +1,242 @@
+// quibconv's batch options as command lines and their outcomes: the files written, what stderr
+// says, and the exit status.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/run_quibconv.h"
+#include "support/container_builder.h"
+#include "support/temp_folder.h"
+
+namespace quib {
+namespace {
+
+using test::BuildContainer;
+using test::ExampleFont;
+using test::RunQuibconv;
+using test::TempFolder;
+using test::WriteFile;
+
+constexpr const char* kUsage =
+    "Usage: quibconv {unpack|pack|info} [OPTIONS] [--] FILE...\n"
+    "Run 'quibconv --help' for every command and option.\n";
+
+// Replaces each "D/" with the folder's path, so that a case reads like the command typed.
+std::string InFolder(std::string text, const TempFolder& folder) {
+  const std::string path = folder.Path().string() + "/";
+  for (std::size_t at = 0; (at = text.find("D/", at)) != std::string::npos; at += path.size()) {
+    text.replace(at, 2, path);
+  }
+  return text;
+}
+
+// The names in after that are not in before.
+std::string Added(const std::string& before, const std::string& after) {
+  const auto words = [](const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> list;
+    for (std::string word; in >> word;) list.push_back(word);
+    return list;
+  };
+  const std::vector<std::string> old_names = words(before);
+  std::string added;
+  for (const std::string& name : words(after)) {
+    if (std::find(old_names.begin(), old_names.end(), name) == old_names.end()) {
+      added += (added.empty() ? "" : " ") + name;
+    }
+  }
+  return added;
+}
+
+// Good containers a, c and x (and x again in tree), a bad one b, a font to pack in p, a tree of
+// fonts with a link that leads back up, and an empty output folder.
+void PlaceFixtures(const TempFolder& folder) {
+  const std::string container = BuildContainer(ExampleFont());
+  for (const char* name : {"a.quib", "c.quib", "x.quib", "tree/x.quib", "tree/deep/Y.QUIB"}) {
+    std::filesystem::create_directories((folder / name).parent_path());
+    WriteFile(folder / name, container);
+  }
+  WriteFile(folder / "b.quib", "not a container");
+  for (const char* base : {"p", "tree/deep/t"}) {
+    WriteFile(folder / (std::string(base) + ".dds"), test::BuildTexture(ExampleFont()));
+    WriteFile(folder / (std::string(base) + ".xml"), test::BuildDescriptor(ExampleFont()));
+  }
+  WriteFile(folder / "tree/deep/notes.txt", "not a font");
+  std::filesystem::create_directory_symlink("..", folder / "tree/deep/up");
+  std::filesystem::create_directory(folder / "out");
+}
+
+TEST(BatchOptions, CommandLinesAndTheirOutcomes) {
+  const std::string invalid = "Error - Invalid QUIB file.\n";
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string err;
+    std::string written;
+  } cases[] = {
+      // The first failure stops the batch; --keep-going converts the rest and sums up.
+      {{"unpack", "D/a.quib", "D/b.quib", "D/c.quib"},
+       1,
+       "quibconv: D/b.quib: " + invalid,
+       "a.dds a.xml"},
+      {{"unpack", "--keep-going", "D/a.quib", "D/b.quib", "D/c.quib"},
+       1,
+       "quibconv: D/b.quib: " + invalid + "2 converted, 1 failed\n",
+       "a.dds a.xml c.dds c.xml"},
+      {{"unpack", "--keep-going", "D/a.quib", "D/c.quib"},
+       0,
+       "2 converted, 0 failed\n",
+       "a.dds a.xml c.dds c.xml"},
+      {{"unpack", "-q", "--keep-going", "D/a.quib", "D/b.quib", "D/c.quib"},
+       1,
+       "quibconv: D/b.quib: " + invalid,
+       "a.dds a.xml c.dds c.xml"},
+      // -o: the outputs go to the folder; options may follow the files.
+      {{"unpack", "-o", "D/out", "D/a.quib", "D/c.quib"},
+       0,
+       "",
+       "out/a.dds out/a.xml out/c.dds out/c.xml"},
+      {{"unpack", "D/a.quib", "--output-dir", "D/out"}, 0, "", "out/a.dds out/a.xml"},
+      {{"pack", "-o", "D/out", "D/p.dds"}, 0, "", "out/p.quib"},
+      {{"unpack", "D/a.quib", "D/a.quib"}, 0, "", "a.dds a.xml"},
+      // -r: every container (any letter case) or texture below; links to folders not followed.
+      {{"unpack", "-r", "D/tree"}, 0, "", "tree/deep/Y.dds tree/deep/Y.xml tree/x.dds tree/x.xml"},
+      {{"pack", "-r", "D/tree"}, 0, "", "tree/deep/t.quib"},
+      {{"unpack", "-r", "--keep-going", "-o", "D/out", "D/tree", "D/a.quib"},
+       0,
+       "3 converted, 0 failed\n",
+       "out/Y.dds out/Y.xml out/a.dds out/a.xml out/x.dds out/x.xml"},
+      // Refused before anything is converted.
+      {{"unpack", "D/a.quib", "D/tree"},
+       2,
+       "quibconv: D/tree: is a folder; add -r to take the files below it\n" + std::string(kUsage),
+       ""},
+      {{"unpack", "-o", "D/missing", "D/a.quib"},
+       2,
+       "quibconv: -o D/missing: no such folder (it is not created)\n" + std::string(kUsage),
+       ""},
+      {{"unpack", "-o", "D/c.quib", "D/a.quib"},
+       2,
+       "quibconv: -o D/c.quib: not a folder\n" + std::string(kUsage),
+       ""},
+      {{"unpack", "-o", "D/out", "D/x.quib", "D/tree/x.quib"},
+       2,
+       "quibconv: D/tree/x.quib and D/x.quib would both write D/out/x.xml\n" + std::string(kUsage),
+       ""},
+      {{"unpack", "--json", "D/a.quib"},
+       2,
+       "quibconv: --json applies to info only\n" + std::string(kUsage),
+       ""},
+      {{"info", "-o", "D/out", "D/a.quib"},
+       2,
+       "quibconv: -o, --output-dir applies to unpack and pack; info writes nothing\n" +
+           std::string(kUsage),
+       ""},
+      {{"unpack", "--frobnicate", "D/a.quib"},
+       2,
+       "quibconv: unknown option --frobnicate (a FILE that begins with '-' goes after --)\n" +
+           std::string(kUsage),
+       ""},
+      // info reads and writes nothing.
+      {{"info", "-r", "-q", "D/tree"}, 0, "", ""},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    PlaceFixtures(folder);
+    std::vector<std::string> arguments;
+    for (const std::string& argument : c.arguments) arguments.push_back(InFolder(argument, folder));
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+
+    const std::string before = folder.TreeListing();
+    const auto result = RunQuibconv(arguments);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.err, InFolder(c.err, folder));
+    EXPECT_EQ(Added(before, folder.TreeListing()), c.written);
+  }
+}
+
+// A file whose name begins with "-" is reached after "--".
+TEST(BatchOptions, DoubleDashEndsTheOptions) {
+  TempFolder folder;
+  WriteFile(folder / "-v.quib", BuildContainer(ExampleFont()));
+  test::ProgramOptions in_folder;
+  in_folder.working_directory = folder.Path().string();
+  EXPECT_EQ(RunQuibconv({"unpack", "-v.quib"}, in_folder).status, 2);
+  const auto result = RunQuibconv({"unpack", "-q", "--", "-v.quib"}, in_folder);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.Listing(), "-v.dds -v.quib -v.xml");
+}
+
+// Byte order, not the locale's: upper case before lower, a folder's name as a name.
+TEST(BatchOptions, RecursiveOrderIsSortedByBytes) {
+  TempFolder folder;
+  const std::string container = BuildContainer(ExampleFont());
+  std::filesystem::create_directory(folder / "m");
+  for (const char* name : {"b.quib", "m/a.quib", "B.quib", "a.quib", "\xC3\xA9.quib"}) {
+    WriteFile(folder / name, container);
+  }
+  const auto result = RunQuibconv({"info", folder.Path().string() + "/", "-r"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  std::string order;
+  std::istringstream lines(result.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line[0] != ' ')
+      order += line.substr(folder.Path().string().size() + 1) + " ";
+  }
+  EXPECT_EQ(order, "B.quib a.quib b.quib m/a.quib \xC3\xA9.quib ");
+}
+
+// "[i/N] FILE" for someone watching a terminal, only for more than one file and never with -q.
+TEST(BatchOptions, ProgressGoesToATerminalOnly) {
+  TempFolder folder;
+  const std::string a = (folder / "a.quib").string(), c = (folder / "c.quib").string();
+  WriteFile(a, BuildContainer(ExampleFont()));
+  WriteFile(c, BuildContainer(ExampleFont()));
+  test::ProgramOptions terminal;
+  terminal.stderr_on_terminal = true;
+
+  const auto two = RunQuibconv({"unpack", a, c}, terminal);
+  EXPECT_EQ(two.status, 0);
+  EXPECT_EQ(two.err, "[1/2] " + a + "\n[2/2] " + c + "\n");
+  EXPECT_EQ(RunQuibconv({"unpack", a}, terminal).err, "");
+  EXPECT_EQ(RunQuibconv({"unpack", "-q", a, c}, terminal).err, "");
+  EXPECT_EQ(RunQuibconv({"unpack", a, c}).err, "");  // stderr is a file here
+}
+
+// A folder below that cannot be listed leaves the batch without its full list: nothing is
+// converted, rather than a part the user cannot tell from the whole.
+TEST(BatchOptions, AFolderThatCannotBeListedStopsTheBatchBeforeItStarts) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to drop to an ordinary user";
+  TempFolder folder;
+  WriteFile(folder / "a.quib", BuildContainer(ExampleFont()));
+  std::filesystem::create_directory(folder / "locked");
+  ::chmod(folder.Path().c_str(), 0777);
+  ::chmod((folder / "locked").c_str(), 0);
+  const auto result = RunQuibconv({"unpack", "-r", "--keep-going", folder.Path().string()},
+                                  test::ProgramOptions(-1, true));
+  ASSERT_NE(result.status, 127) << "the user nobody cannot run " << QUIBCONV_PATH;
+  const std::string locked = (folder / "locked").string();
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "quibconv: " + locked + ": Cannot read folder \"" + locked +
+                            "\". Permission denied.\n");
+  EXPECT_EQ(folder.Listing(), "a.quib locked");
+}
+
+TEST(BatchOptions, HelpListsEveryCommandAndOptionWithAnExample) {
+  const auto help = RunQuibconv({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* item :
+       {"unpack", "pack", "info", "-o,--output-dir DIR", "-r,--recursive", "--keep-going",
+        "-q,--quiet", "--json", "--version", "Examples:", "quibconv unpack -r --keep-going"}) {
+    EXPECT_NE(help.out.find(item), std::string::npos) << item;
+  }
+}
+
+}  // namespace
+}  // namespace quib
