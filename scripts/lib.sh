@@ -3,8 +3,11 @@
 
 QUIB_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# Debian packages the build and the tests need.
-QUIB_PACKAGES=(cmake g++ make pkg-config libxml2-dev qt6-base-dev libgtest-dev libcli11-dev nlohmann-json3-dev locales-all)
+# Debian packages the build and the tests need. The tests parse quibconv's JSON with
+# nlohmann-json; the package test builds a .deb (dpkg-dev and file compute its dependencies) and
+# checks its manual pages and metainfo (groff-base, appstream).
+QUIB_PACKAGES=(cmake g++ make pkg-config libxml2-dev qt6-base-dev libgtest-dev libcli11-dev
+  nlohmann-json3-dev locales-all dpkg-dev file groff-base appstream)
 # Only for scripts/screenshot: a virtual X display, xwininfo to find the window, and
 # ImageMagick's import to photograph it.
 QUIB_SCREENSHOT_PACKAGES=(xvfb x11-utils imagemagick openbox)
