@@ -1,6 +1,5 @@
 #include "conversion/unpack.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
