@@ -32,14 +32,11 @@ class ContainerSink : public RecordSink {
   OutputFile& file_;
 };
 
-// Packs into the given container path. The inputs are opened and the descriptor parsed first,
-// so that their faults are reported before anything about the output.
-template <class OutputPath>
-void Pack(const std::filesystem::path& FileName, const OutputPath& output_path) {
+void Pack(const std::filesystem::path& FileName, const std::filesystem::path& container_path) {
   InputFile texture(FileName);
   InputFile descriptor_file(SiblingPath(FileName, ".xml"));
   DescriptorDocument document = LoadDescriptor(descriptor_file.Descriptor());
-  OutputFile container(output_path(), {&texture, &descriptor_file});
+  OutputFile container(container_path, {&texture, &descriptor_file});
 
   const NodeRef font = FindFont(document);
 
@@ -73,11 +70,11 @@ void Pack(const std::filesystem::path& FileName, const OutputPath& output_path) 
 }  // namespace
 
 void PackFile(const std::filesystem::path& FileName) {
-  Pack(FileName, [&] { return SiblingPath(FileName, ".quib"); });
+  Pack(FileName, SiblingPath(FileName, ".quib"));
 }
 
 void PackFile(const std::filesystem::path& FileName, const std::filesystem::path& OutputFolder) {
-  Pack(FileName, [&] { return SiblingPathIn(OutputFolder, FileName, ".quib"); });
+  Pack(FileName, SiblingPathIn(OutputFolder, FileName, ".quib"));
 }
 
 }  // namespace quib

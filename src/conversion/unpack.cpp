@@ -73,13 +73,9 @@ void WriteDescriptor(const ContainerLayout& layout, ContainerReader& reader, Out
   xml.FlushTo(out);
 }
 
-// Unpacks into the given output paths; the container is opened first, so that a file that
-// cannot be read is reported before anything about its outputs.
-template <class OutputPaths>
-void Unpack(const std::filesystem::path& FileName, const OutputPaths& output_path) {
+void Unpack(const std::filesystem::path& FileName, const std::filesystem::path& descriptor_path,
+            const std::filesystem::path& texture_path) {
   InputFile container(FileName);
-  const std::filesystem::path texture_path = output_path(".dds");
-  const std::filesystem::path descriptor_path = output_path(".xml");
   ContainerReader reader(container);
 
   const ContainerLayout layout = CheckContainer(reader);
@@ -100,13 +96,12 @@ void Unpack(const std::filesystem::path& FileName, const OutputPaths& output_pat
 }  // namespace
 
 void UnpackFile(const std::filesystem::path& FileName) {
-  Unpack(FileName, [&](std::string_view extension) { return SiblingPath(FileName, extension); });
+  Unpack(FileName, SiblingPath(FileName, ".xml"), SiblingPath(FileName, ".dds"));
 }
 
 void UnpackFile(const std::filesystem::path& FileName, const std::filesystem::path& OutputFolder) {
-  Unpack(FileName, [&](std::string_view extension) {
-    return SiblingPathIn(OutputFolder, FileName, extension);
-  });
+  Unpack(FileName, SiblingPathIn(OutputFolder, FileName, ".xml"),
+         SiblingPathIn(OutputFolder, FileName, ".dds"));
 }
 
 }  // namespace quib
