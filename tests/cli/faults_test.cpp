@@ -179,8 +179,7 @@ TEST(Faults, FailuresLeaveEveryFileAsItWas) {
 
     const auto result = test::RunProgram({QUIBCONV_PATH, c.command, fixture.Input()}, c.options);
     if (c.options.as_nobody && result.status == 127) {
-      ADD_FAILURE() << "the user nobody cannot run " << QUIBCONV_PATH
-                    << "; build in a folder that others may enter";
+      ADD_FAILURE() << "the user nobody cannot run " << QUIBCONV_PATH;
       continue;
     }
 

@@ -4,10 +4,13 @@
 #include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <stdexcept>
 
 #include "conversion/errors.h"
@@ -66,6 +69,22 @@ std::string ReadTerminal(int terminal) {
   return text;
 }
 
+// A checkout may sit in a folder that only its owner can enter (a home folder, mktemp -d), where
+// the user nobody cannot reach the program; nobody runs a copy kept in a folder anyone may enter.
+const std::string& ReachableByEveryone(const std::string& program) {
+  static TempFolder folder;
+  static std::map<std::string, std::string> copies;
+  auto [entry, added] = copies.try_emplace(program);
+  if (added) {
+    const auto copy = folder / std::filesystem::path(program).filename().string();
+    std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing);
+    ::chmod(folder.Path().c_str(), 0755);
+    ::chmod(copy.c_str(), 0755);
+    entry->second = copy.string();
+  }
+  return entry->second;
+}
+
 }  // namespace
 
 ProgramResult RunProgram(const std::vector<std::string>& arguments, ProgramOptions options) {
@@ -76,6 +95,7 @@ ProgramResult RunProgram(const std::vector<std::string>& arguments, ProgramOptio
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  const std::string program = options.as_nobody ? ReachableByEveryone(arguments[0]) : arguments[0];
 
   const int terminal = options.stderr_on_terminal ? OpenTerminal() : -1;
   const pid_t child = ::fork();
@@ -102,7 +122,7 @@ ProgramResult RunProgram(const std::vector<std::string>& arguments, ProgramOptio
     if (!options.working_directory.empty() && ::chdir(options.working_directory.c_str()) != 0) {
       ::_exit(125);
     }
-    ::execv(argv[0], argv.data());
+    ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
   if (child < 0) throw std::runtime_error("cannot start " + arguments[0]);
