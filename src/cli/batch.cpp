@@ -3,7 +3,7 @@
 #include <iostream>
 #include <optional>
 
-#include "cli/exit_status.h"
+#include "cli/command_line.h"
 #include "conversion/errors.h"
 
 namespace quibconv {

@@ -2,14 +2,19 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <iostream>
 #include <optional>
-
-#include "cli/exit_status.h"
-#include "cli/usage_error.h"
 
 namespace quibconv {
 
 namespace {
+
+// The problem, then how to get it right; the form of every usage error, CLI11's own included.
+std::string UsageErrorText(const std::string& problem) {
+  return "quibconv: " + problem +
+         "\nUsage: quibconv {unpack|pack|info} [OPTIONS] [--] FILE...\n"
+         "Run 'quibconv --help' for every command and option.\n";
+}
 
 constexpr const char* kExamples = R"(Examples:
   quibconv unpack fonts/arial.quib         writes fonts/arial.xml and fonts/arial.dds
@@ -47,6 +52,11 @@ std::optional<std::string> ProblemWithWhatIsLeft(const std::vector<std::string>&
 
 }  // namespace
 
+int ReportUsageError(const std::string& problem) {
+  std::cerr << UsageErrorText(problem);
+  return kExitUsage;
+}
+
 ParsedCommandLine ParseCommandLine(int argc, char** argv) {
   CLI::App app{"Converts bitmap fonts between NAME.xml + NAME.dds and one NAME.quib container.",
                "quibconv"};
@@ -56,10 +66,8 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
   app.allow_extras();  // left over for ProblemWithWhatIsLeft, whose messages say more than CLI11's
   app.footer(kExamples);
   app.get_formatter()->column_width(24);
-  app.failure_message([](const CLI::App*, const CLI::Error& error) {
-    return std::string("quibconv: ") + error.what() + '\n' + kUsageLine +
-           "\nRun 'quibconv --help' for every command and option.\n";
-  });
+  app.failure_message(
+      [](const CLI::App*, const CLI::Error& error) { return UsageErrorText(error.what()); });
 
   Request request;
   std::string output_folder;

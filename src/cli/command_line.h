@@ -2,10 +2,16 @@
 
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace quibconv {
+
+// quibconv's exit statuses, which scripts test.
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailed = 1;  // a file could not be converted or read
+inline constexpr int kExitUsage = 2;   // the command line cannot run as given
 
 enum class Command { kUnpack, kPack, kInfo };
 
@@ -29,5 +35,14 @@ struct ParsedCommandLine {
 };
 
 ParsedCommandLine ParseCommandLine(int argc, char** argv);
+
+// A command line that cannot run as given; found before any file is touched.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Prints the problem and the usage line on stderr; returns the usage exit status.
+int ReportUsageError(const std::string& problem);
 
 }  // namespace quibconv

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "cli/usage_error.h"
+#include "cli/command_line.h"
 #include "conversion/sibling_path.h"
 
 namespace quibconv {

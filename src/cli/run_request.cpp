@@ -5,12 +5,9 @@
 #include <iostream>
 
 #include "cli/batch.h"
-#include "cli/exit_status.h"
-#include "cli/info_json.h"
-#include "cli/info_text.h"
+#include "cli/info_output.h"
 #include "cli/input_collection.h"
 #include "cli/output_plan.h"
-#include "cli/usage_error.h"
 #include "conversion/container_info.h"
 #include "conversion/errors.h"
 #include "conversion/pack.h"

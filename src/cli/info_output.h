@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <ostream>
 #include <string_view>
 #include <vector>
 
@@ -29,5 +31,14 @@ class InfoPrinter {
   // After the last file.
   virtual void Finish() = 0;
 };
+
+// For people: the file's name, then one value per line with the names aligned, then what a
+// strict reader would notice. A blank line between files.
+std::unique_ptr<InfoPrinter> MakeTextPrinter(std::ostream& out);
+
+// For scripts: one JSON document, an array with an object per file in the order read. A file
+// that could not be read has an object with "file" and "error" (the message as printed on
+// stderr), so the document is complete however the batch went.
+std::unique_ptr<InfoPrinter> MakeJsonPrinter(std::ostream& out);
 
 }  // namespace quibconv
