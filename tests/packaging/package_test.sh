@@ -35,7 +35,8 @@ for file in \
   usr/share/icons/hicolor/256x256/apps/quib-converter.png \
   usr/share/man/man1/quibconv.1.gz \
   usr/share/man/man1/quib-converter.1.gz \
-  usr/share/bash-completion/completions/quibconv; do
+  usr/share/bash-completion/completions/quibconv \
+  usr/share/doc/quib-converter/copyright; do
   [ -f "$root/$file" ] || fail "the package lacks /$file"
 done
 
