@@ -25,11 +25,6 @@ class TForm1 : public QWidget {
   explicit TForm1(std::unique_ptr<OpenFileDialog> dialog = nullptr);
   ~TForm1() override;
 
-  QPushButton* btnQuibToDds;
-  QPushButton* btnDdsToQuib;
-  std::unique_ptr<OpenFileDialog> OpenDialog;
-  QProgressBar* ProgressBar;
-
   // The click handlers. They catch nothing: an error ends the batch after its clean-up and goes
   // on to the application object.
   void btnQuibToDdsClick();
@@ -49,6 +44,12 @@ class TForm1 : public QWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // Children of the window, which deletes them; tests find them by these object names.
+  QPushButton* btnQuibToDds;
+  QPushButton* btnDdsToQuib;
+  std::unique_ptr<OpenFileDialog> OpenDialog;
+  QProgressBar* ProgressBar;
+
   struct BatchCommand {
     QString file_name;  // what the dialog's file-name box shows
     QString filter;

@@ -41,14 +41,14 @@ class BatchCommandTest : public QObject {
     WriteFile(folder / "font.quib", container_);
     WriteFile(folder / "font.dds", "texture");
     WindowHarness window;
-    QProgressBar& bar = *window.form.ProgressBar;
+    QProgressBar& bar = *window.ProgressBar();
     QSignalSpy value_changes(&bar, &QProgressBar::valueChanged);
 
-    QTest::mouseClick(pack ? window.form.btnDdsToQuib : window.form.btnQuibToDds, Qt::LeftButton);
+    QTest::mouseClick(pack ? window.btnDdsToQuib() : window.btnQuibToDds(), Qt::LeftButton);
 
     QCOMPARE(window.dialog->openings.size(), 1u);
-    QVERIFY(window.form.btnQuibToDds->isEnabled());
-    QVERIFY(window.form.btnDdsToQuib->isEnabled());
+    QVERIFY(window.btnQuibToDds()->isEnabled());
+    QVERIFY(window.btnDdsToQuib()->isEnabled());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QCOMPARE(value_changes.count(), 0);
     QCOMPARE(bar.maximum(), 100);
@@ -73,7 +73,7 @@ class BatchCommandTest : public QObject {
     std::vector<BatchStep> steps;
     RecordBatchSteps(this, window, folder, steps);
 
-    QTest::mouseClick(window.form.btnQuibToDds, Qt::LeftButton);
+    QTest::mouseClick(window.btnQuibToDds(), Qt::LeftButton);
 
     const std::string all = "a.dds a.quib a.xml b.quib c.dds c.quib c.xml";
     QCOMPARE(steps.size(), 4u);
@@ -87,21 +87,21 @@ class BatchCommandTest : public QObject {
       QVERIFY(steps[i].locked);
       QVERIFY(steps[i].busy_pointer);
     }
-    QCOMPARE(steps[3].value, 0);                      // the clean-up empties the bar
-    QCOMPARE(window.form.ProgressBar->maximum(), 3);  // and leaves the last batch's range
-    QVERIFY(window.form.btnQuibToDds->isEnabled());
-    QVERIFY(window.form.btnDdsToQuib->isEnabled());
+    QCOMPARE(steps[3].value, 0);                   // the clean-up empties the bar
+    QCOMPARE(window.ProgressBar()->maximum(), 3);  // and leaves the last batch's range
+    QVERIFY(window.btnQuibToDds()->isEnabled());
+    QVERIFY(window.btnDdsToQuib()->isEnabled());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QCOMPARE(box_->shown.size(), 0u);  // no completion message
 
     // A second batch takes its range from its own file count.
     steps.clear();
-    QTest::mouseClick(window.form.btnQuibToDds, Qt::LeftButton);
+    QTest::mouseClick(window.btnQuibToDds(), Qt::LeftButton);
     QCOMPARE(steps.size(), 2u);
     QCOMPARE(steps[0].value, 1);
     QCOMPARE(steps[0].maximum, 1);
     QCOMPARE(steps[1].value, 0);
-    QCOMPARE(window.form.ProgressBar->maximum(), 1);
+    QCOMPARE(window.ProgressBar()->maximum(), 1);
   }
 
   void failureStopsTheBatchAndIsShownOverTheIdleWindow_data() {
@@ -133,12 +133,12 @@ class BatchCommandTest : public QObject {
     std::vector<Moment> while_box_up;
     box_->on_show = [&] {
       while_box_up.push_back(
-          {window.form.ProgressBar->value(), window.form.btnQuibToDds->isEnabled() &&
-                                                 window.form.btnDdsToQuib->isEnabled() &&
-                                                 QApplication::overrideCursor() == nullptr});
+          {window.ProgressBar()->value(), window.btnQuibToDds()->isEnabled() &&
+                                              window.btnDdsToQuib()->isEnabled() &&
+                                              QApplication::overrideCursor() == nullptr});
     };
 
-    QTest::mouseClick(window.form.btnQuibToDds, Qt::LeftButton);
+    QTest::mouseClick(window.btnQuibToDds(), Qt::LeftButton);
 
     QCOMPARE(box_->shown.size(), 1u);
     QCOMPARE(box_->shown[0].text, message.contains("%1") ? message.arg(b) : message);
@@ -152,7 +152,7 @@ class BatchCommandTest : public QObject {
     QCOMPARE(ReadFile(folder / "c.xml"), std::string("old descriptor"));
 
     // The window takes the next command at once.
-    QTest::mouseClick(window.form.btnQuibToDds, Qt::LeftButton);
+    QTest::mouseClick(window.btnQuibToDds(), Qt::LeftButton);
     QCOMPARE(box_->shown.size(), 1u);
     QVERIFY(ReadFile(folder / "c.xml") != "old descriptor");
   }
@@ -177,10 +177,10 @@ class BatchCommandTest : public QObject {
                                           ToQString(folder / "c.dds"),
                                           ToQString(folder / "d.dds")}};
     std::vector<std::string> listings;
-    connect(window.form.ProgressBar, &QProgressBar::valueChanged, this,
+    connect(window.ProgressBar(), &QProgressBar::valueChanged, this,
             [&](int) { listings.push_back(folder.Listing()); });
 
-    QTest::mouseClick(window.form.btnDdsToQuib, Qt::LeftButton);
+    QTest::mouseClick(window.btnDdsToQuib(), Qt::LeftButton);
 
     QCOMPARE(listings.size(), 3u);  // two steps, then the clean-up
     QCOMPARE(listings[0], std::string("a.dds a.xml b.dds b.quib b.xml c.dds d.dds d.xml"));
@@ -188,7 +188,7 @@ class BatchCommandTest : public QObject {
     QCOMPARE(listings[2], listings[1]);
     QCOMPARE(ReadFile(folder / "a.quib"), BuildContainer(first));
     QCOMPARE(ReadFile(folder / "b.quib"), BuildContainer(second));
-    QCOMPARE(window.form.ProgressBar->maximum(), 4);
+    QCOMPARE(window.ProgressBar()->maximum(), 4);
     QCOMPARE(box_->shown.size(), 1u);
     QCOMPARE(box_->shown[0].text, QString("Cannot open file \"%1\". No such file or directory.")
                                       .arg(ToQString(folder / "c.xml")));
@@ -196,9 +196,9 @@ class BatchCommandTest : public QObject {
 
   void eachCommandOpensTheDialogWithItsOwnNameAndFilter() {
     WindowHarness window;
-    QTest::mouseClick(window.form.btnQuibToDds, Qt::LeftButton);
-    QTest::mouseClick(window.form.btnDdsToQuib, Qt::LeftButton);
-    QTest::mouseClick(window.form.btnQuibToDds, Qt::LeftButton);
+    QTest::mouseClick(window.btnQuibToDds(), Qt::LeftButton);
+    QTest::mouseClick(window.btnDdsToQuib(), Qt::LeftButton);
+    QTest::mouseClick(window.btnQuibToDds(), Qt::LeftButton);
 
     const FakeOpenFileDialog::Opening unpack{"*.quib", "Quib files (*.quib)"};
     const FakeOpenFileDialog::Opening pack{"*.dds", "DDS files (*.dds)"};
@@ -211,9 +211,9 @@ class BatchCommandTest : public QObject {
     TempFolder folder;
     WriteFile(folder / "a.quib", container_);
     WindowHarness window;
-    QPushButton* button = window.form.btnQuibToDds;
+    QPushButton* button = window.btnQuibToDds();
     window.dialog->answers = {QStringList{ToQString(folder / "a.quib")}, std::nullopt};
-    connect(window.form.ProgressBar, &QProgressBar::valueChanged, this, [&](int value) {
+    connect(window.ProgressBar(), &QProgressBar::valueChanged, this, [&](int value) {
       if (value != 1) return;
       const QPointF centre = QRectF(button->rect()).center();
       for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {

@@ -91,9 +91,9 @@ struct TwoContainers {
   std::unique_ptr<QMimeData> second = Dragged({FileUrl(folder / "b.quib")});
 };
 
-bool Idle(const ui::TForm1& form) {
-  return form.btnQuibToDds->isEnabled() && form.btnDdsToQuib->isEnabled() &&
-         QApplication::overrideCursor() == nullptr && form.ProgressBar->value() == 0;
+bool Idle(WindowHarness& window) {
+  return window.btnQuibToDds()->isEnabled() && window.btnDdsToQuib()->isEnabled() &&
+         QApplication::overrideCursor() == nullptr && window.ProgressBar()->value() == 0;
 }
 
 }  // namespace
@@ -165,7 +165,7 @@ class DropTest : public QObject {
       QVERIFY(steps[i].busy_pointer);
     }
     QCOMPARE(steps[count].value, 0);  // the clean-up empties the bar
-    QVERIFY(Idle(window.form));
+    QVERIFY(Idle(window));
     QCOMPARE(box_->shown.size(), 0u);
   }
 
@@ -189,7 +189,7 @@ class DropTest : public QObject {
     WriteFile(folder / "c.quib", container_);
     WindowHarness window;
     bool idle_under_box = false;
-    box_->on_show = [&] { idle_under_box = Idle(window.form); };
+    box_->on_show = [&] { idle_under_box = Idle(window); };
 
     DragAndDrop(window.form, *Dragged({FileUrl(folder / "a.quib"), FileUrl(folder / "b.quib"),
                                        FileUrl(folder / "c.quib")}));
@@ -224,7 +224,7 @@ class DropTest : public QObject {
     QList<QUrl> urls;
     for (const QString& name : dropped) urls.append(FileUrl(folder / name.toStdString()));
     bool idle_under_box = false;
-    box_->on_show = [&] { idle_under_box = Idle(window.form); };
+    box_->on_show = [&] { idle_under_box = Idle(window); };
 
     const DropAnswer answer = DragAndDrop(window.form, *Dragged(urls));
 
@@ -240,7 +240,7 @@ class DropTest : public QObject {
     QCOMPARE(box_->shown[0].icon, QMessageBox::Warning);
     QVERIFY(idle_under_box);
     QCOMPARE(folder.Listing(), before);
-    QCOMPARE(window.form.ProgressBar->maximum(), 100);  // no batch started
+    QCOMPARE(window.ProgressBar()->maximum(), 100);  // no batch started
   }
 
   // Drags that are not files on this machine, or that offer no copy, are not taken at all.
@@ -274,7 +274,7 @@ class DropTest : public QObject {
     QVERIFY(!answer.drop_accepted);
     QCOMPARE(box_->shown.size(), 0u);
     QCOMPARE(folder.Listing(), std::string("a.quib"));
-    QVERIFY(Idle(window.form));
+    QVERIFY(Idle(window));
   }
 
   // The batch keeps the event loop waiting; a drag that reaches the window meanwhile, at once or
@@ -289,7 +289,7 @@ class DropTest : public QObject {
     TwoContainers fixture(container_);
     auto& [folder, window, first, second] = fixture;
     std::optional<bool> entered_meanwhile;
-    connect(window.form.ProgressBar, &QProgressBar::valueChanged, this, [&](int value) {
+    connect(window.ProgressBar(), &QProgressBar::valueChanged, this, [&](int value) {
       if (value != 1 || entered_meanwhile) return;
       entered_meanwhile = DragEnter(window.form, *second);
       PostDragAndDrop(window.form, *second);
@@ -298,14 +298,14 @@ class DropTest : public QObject {
     if (dropped_batch) {
       DragAndDrop(window.form, *first);
     } else {
-      QTest::mouseClick(window.form.btnQuibToDds, Qt::LeftButton);
+      QTest::mouseClick(window.btnQuibToDds(), Qt::LeftButton);
     }
     QCoreApplication::processEvents();  // what the event loop does next
 
     QCOMPARE(entered_meanwhile, std::optional<bool>(false));
     QCOMPARE(folder.Listing(), std::string("a.dds a.quib a.xml b.quib"));
     QCOMPARE(box_->shown.size(), 0u);
-    QVERIFY(Idle(window.form));
+    QVERIFY(Idle(window));
 
     // A drop after the batch works as usual.
     QVERIFY(DragAndDrop(window.form, *second).drop_accepted);
@@ -317,12 +317,12 @@ class DropTest : public QObject {
     TwoContainers fixture(container_);
     auto& [folder, window, first, dragged] = fixture;
     std::optional<DropAnswer> meanwhile;
-    connect(window.form.ProgressBar, &QProgressBar::valueChanged, this, [&](int value) {
+    connect(window.ProgressBar(), &QProgressBar::valueChanged, this, [&](int value) {
       if (value == 1 && !meanwhile) meanwhile = Drop(window.form, *dragged);
     });
 
     QVERIFY(DragEnter(window.form, *dragged));
-    QTest::mouseClick(window.form.btnQuibToDds, Qt::LeftButton);
+    QTest::mouseClick(window.btnQuibToDds(), Qt::LeftButton);
     QCoreApplication::processEvents();
 
     QVERIFY(meanwhile.has_value());
@@ -340,12 +340,12 @@ class DropTest : public QObject {
     QVERIFY(Drop(window.form, *first).drop_accepted);
 
     QCOMPARE(folder.Listing(), std::string("a.quib b.quib"));
-    QVERIFY(!window.form.btnQuibToDds->isEnabled());
-    QVERIFY(!window.form.btnDdsToQuib->isEnabled());
+    QVERIFY(!window.btnQuibToDds()->isEnabled());
+    QVERIFY(!window.btnDdsToQuib()->isEnabled());
     QVERIFY(!DragEnter(window.form, *second));
     QCoreApplication::processEvents();
     QCOMPARE(folder.Listing(), std::string("a.dds a.quib a.xml b.quib"));
-    QVERIFY(Idle(window.form));
+    QVERIFY(Idle(window));
   }
 };
 

@@ -121,12 +121,12 @@ class ErrorDisplayTest : public QObject {
                      box->standardButtons(),
                      box->textFormat(),
                      box->parentWidget(),
-                     window.form.btnQuibToDds->isEnabled()};
+                     window.btnQuibToDds()->isEnabled()};
       box->button(QMessageBox::Ok)->click();
     });
     poll.start(0);
 
-    QTest::mouseClick(window.form.btnQuibToDds, Qt::LeftButton);
+    QTest::mouseClick(window.btnQuibToDds(), Qt::LeftButton);
 
     QVERIFY(seen.has_value());
     QCOMPARE(seen->title, QString("Quib Converter"));
@@ -139,7 +139,7 @@ class ErrorDisplayTest : public QObject {
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 
     // Dismissed: the window takes the next command.
-    QTest::mouseClick(window.form.btnQuibToDds, Qt::LeftButton);
+    QTest::mouseClick(window.btnQuibToDds(), Qt::LeftButton);
     QCOMPARE(folder.Listing(), std::string("bad.quib good.dds good.quib good.xml"));
   }
 };

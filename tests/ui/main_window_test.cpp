@@ -43,8 +43,8 @@ class MainWindowTest : public QObject {
   void captionsAndFixedClientArea() {
     WindowHarness window;
     QCOMPARE(window.form.windowTitle(), QString("Quib converter"));
-    QCOMPARE(window.form.btnQuibToDds->text(), QString("QUIB -> DDS"));
-    QCOMPARE(window.form.btnDdsToQuib->text(), QString("DDS -> QUIB"));
+    QCOMPARE(window.btnQuibToDds()->text(), QString("QUIB -> DDS"));
+    QCOMPARE(window.btnDdsToQuib()->text(), QString("DDS -> QUIB"));
     QCOMPARE(window.form.size(), QSize(335, 152));
     QCOMPARE(window.form.minimumSize(), QSize(335, 152));
     QCOMPARE(window.form.maximumSize(), QSize(335, 152));
@@ -69,7 +69,7 @@ class MainWindowTest : public QObject {
 
   void progressBarBeforeTheFirstBatch() {
     WindowHarness window;
-    const QProgressBar& bar = *window.form.ProgressBar;
+    const QProgressBar& bar = *window.ProgressBar();
     QCOMPARE(bar.minimum(), 0);
     QCOMPARE(bar.maximum(), 100);
     QCOMPARE(bar.value(), 0);
@@ -86,7 +86,7 @@ class MainWindowTest : public QObject {
                                  ? QString("Tahoma")
                                  : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
     QCOMPARE(font.family(), expected);
-    QCOMPARE(window.form.btnQuibToDds->font(), font);
+    QCOMPARE(window.btnQuibToDds()->font(), font);
   }
 
   void centredOnTheDesktop_data() {
@@ -143,7 +143,7 @@ class MainWindowTest : public QObject {
     window.form.activateWindow();
     QCoreApplication::processEvents();
     QVERIFY(window.form.isActiveWindow());
-    QCOMPARE(QApplication::focusWidget(), window.form.btnQuibToDds);
+    QCOMPARE(QApplication::focusWidget(), window.btnQuibToDds());
 
     for (int i = 0; i < tabs; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));

@@ -17,9 +17,22 @@
 namespace quib::test {
 
 // The main window with a scripted file dialog in place of the person choosing files.
+// The window's controls are its own; tests find them by name, as a person finds them by caption.
 struct WindowHarness {
   FakeOpenFileDialog* dialog = new FakeOpenFileDialog;
   ui::TForm1 form{std::unique_ptr<ui::OpenFileDialog>(dialog)};
+
+  QPushButton* btnQuibToDds() { return Control<QPushButton>("btnQuibToDds"); }
+  QPushButton* btnDdsToQuib() { return Control<QPushButton>("btnDdsToQuib"); }
+  QProgressBar* ProgressBar() { return Control<QProgressBar>("ProgressBar"); }
+
+ private:
+  template <class Widget>
+  Widget* Control(const char* name) {
+    auto* control = form.findChild<Widget*>(QString::fromLatin1(name));
+    if (control == nullptr) qFatal("the window has no control named %s", name);
+    return control;
+  }
 };
 
 // What the window shows each time the bar moves during a batch, seen from inside the batch.
@@ -34,13 +47,12 @@ struct BatchStep {
 // Appends a BatchStep to steps each time the bar moves, for as long as context lives.
 inline void RecordBatchSteps(QObject* context, WindowHarness& window, const TempFolder& folder,
                              std::vector<BatchStep>& steps) {
-  QProgressBar& bar = *window.form.ProgressBar;
+  QProgressBar& bar = *window.ProgressBar();
   QObject::connect(&bar, &QProgressBar::valueChanged, context, [&](int value) {
     const QCursor* cursor = QApplication::overrideCursor();
-    steps.push_back(
-        {value, bar.maximum(), folder.Listing(),
-         !window.form.btnQuibToDds->isEnabled() && !window.form.btnDdsToQuib->isEnabled(),
-         cursor != nullptr && cursor->shape() == Qt::WaitCursor});
+    steps.push_back({value, bar.maximum(), folder.Listing(),
+                     !window.btnQuibToDds()->isEnabled() && !window.btnDdsToQuib()->isEnabled(),
+                     cursor != nullptr && cursor->shape() == Qt::WaitCursor});
   });
 }
 
