@@ -52,9 +52,12 @@ std::string CannotCreateMessage(const std::string& path, int error_number);
 inline constexpr const char* kStreamReadError = "Stream read error";
 inline constexpr const char* kStreamWriteError = "Stream write error";
 
-// The text a user is shown for an error message: one "." is added when the message is not empty
-// and its last character comes after "." in code order. Messages are UTF-8, so comparing the last
-// byte gives the same answer as comparing the last UTF-16 code unit.
+// The text a user is shown for an error message. The messages are phrases ("Error - Invalid QUIB
+// file"); shown on their own they should end as sentences do, so one "." is added when the
+// message is not empty and its last character comes after "." in code order. The rule is kept this
+// simple and fixed because users search for these texts and scripts compare them: the window and
+// quibconv must show every message identically. Messages are UTF-8, so comparing the last byte
+// gives the same answer as comparing the last UTF-16 code unit.
 std::string DisplayText(const std::string& message);
 
 }  // namespace quib
