@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
 #include <iostream>
 #include <optional>
 
@@ -50,6 +51,96 @@ std::optional<std::string> ProblemWithWhatIsLeft(const std::vector<std::string>&
   return std::nullopt;
 }
 
+// The commands and options, bound to where CLI11 leaves what it parses: the options straight in
+// the request, each command's files in a list of its own.
+struct CommandLineGrammar {
+  struct CommandFiles {
+    Command command;
+    CLI::App* app;
+    std::vector<std::string> files;
+  };
+
+  CLI::App app{"Converts bitmap fonts between NAME.xml + NAME.dds and one NAME.quib container.",
+               "quibconv"};
+  Request request;
+  std::string output_folder;
+  std::array<CommandFiles, 3> commands{{{Command::kUnpack, nullptr, {}},
+                                        {Command::kPack, nullptr, {}},
+                                        {Command::kInfo, nullptr, {}}}};
+
+  CommandLineGrammar() {
+    app.set_version_flag("--version", "quibconv " QUIB_VERSION);
+    app.require_subcommand(0, 1);
+    app.fallthrough();   // the options below may follow the command
+    app.allow_extras();  // left over for ProblemWithWhatIsLeft, whose messages say more
+    app.footer(kExamples);
+    app.get_formatter()->column_width(24);
+    app.failure_message(
+        [](const CLI::App*, const CLI::Error& error) { return UsageErrorText(error.what()); });
+
+    app.add_option("-o,--output-dir", output_folder,
+                   "unpack, pack: write the outputs into the folder DIR")
+        ->type_name("DIR");
+    app.add_flag("-r,--recursive", request.recursive,
+                 "A folder stands for every *.quib (unpack, info) or *.dds (pack) below it");
+    app.add_flag("--keep-going", request.keep_going,
+                 "Go on after a failure; end with \"N converted, M failed\"");
+    app.add_flag("-q,--quiet", request.quiet, "Print nothing but errors (info: and the values)");
+    app.add_flag("--json", request.json, "info: print the values as one JSON document");
+
+    AddCommand(0, "unpack", "Unpack each container NAME.quib into NAME.xml and NAME.dds",
+               "Containers to unpack");
+    AddCommand(1, "pack", "Pack each texture NAME.dds, with NAME.xml beside it, into NAME.quib",
+               "Textures to pack");
+    AddCommand(2, "info", "Show what each container NAME.quib holds; writes nothing",
+               "Containers to read");
+  }
+  CommandLineGrammar(const CommandLineGrammar&) = delete;  // CLI11 holds pointers into it
+  CommandLineGrammar& operator=(const CommandLineGrammar&) = delete;
+
+  void AddCommand(std::size_t index, const char* name, const char* description,
+                  const char* files_description) {
+    CommandFiles& command = commands[index];
+    command.app = app.add_subcommand(name, description);
+    command.app->add_option("FILE", command.files, files_description);
+  }
+
+  // The request the parsed words make, with files_after (the words after "--") as more files.
+  // Throws UsageError for what cannot run.
+  Request TakeRequest(const std::vector<std::string>& files_after) {
+    if (const auto problem = ProblemWithWhatIsLeft(app.remaining(), app.get_subcommands())) {
+      throw UsageError(*problem);
+    }
+    for (CommandFiles& command : commands) {
+      if (!command.app->parsed()) continue;
+      request.command = command.command;
+      request.arguments = std::move(command.files);
+    }
+    request.arguments.insert(request.arguments.end(), files_after.begin(), files_after.end());
+    if (app.count("--output-dir") > 0) request.output_folder = output_folder;
+    if (request.arguments.empty()) throw UsageError("no FILE given");
+    CheckOptionsFitCommand(request);
+    return std::move(request);
+  }
+};
+
+struct WordsAndFiles {
+  std::vector<std::string> words;  // for CLI11, last first, as it takes them
+  std::vector<std::string> files;  // after the first "--"
+};
+
+// Everything after the first "--" is a FILE. Split here rather than in CLI11, which takes "--"
+// for the end of a list once a FILE has come before it.
+WordsAndFiles SplitAtDoubleDash(int argc, char** argv) {
+  std::vector<std::string> words(argv + 1, argv + argc);
+  const auto double_dash = std::find(words.begin(), words.end(), "--");
+  std::vector<std::string> files(double_dash == words.end() ? double_dash : double_dash + 1,
+                                 words.end());
+  words.erase(double_dash, words.end());
+  std::reverse(words.begin(), words.end());
+  return {std::move(words), std::move(files)};
+}
+
 }  // namespace
 
 int ReportUsageError(const std::string& problem) {
@@ -58,78 +149,19 @@ int ReportUsageError(const std::string& problem) {
 }
 
 ParsedCommandLine ParseCommandLine(int argc, char** argv) {
-  CLI::App app{"Converts bitmap fonts between NAME.xml + NAME.dds and one NAME.quib container.",
-               "quibconv"};
-  app.set_version_flag("--version", "quibconv " QUIB_VERSION);
-  app.require_subcommand(0, 1);
-  app.fallthrough();   // the options below may follow the command
-  app.allow_extras();  // left over for ProblemWithWhatIsLeft, whose messages say more than CLI11's
-  app.footer(kExamples);
-  app.get_formatter()->column_width(24);
-  app.failure_message(
-      [](const CLI::App*, const CLI::Error& error) { return UsageErrorText(error.what()); });
-
-  Request request;
-  std::string output_folder;
-  app.add_option("-o,--output-dir", output_folder,
-                 "unpack, pack: write the outputs into the folder DIR")
-      ->type_name("DIR");
-  app.add_flag("-r,--recursive", request.recursive,
-               "A folder stands for every *.quib (unpack, info) or *.dds (pack) below it");
-  app.add_flag("--keep-going", request.keep_going,
-               "Go on after a failure; end with \"N converted, M failed\"");
-  app.add_flag("-q,--quiet", request.quiet, "Print nothing but errors (info: and the values)");
-  app.add_flag("--json", request.json, "info: print the values as one JSON document");
-
-  std::vector<std::string> unpack_files, pack_files, info_files;
-  CLI::App* unpack =
-      app.add_subcommand("unpack", "Unpack each container NAME.quib into NAME.xml and NAME.dds");
-  unpack->add_option("FILE", unpack_files, "Containers to unpack");
-  CLI::App* pack = app.add_subcommand(
-      "pack", "Pack each texture NAME.dds, with NAME.xml beside it, into NAME.quib");
-  pack->add_option("FILE", pack_files, "Textures to pack");
-  CLI::App* info =
-      app.add_subcommand("info", "Show what each container NAME.quib holds; writes nothing");
-  info->add_option("FILE", info_files, "Containers to read");
-
-  // Everything after the first "--" is a FILE. Split here rather than in CLI11, which takes "--"
-  // for the end of a list once a FILE has come before it.
-  std::vector<std::string> words(argv + 1, argv + argc);
-  const auto files_only = std::find(words.begin(), words.end(), "--");
-  std::vector<std::string> files_after(files_only == words.end() ? files_only : files_only + 1,
-                                       words.end());
-  words.erase(files_only, words.end());
-  std::reverse(words.begin(), words.end());  // CLI11 takes its arguments last first
-
+  CommandLineGrammar grammar;
+  WordsAndFiles split = SplitAtDoubleDash(argc, argv);
   try {
-    app.parse(words);
+    grammar.app.parse(split.words);
   } catch (const CLI::ParseError& error) {
-    const int status = app.exit(error);
+    const int status = grammar.app.exit(error);
     return {std::nullopt, status == 0 ? kExitSuccess : kExitUsage};
   }
-
-  if (const auto problem = ProblemWithWhatIsLeft(app.remaining(), app.get_subcommands())) {
-    return {std::nullopt, ReportUsageError(*problem)};
-  }
-  if (unpack->parsed()) {
-    request.command = Command::kUnpack;
-    request.arguments = std::move(unpack_files);
-  } else if (pack->parsed()) {
-    request.command = Command::kPack;
-    request.arguments = std::move(pack_files);
-  } else {
-    request.command = Command::kInfo;
-    request.arguments = std::move(info_files);
-  }
-  request.arguments.insert(request.arguments.end(), files_after.begin(), files_after.end());
-  if (app.count("--output-dir") > 0) request.output_folder = output_folder;
   try {
-    if (request.arguments.empty()) throw UsageError("no FILE given");
-    CheckOptionsFitCommand(request);
+    return {grammar.TakeRequest(split.files), kExitSuccess};
   } catch (const UsageError& error) {
     return {std::nullopt, ReportUsageError(error.what())};
   }
-  return {std::move(request), kExitSuccess};
 }
 
 }  // namespace quibconv

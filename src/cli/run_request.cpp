@@ -21,7 +21,8 @@ using std::filesystem::path;
 
 int RunInfo(const Request& request, const std::vector<path>& files) {
   const auto printer = request.json ? MakeJsonPrinter(std::cout) : MakeTextPrinter(std::cout);
-  BatchOptions options{request.keep_going, request.quiet, false, "read"};
+  const BatchOptions options{
+      .keep_going = request.keep_going, .quiet = request.quiet, .progress = false, .done = "read"};
   const int status = RunBatch(
       files,
       [&](const path& file) { printer->Container(file.native(), quib::ReadContainerInfo(file)); },
@@ -52,7 +53,11 @@ int RunConversion(const Request& request, const std::vector<path>& files) {
   }
   // Progress is for someone watching a longer batch, never for a log or a pipe.
   const bool progress = !request.quiet && files.size() > 1 && ::isatty(STDERR_FILENO) == 1;
-  return RunBatch(files, convert, {request.keep_going, request.quiet, progress, "converted"});
+  return RunBatch(files, convert,
+                  {.keep_going = request.keep_going,
+                   .quiet = request.quiet,
+                   .progress = progress,
+                   .done = "converted"});
 }
 
 }  // namespace
