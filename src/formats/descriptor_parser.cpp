@@ -12,6 +12,7 @@
 // - XML_PARSE_HUGE, RECOVER and the DTD loading options stay off, so libxml2's limits on
 //   text length and on its dictionary of names hold.
 #include <libxml/SAX2.h>
+#include <libxml/dict.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
@@ -45,6 +46,18 @@ constexpr std::size_t kExpansionAllowance = 1024 * 1024;
 // spends the budget as surely as a flood of text.
 constexpr std::size_t kNodeCost = 4;
 constexpr std::size_t kMaxDepth = 256;
+// What libxml2 itself keeps while it parses, beyond the few blocks it is fed, bounded so that no
+// descriptor makes the parse hold more than a few MiB: the markup it waits to see whole (a start
+// tag, a comment, a processing instruction, the DTD) and its dictionary of names, which also
+// grows slower with every name past a few thousand. A real descriptor needs a few dozen names
+// and no markup longer than a line.
+constexpr std::size_t kMaxPendingMarkup = 1024 * 1024;
+constexpr int kMaxNames = 10000;
+constexpr std::size_t kMaxNameBytes = 1024 * 1024;
+constexpr const char* kMarkupTooLarge =
+    "A tag, comment, processing instruction or DTD is too large (more than 1 MiB)";
+constexpr const char* kTooManyNames =
+    "The descriptor uses too many different names (more than 10000, or more than 1 MiB of them)";
 constexpr const char* kTooLargeExpansion = "Entity expansion makes the descriptor too large";
 constexpr const char* kTooDeep = "Elements are nested too deeply (more than 256 levels)";
 
@@ -328,6 +341,20 @@ bool EndsInsideCharacter(xmlParserCtxtPtr context) {
   return raw != nullptr && xmlBufUse(raw) > 0;
 }
 
+// What libxml2 holds once a block is parsed, when it is more than any descriptor needs.
+const char* HoldsTooMuch(xmlParserCtxtPtr context) {
+  const xmlParserInputPtr input = context->input;
+  if (input != nullptr && input->end != nullptr && input->cur != nullptr &&
+      static_cast<std::size_t>(input->end - input->cur) > kMaxPendingMarkup) {
+    return kMarkupTooLarge;
+  }
+  if (context->dict != nullptr &&
+      (xmlDictSize(context->dict) > kMaxNames || xmlDictGetUsage(context->dict) > kMaxNameBytes)) {
+    return kTooManyNames;
+  }
+  return nullptr;
+}
+
 // Reads the next block of the document and checks that the whole stays within what libxml2
 // takes.
 class BlockReader {
@@ -378,6 +405,10 @@ void Parse(ParseSession& session, DescriptorSource& source) {
     const std::size_t next_size = size < kChunkSize ? 0 : reader.Read(next, kChunkSize);
     status = xmlParseChunk(context.get(), current, static_cast<int>(size), next_size == 0);
     if (status != 0 || session.stopped) break;
+    if (const char* refusal = HoldsTooMuch(context.get())) {
+      Fail(session, refusal, CurrentLine(session));
+      break;
+    }
     std::swap(current, next);
     size = next_size;
   }
