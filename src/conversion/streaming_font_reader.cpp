@@ -11,8 +11,6 @@ namespace quib {
 
 namespace {
 
-bool IsXmlWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 // Whether the NUL-terminated text is exactly name, without measuring the text first.
 bool TextIs(StartTag::Text text, std::string_view name) {
   const char* chars = reinterpret_cast<const char*>(text);
@@ -175,9 +173,7 @@ void StreamingFontReader::UnnamedChild() {
 }
 
 void StreamingFontReader::EndCharacterData() {
-  if (in_text_ && text_is_visible_) UnnamedChild();
-  in_text_ = false;
-  in_cdata_ = false;
+  if (runs_.End()) UnnamedChild();
 }
 
 void StreamingFontReader::StartElement(const StartTag& tag) {
@@ -211,26 +207,12 @@ void StreamingFontReader::EndElement() {
   open_.pop_back();
 }
 
-void StreamingFontReader::Characters(std::string_view text) {
-  in_cdata_ = false;
-  if (!in_text_) {
-    in_text_ = true;
-    text_is_visible_ = false;
-  }
-  if (text_is_visible_) return;
-  for (char c : text) {
-    if (!IsXmlWhiteSpace(c)) {
-      text_is_visible_ = true;
-      return;
-    }
-  }
-}
+void StreamingFontReader::Characters(std::string_view text) { runs_.Characters(text); }
 
 void StreamingFontReader::CData(std::string_view /*text*/) {
-  if (in_cdata_) return;  // the rest of the section before
-  EndCharacterData();
-  UnnamedChild();
-  in_cdata_ = true;
+  const CharacterDataRuns::CDataNodes nodes = runs_.CData();
+  if (nodes.text) UnnamedChild();
+  if (nodes.cdata) UnnamedChild();
 }
 
 void StreamingFontReader::Comment(std::string_view /*text*/) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "conversion/font_records.h"
+#include "formats/character_data_runs.h"
 #include "formats/container.h"
 #include "formats/descriptor_events.h"
 #include "formats/descriptor_fields.h"
@@ -102,10 +103,7 @@ class StreamingFontReader : private DescriptorEventHandler {
   std::array<std::optional<Failure>, kPartCount> failures_;
 
   std::vector<Role> open_;  // the open elements, outermost first
-  // Character data, run by run, as the tree builder forms text and CDATA nodes.
-  bool in_text_ = false;
-  bool text_is_visible_ = false;
-  bool in_cdata_ = false;
+  CharacterDataRuns runs_;  // text and CDATA nodes, formed as in the tree
 };
 
 // The container's bytes before the texture chunk and the texture chunk (ddsDataLength 0), as

@@ -5,10 +5,6 @@
 
 namespace quib {
 
-namespace {
-bool IsXmlWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-}  // namespace
-
 DescriptorTreeBuilder::DescriptorTreeBuilder(DescriptorDocument& document)
     : document_(document),
       text_name_(document.Intern("#text")),
@@ -38,9 +34,7 @@ void DescriptorTreeBuilder::AddChild(NodeKind kind, NameId name) {
 }
 
 void DescriptorTreeBuilder::EndCharacterData() {
-  if (in_text_ && text_is_visible_) AddChild(NodeKind::kText, text_name_);
-  in_text_ = false;
-  in_cdata_ = false;
+  if (runs_.End()) AddChild(NodeKind::kText, text_name_);
 }
 
 void DescriptorTreeBuilder::StartElement(const StartTag& tag) {
@@ -74,26 +68,12 @@ void DescriptorTreeBuilder::EndElement() {
   open_marks_.pop_back();
 }
 
-void DescriptorTreeBuilder::Characters(std::string_view text) {
-  in_cdata_ = false;
-  if (!in_text_) {
-    in_text_ = true;
-    text_is_visible_ = false;
-  }
-  if (text_is_visible_) return;
-  for (char c : text) {
-    if (!IsXmlWhiteSpace(c)) {
-      text_is_visible_ = true;
-      return;
-    }
-  }
-}
+void DescriptorTreeBuilder::Characters(std::string_view text) { runs_.Characters(text); }
 
 void DescriptorTreeBuilder::CData(std::string_view /*text*/) {
-  if (in_cdata_) return;  // the rest of the section before
-  EndCharacterData();
-  AddChild(NodeKind::kCData, cdata_name_);
-  in_cdata_ = true;
+  const CharacterDataRuns::CDataNodes nodes = runs_.CData();
+  if (nodes.text) AddChild(NodeKind::kText, text_name_);
+  if (nodes.cdata) AddChild(NodeKind::kCData, cdata_name_);
 }
 
 void DescriptorTreeBuilder::Comment(std::string_view /*text*/) {

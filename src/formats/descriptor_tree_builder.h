@@ -6,17 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/character_data_runs.h"
 #include "formats/descriptor_document.h"
 #include "formats/descriptor_events.h"
 
 namespace quib {
 
-// Turns the parser's events, in document order, into a DescriptorDocument.
-//
-// Character data becomes a text node only when it has a character other than XML white space:
-// indentation between elements is no node. A run of character data ends at the next markup, so
-// the pieces the parser delivers it in make one node. Consecutive CDATA events make one node too,
-// since a parser fed in chunks may split one section.
+// Turns the parser's events, in document order, into a DescriptorDocument. Character data
+// becomes nodes as CharacterDataRuns says.
 class DescriptorTreeBuilder : public DescriptorEventHandler {
  public:
   explicit DescriptorTreeBuilder(DescriptorDocument& document);
@@ -58,9 +55,7 @@ class DescriptorTreeBuilder : public DescriptorEventHandler {
   std::vector<NodeRef> open_nodes_;
   std::vector<std::size_t> open_marks_;
 
-  bool in_text_ = false;
-  bool text_is_visible_ = false;
-  bool in_cdata_ = false;
+  CharacterDataRuns runs_;
 };
 
 }  // namespace quib
