@@ -36,9 +36,11 @@ Record ReadRecord(const DescriptorDocument& document, NodeRef node,
 
 }  // namespace
 
+void ThrowNoFont() { throw Exception(kNoFont); }
+
 NodeRef FindFont(const DescriptorDocument& document) {
   const std::optional<NodeRef> font = FindChild(document, kDocumentNode, "font");
-  if (!font) throw Exception(kNoFont);
+  if (!font) ThrowNoFont();
   return *font;
 }
 

@@ -33,6 +33,8 @@ struct FontRecords {
 // The root element font, among the document's top-level nodes. Throws quib::Exception when the
 // descriptor has none, since every value comes from it.
 NodeRef FindFont(const DescriptorDocument& document);
+// The failure of a descriptor without font.
+[[noreturn]] void ThrowNoFont();
 
 // Writes FileHeader, SizeChunk (ddsChunkOffset 0), the glyph table and the kerning table from the
 // descriptor's font element, then reads the dds element's values. Every value is read at the

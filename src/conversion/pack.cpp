@@ -9,7 +9,9 @@
 #include "conversion/input_file.h"
 #include "conversion/output_file.h"
 #include "conversion/sibling_path.h"
+#include "conversion/streaming_font_reader.h"
 #include "formats/dds_header.h"
+#include "formats/descriptor_source.h"
 
 namespace quib {
 
@@ -35,16 +37,19 @@ class ContainerSink : public RecordSink {
 void Pack(const std::filesystem::path& FileName, const std::filesystem::path& container_path) {
   InputFile texture(FileName);
   InputFile descriptor_file(SiblingPath(FileName, ".xml"));
-  DescriptorDocument document = LoadDescriptor(descriptor_file.Descriptor());
+  // The descriptor is read as it is parsed, keeping only what the container takes from it.
+  StreamingFontReader font;
+  FileDescriptorSource descriptor_bytes(descriptor_file.Descriptor());
+  font.Read(descriptor_bytes);
   OutputFile container(container_path, {&texture, &descriptor_file});
 
-  const NodeRef font = FindFont(document);
+  if (!font.HasFont()) ThrowNoFont();
 
   unsigned char dds_header[kDdsHeaderSize];
   texture.Read(dds_header, sizeof dds_header);  // dropped unread: the texture is never examined
 
   ContainerSink sink(container);
-  FontRecords records = WriteFontRecords(document, font, sink);
+  FontRecords records = font.WriteRecords(sink);
 
   const std::uint64_t texture_size = texture.Size();
   const std::uint64_t payload_length = texture_size - std::min(texture_size, texture.Position());

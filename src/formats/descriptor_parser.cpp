@@ -1,15 +1,18 @@
-// ParseDescriptor: libxml2 parses, and its SAX2 events build our own tree.
+// ParseDescriptorEvents: libxml2 parses, fed block by block, and its SAX2 events go to a reader
+// of the descriptor (our own tree, or the packer's streaming reader).
 //
 // The descriptor is outside input, so the parse is fenced in:
 // - no external DTD or entity is ever read: a process-wide entity loader refuses every one, and
 //   the document itself is handed over from memory, never by name;
 // - XML_PARSE_NOENT lets libxml2 substitute entities itself, where its own amplification checks
 //   apply (billion laughs), and delivers attribute values already expanded; those checks do not
-//   bound attribute values, so the tree builder also caps everything the events carry at a
-//   multiple of the input's size;
+//   bound attribute values, so the session also caps everything the events carry at a multiple
+//   of the input's size;
+// - elements nest at most kMaxDepth deep (libxml2's push parser does not limit nesting);
 // - XML_PARSE_HUGE, RECOVER and the DTD loading options stay off, so libxml2's limits on
-//   nesting depth and text length hold.
+//   text length and on its dictionary of names hold.
 #include <libxml/SAX2.h>
+#include <libxml/dict.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
@@ -25,8 +28,7 @@
 #include <string>
 
 #include "conversion/errors.h"
-#include "formats/descriptor_reader.h"
-#include "formats/descriptor_tree_builder.h"
+#include "formats/descriptor_events.h"
 #include "formats/parse_error_message.h"
 
 namespace quib {
@@ -34,12 +36,30 @@ namespace quib {
 namespace {
 
 constexpr int kParseOptions = XML_PARSE_NOENT | XML_PARSE_NONET;
-constexpr std::size_t kChunkSize = 256 * 1024;
+constexpr std::size_t kChunkSize = 64 * 1024;
 
 // Entities may expand a document, but not beyond this: four times its size (more than any
 // encoding needs to become UTF-8) plus an allowance for small documents.
 constexpr std::size_t kExpansionFactor = 4;
 constexpr std::size_t kExpansionAllowance = 1024 * 1024;
+// What a node or an attribute costs beyond its text: enough that a flood of empty elements
+// spends the budget as surely as a flood of text.
+constexpr std::size_t kNodeCost = 4;
+constexpr std::size_t kMaxDepth = 256;
+// What libxml2 itself keeps while it parses, beyond the few blocks it is fed, bounded so that no
+// descriptor makes the parse hold more than a few MiB: the markup it waits to see whole (a start
+// tag, a comment, a processing instruction, the DTD) and its dictionary of names, which also
+// grows slower with every name past a few thousand. A real descriptor needs a few dozen names
+// and no markup longer than a line.
+constexpr std::size_t kMaxPendingMarkup = 1024 * 1024;
+constexpr int kMaxNames = 10000;
+constexpr std::size_t kMaxNameBytes = 1024 * 1024;
+constexpr const char* kMarkupTooLarge =
+    "A tag, comment, processing instruction or DTD is too large (more than 1 MiB)";
+constexpr const char* kTooManyNames =
+    "The descriptor uses too many different names (more than 10000, or more than 1 MiB of them)";
+constexpr const char* kTooLargeExpansion = "Entity expansion makes the descriptor too large";
+constexpr const char* kTooDeep = "Elements are nested too deeply (more than 256 levels)";
 
 struct ParseFailure {
   std::string reason;
@@ -47,55 +67,48 @@ struct ParseFailure {
   std::string encoding;  // of the document's bytes, for the excerpt; empty for UTF-8
 };
 
-std::string_view View(const xmlChar* text) {
-  return text == nullptr ? std::string_view() : reinterpret_cast<const char*>(text);
-}
+std::string_view View(const xmlChar* text) { return StartTag::View(text); }
 std::string_view View(const xmlChar* text, int length) {
   return {reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)};
 }
 
-// libxml2 hands names over as pointers into its dictionary, the same pointer for the same text
-// throughout a parse (entity contexts share the dictionary). Caching ids by pointer saves hashing
-// the text of every name of every element.
-class NameCache {
+// What the events of one document may cost in all, charged as they come. Without a known size
+// (a pipe) the budget grows with the bytes read.
+class ExpansionBudget {
  public:
-  using NameId = DescriptorDocument::NameId;
-  explicit NameCache(DescriptorDocument& document) : document_(document) {}
-
-  // prefix:local, or local alone when prefix is null.
-  NameId Qualified(const xmlChar* prefix, const xmlChar* local) {
-    if (local == nullptr) return DescriptorDocument::kEmptyName;
-    const auto key =
-        reinterpret_cast<std::uintptr_t>(local) ^ reinterpret_cast<std::uintptr_t>(prefix) * 31;
-    Entry& entry = entries_[(key >> 4) % entries_.size()];
-    if (entry.local != local || entry.prefix != prefix) {
-      std::string name;
-      if (prefix != nullptr) name.append(View(prefix)).append(":");
-      name.append(View(local));
-      entry = {prefix, local, document_.Intern(name)};
-    }
-    return entry.id;
+  explicit ExpansionBudget(std::optional<std::uint64_t> known_size) {
+    if (known_size) limit_ = LimitFor(*known_size);
+    fixed_ = known_size.has_value();
+  }
+  void BytesRead(std::uint64_t total) {
+    if (!fixed_) limit_ = LimitFor(total);
+  }
+  bool Charge(std::size_t cost) {
+    if (cost > limit_ - spent_) return false;
+    spent_ += cost;
+    return true;
   }
 
  private:
-  struct Entry {
-    const xmlChar* prefix = nullptr;
-    const xmlChar* local = nullptr;
-    NameId id = 0;
-  };
-  DescriptorDocument& document_;
-  std::array<Entry, 256> entries_{};
+  static std::size_t LimitFor(std::uint64_t size) {
+    return static_cast<std::size_t>(std::min<std::uint64_t>(
+        size * kExpansionFactor + kExpansionAllowance, std::numeric_limits<std::uint32_t>::max()));
+  }
+  std::size_t limit_ = 0;
+  std::size_t spent_ = 0;
+  bool fixed_ = false;
 };
 
-// One parse: the builder and what went wrong. libxml2's own SAX2 handlers, which keep the DTD and
-// its entities, need the parser context as their callback data, so the callbacks find the
-// session of their thread instead.
+// One parse: its reader, its bounds and what went wrong. libxml2's own SAX2 handlers, which keep
+// the DTD and its entities, need the parser context as their callback data, so the callbacks
+// find the session of their thread instead.
 struct ParseSession {
-  explicit ParseSession(DescriptorDocument& document, std::size_t budget)
-      : builder(document, budget), names(document) {}
+  ParseSession(DescriptorEventHandler& handler, std::optional<std::uint64_t> known_size)
+      : handler(handler), budget(known_size) {}
 
-  DescriptorTreeBuilder builder;
-  NameCache names;
+  DescriptorEventHandler& handler;
+  ExpansionBudget budget;
+  std::size_t depth = 0;  // elements open
   xmlParserCtxtPtr context = nullptr;
   std::optional<ParseFailure> failure;
   std::exception_ptr exception;  // raised in a callback, rethrown once libxml2 has returned
@@ -128,8 +141,6 @@ void Fail(ParseSession& session, std::string reason, int line) {
   if (session.failure->encoding.empty()) session.failure->encoding = CurrentEncoding(session);
 }
 
-// Runs one event's work. No exception may cross libxml2's C frames: one is kept and the parse
-// abandoned. The parse is also abandoned once the builder refuses the document.
 // Abandons the parse: the main context and, when the events of an entity's content come from a
 // parser context of its own, that one too. Safe from inside any SAX callback.
 void StopAll(ParseSession& session, void* parser_context) {
@@ -140,21 +151,22 @@ void StopAll(ParseSession& session, void* parser_context) {
   }
 }
 
-// Runs one event's work. No exception may cross libxml2's C frames: one is kept and the parse
-// abandoned. The parse is also abandoned once the builder refuses the document.
+void Refuse(ParseSession& session, void* parser_context, const char* reason) {
+  Fail(session, reason, CurrentLine(session));
+  StopAll(session, parser_context);
+}
+
+// Runs one event's work once its cost is charged; a document that has spent its budget is
+// refused. No exception may cross libxml2's C frames: one is kept and the parse abandoned.
 template <class Work>
-void HandleEvent(void* parser_context, Work&& work) {
+void HandleEvent(void* parser_context, std::size_t cost, Work&& work) {
   ParseSession& session = *active_session;
   if (session.stopped) return;
+  if (!session.budget.Charge(cost)) return Refuse(session, parser_context, kTooLargeExpansion);
   try {
     work(session);
   } catch (...) {
     session.exception = std::current_exception();
-    StopAll(session, parser_context);
-    return;
-  }
-  if (!session.builder.Refusal().empty()) {
-    Fail(session, std::string(session.builder.Refusal()), CurrentLine(session));
     StopAll(session, parser_context);
   }
 }
@@ -206,50 +218,56 @@ xmlParserInputPtr RefuseExternalEntity(const char* url, const char* /*id*/,
 void OnStartElement(void* data, const xmlChar* local_name, const xmlChar* prefix,
                     const xmlChar* uri, int namespace_count, const xmlChar** namespaces,
                     int attribute_count, int /*defaulted_count*/, const xmlChar** attributes) {
-  HandleEvent(data, [&](ParseSession& session) {
-    session.builder.StartElement(session.names.Qualified(prefix, local_name),
-                                 session.names.Qualified(nullptr, uri));
-    // Namespace declarations are attributes of the element, as in the DOM.
-    for (int i = 0; i < namespace_count; ++i) {
-      std::string name = "xmlns";
-      if (namespaces[2 * i] != nullptr) name.append(":").append(View(namespaces[2 * i]));
-      session.builder.Attribute(session.builder.Document().Intern(name),
-                                View(namespaces[2 * i + 1]));
-    }
-    // Five pointers per attribute: local name, prefix, URI, value start, value end.
-    for (int i = 0; i < attribute_count; ++i) {
-      const xmlChar** attribute = attributes + 5 * i;
-      session.builder.Attribute(session.names.Qualified(attribute[1], attribute[0]),
-                                View(attribute[3], static_cast<int>(attribute[4] - attribute[3])));
-    }
+  ParseSession& session = *active_session;
+  if (session.stopped) return;
+  if (!session.budget.Charge(kNodeCost)) return Refuse(session, data, kTooLargeExpansion);
+  if (session.depth >= kMaxDepth) return Refuse(session, data, kTooDeep);
+  // Namespace declarations are attributes of the element, as in the DOM.
+  std::size_t cost = 0;
+  for (int i = 0; i < namespace_count; ++i) cost += kNodeCost + View(namespaces[2 * i + 1]).size();
+  // Five pointers per attribute: local name, prefix, URI, value start, value end.
+  for (int i = 0; i < attribute_count; ++i) {
+    cost += kNodeCost + static_cast<std::size_t>(attributes[5 * i + 4] - attributes[5 * i + 3]);
+  }
+  HandleEvent(data, cost, [&](ParseSession& session) {
+    ++session.depth;
+    session.handler.StartElement(StartTag(local_name, prefix, uri, namespace_count, namespaces,
+                                          attribute_count, attributes));
   });
 }
 
 void OnEndElement(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
-  HandleEvent(data, [](ParseSession& session) { session.builder.EndElement(); });
+  HandleEvent(data, 0, [](ParseSession& session) {
+    --session.depth;
+    session.handler.EndElement();
+  });
 }
 
 void OnCharacters(void* data, const xmlChar* text, int length) {
-  HandleEvent(data, [&](ParseSession& session) { session.builder.Characters(View(text, length)); });
+  HandleEvent(data, static_cast<std::size_t>(length),
+              [&](ParseSession& session) { session.handler.Characters(View(text, length)); });
 }
 
 void OnCData(void* data, const xmlChar* text, int length) {
-  HandleEvent(data, [&](ParseSession& session) { session.builder.CData(View(text, length)); });
+  HandleEvent(data, static_cast<std::size_t>(length),
+              [&](ParseSession& session) { session.handler.CData(View(text, length)); });
 }
 
-// Comments and processing instructions inside the DTD are not part of the tree.
-bool InDtd(const ParseSession& session) { return session.context->inSubset != 0; }
+// Comments and processing instructions inside the DTD are not part of the document's content.
+bool InDtd() { return active_session->context->inSubset != 0; }
 
 void OnComment(void* data, const xmlChar* text) {
-  HandleEvent(data, [&](ParseSession& session) {
-    if (!InDtd(session)) session.builder.Comment(View(text));
-  });
+  if (active_session->stopped || InDtd()) return;
+  HandleEvent(data, kNodeCost + View(text).size(),
+              [&](ParseSession& session) { session.handler.Comment(View(text)); });
 }
 
 void OnProcessingInstruction(void* data, const xmlChar* target, const xmlChar* text) {
-  HandleEvent(data, [&](ParseSession& session) {
-    if (!InDtd(session)) session.builder.ProcessingInstruction(View(target), View(text));
-  });
+  if (active_session->stopped || InDtd()) return;
+  HandleEvent(data, kNodeCost + View(target).size() + View(text).size(),
+              [&](ParseSession& session) {
+                session.handler.ProcessingInstruction(View(target), View(text));
+              });
 }
 
 // Every entity reference, in content and in attribute values, is looked up here before libxml2
@@ -259,9 +277,8 @@ xmlEntityPtr OnGetEntity(void* parser_context, const xmlChar* name) {
   const xmlEntityPtr entity = xmlSAX2GetEntity(parser_context, name);
   ParseSession& session = *active_session;
   if (entity != nullptr && !session.stopped &&
-      !session.builder.ChargeExpansion(static_cast<std::size_t>(std::max(entity->length, 0)))) {
-    Fail(session, std::string(session.builder.Refusal()), CurrentLine(session));
-    StopAll(session, parser_context);
+      !session.budget.Charge(static_cast<std::size_t>(std::max(entity->length, 0)))) {
+    Refuse(session, parser_context, kTooLargeExpansion);
   }
   return session.stopped ? nullptr : entity;
 }
@@ -324,28 +341,76 @@ bool EndsInsideCharacter(xmlParserCtxtPtr context) {
   return raw != nullptr && xmlBufUse(raw) > 0;
 }
 
-// Feeds the whole document to the parser, chunk by chunk, so that libxml2 decodes and keeps only
-// a window of it.
-void Parse(ParseSession& session, std::string_view bytes) {
-  xmlSAXHandler handler = MakeHandler();
+// What libxml2 holds once a block is parsed, when it is more than any descriptor needs.
+const char* HoldsTooMuch(xmlParserCtxtPtr context) {
+  const xmlParserInputPtr input = context->input;
+  if (input != nullptr && input->end != nullptr && input->cur != nullptr &&
+      static_cast<std::size_t>(input->end - input->cur) > kMaxPendingMarkup) {
+    return kMarkupTooLarge;
+  }
+  if (context->dict != nullptr &&
+      (xmlDictSize(context->dict) > kMaxNames || xmlDictGetUsage(context->dict) > kMaxNameBytes)) {
+    return kTooManyNames;
+  }
+  return nullptr;
+}
+
+// Reads the next block of the document and checks that the whole stays within what libxml2
+// takes.
+class BlockReader {
+ public:
+  BlockReader(DescriptorSource& source, ParseSession& session)
+      : source_(source), session_(session) {}
+  std::size_t Read(char* block, std::size_t size) {
+    const std::size_t got = source_.Read(block, size);
+    total_ += got;
+    if (total_ > kMaxDescriptorSize) throw EDOMParseError(TooLargeMessage(total_));
+    session_.budget.BytesRead(total_);
+    return got;
+  }
+
+ private:
+  DescriptorSource& source_;
+  ParseSession& session_;
+  std::uint64_t total_ = 0;
+};
+
+// Feeds the whole document to the parser, block by block, so that libxml2 decodes and keeps only
+// a window of it and no more than two blocks are held here. The next block is read before the
+// current one is parsed, so that the last one goes in marked as the end.
+void Parse(ParseSession& session, DescriptorSource& source) {
+  BlockReader reader(source, session);
   // The first bytes let libxml2 detect the encoding before anything is parsed.
-  const int first = static_cast<int>(std::min<std::size_t>(bytes.size(), 4));
+  char head[4];
+  const std::size_t first = reader.Read(head, sizeof head);
+  if (first == 0) {
+    // libxml2 refuses to start on no bytes at all; this is its own reason for an empty document.
+    Fail(session, "Document is empty", 1);
+    return;
+  }
+  xmlSAXHandler handler = MakeHandler();
   std::unique_ptr<xmlParserCtxt, ContextDeleter> context(
-      xmlCreatePushParserCtxt(&handler, nullptr, bytes.data(), first, nullptr));
+      xmlCreatePushParserCtxt(&handler, nullptr, head, static_cast<int>(first), nullptr));
   if (!context) throw std::bad_alloc();
   session.context = context.get();
   xmlCtxtUseOptions(context.get(), kParseOptions);
 
-  std::size_t at = static_cast<std::size_t>(first);
+  const auto blocks = std::make_unique_for_overwrite<char[]>(2 * kChunkSize);
+  char* current = blocks.get();
+  char* next = blocks.get() + kChunkSize;
+  std::size_t size = first < sizeof head ? 0 : reader.Read(current, kChunkSize);
   int status = 0;
-  do {
-    const std::size_t size = std::min(kChunkSize, bytes.size() - at);
-    const bool last = at + size == bytes.size();
-    status = xmlParseChunk(context.get(), bytes.data() + at, static_cast<int>(size), last);
-    at += size;
-  } while (status == 0 && !session.stopped && at < bytes.size());
-  if (status == 0 && !session.stopped && bytes.size() <= 4) {
-    status = xmlParseChunk(context.get(), nullptr, 0, 1);
+  if (size == 0 && !session.stopped) status = xmlParseChunk(context.get(), nullptr, 0, 1);
+  while (size > 0) {
+    const std::size_t next_size = size < kChunkSize ? 0 : reader.Read(next, kChunkSize);
+    status = xmlParseChunk(context.get(), current, static_cast<int>(size), next_size == 0);
+    if (status != 0 || session.stopped) break;
+    if (const char* refusal = HoldsTooMuch(context.get())) {
+      Fail(session, refusal, CurrentLine(session));
+      break;
+    }
+    std::swap(current, next);
+    size = next_size;
   }
 
   if (!session.failure && (status != 0 || !context->wellFormed)) {
@@ -354,36 +419,29 @@ void Parse(ParseSession& session, std::string_view bytes) {
   if (!session.failure && EndsInsideCharacter(context.get())) {
     Fail(session, "The descriptor ends inside a character", CurrentLine(session));
   }
-  if (!session.failure) session.builder.Finish();
   session.context = nullptr;
 }
 
 }  // namespace
 
-DescriptorDocument ParseDescriptor(std::string_view bytes) {
-  if (bytes.empty()) {
-    // libxml2 refuses to start on no bytes at all; this is its own reason for an empty document.
-    throw EDOMParseError(ParseErrorMessage("Document is empty", 1, bytes, ""));
+void ParseDescriptorEvents(DescriptorSource& source, DescriptorEventHandler& handler) {
+  const std::optional<std::uint64_t> known_size = source.KnownSize();
+  if (known_size && *known_size > kMaxDescriptorSize) {
+    throw EDOMParseError(TooLargeMessage(*known_size));
   }
-  if (bytes.size() > kMaxDescriptorSize) throw EDOMParseError(TooLargeMessage(bytes.size()));
   InitializeOnce();
 
-  DescriptorDocument document;
-  document.Reserve(bytes.size());
-  const std::size_t budget =
-      std::min<std::size_t>(bytes.size() * kExpansionFactor + kExpansionAllowance,
-                            std::numeric_limits<std::uint32_t>::max());
-  ParseSession session(document, budget);
+  ParseSession session(handler, known_size);
   {
     ErrorRouting routing(session);
-    Parse(session, bytes);
+    Parse(session, source);
   }
   if (session.exception) std::rethrow_exception(session.exception);
   if (session.failure) {
     const ParseFailure& failure = *session.failure;
-    throw EDOMParseError(ParseErrorMessage(failure.reason, failure.line, bytes, failure.encoding));
+    throw EDOMParseError(ParseErrorMessage(failure.reason, failure.line, source, failure.encoding));
   }
-  return document;
+  handler.EndDocument();
 }
 
 }  // namespace quib

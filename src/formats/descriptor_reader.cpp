@@ -2,20 +2,11 @@
 
 #include <string>
 
+#include "formats/descriptor_names.h"
+
 namespace quib {
 
 namespace {
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Namespace URIs are compared without regard to ASCII letter case, independently of the locale.
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
-}
 
 bool IsNamed(NodeKind kind) {
   return kind == NodeKind::kElement || kind == NodeKind::kProcessingInstruction;
@@ -30,12 +21,10 @@ std::optional<NodeRef> FindChild(const DescriptorDocument& document, NodeRef par
   for (std::size_t i = 0; i < count; ++i) {
     const NodeRef child = document.ChildAt(parent, i);
     if (!IsNamed(document.Kind(child))) continue;
-    if (document.QualifiedName(child) != name && document.LocalName(child) != name) continue;
-    if (!parent_namespace.empty() &&
-        !EqualIgnoringAsciiCase(document.NamespaceUri(child), parent_namespace)) {
-      continue;
+    if (MatchesChildName(document.QualifiedName(child), document.NamespaceUri(child),
+                         parent_namespace, name)) {
+      return child;
     }
-    return child;
   }
   return std::nullopt;
 }

@@ -18,7 +18,8 @@ using NodeRef = std::uint32_t;
 
 // Parses the whole file behind fd, from its first byte whatever its position. The descriptor is
 // outside input: nothing outside it is ever read, and its size, nesting and entity expansion are
-// bounded. Throws EDOMParseError (reason, CR LF, "Line: N", CR LF, the start of the offending line).
+// bounded. Throws EDOMParseError (reason, CR LF, "Line: N", CR LF, the start of the offending
+// line).
 DescriptorDocument LoadDescriptor(int fd);
 // The same, on bytes already in memory.
 DescriptorDocument ParseDescriptor(std::string_view bytes);

@@ -1,35 +1,32 @@
 #include "formats/descriptor_tree_builder.h"
 
 #include <span>
+#include <string>
 
 namespace quib {
 
-namespace {
-// What a node or an attribute costs beyond its text: enough that a flood of empty elements
-// spends the budget as surely as a flood of text.
-constexpr std::size_t kNodeCost = 4;
-
-bool IsXmlWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-}  // namespace
-
-DescriptorTreeBuilder::DescriptorTreeBuilder(DescriptorDocument& document, std::size_t budget)
+DescriptorTreeBuilder::DescriptorTreeBuilder(DescriptorDocument& document)
     : document_(document),
       text_name_(document.Intern("#text")),
       cdata_name_(document.Intern("#cdata-section")),
-      comment_name_(document.Intern("#comment")),
-      budget_left_(budget) {
+      comment_name_(document.Intern("#comment")) {
   open_nodes_.push_back(kDocumentNode);
   open_marks_.push_back(0);
 }
 
-bool DescriptorTreeBuilder::Charge(std::size_t cost) {
-  if (!refusal_.empty()) return false;
-  if (cost > budget_left_) {
-    refusal_ = "Entity expansion makes the descriptor too large";
-    return false;
+DescriptorTreeBuilder::NameId DescriptorTreeBuilder::Qualified(StartTag::Text prefix,
+                                                               StartTag::Text local) {
+  if (local == nullptr) return DescriptorDocument::kEmptyName;
+  const auto key =
+      reinterpret_cast<std::uintptr_t>(local) ^ reinterpret_cast<std::uintptr_t>(prefix) * 31;
+  CachedName& entry = names_[(key >> 4) % names_.size()];
+  if (entry.local != local || entry.prefix != prefix) {
+    std::string name;
+    if (prefix != nullptr) name.append(StartTag::View(prefix)).append(":");
+    name.append(StartTag::View(local));
+    entry = {prefix, local, document_.Intern(name)};
   }
-  budget_left_ -= cost;
-  return true;
+  return entry.id;
 }
 
 void DescriptorTreeBuilder::AddChild(NodeKind kind, NameId name) {
@@ -37,31 +34,31 @@ void DescriptorTreeBuilder::AddChild(NodeKind kind, NameId name) {
 }
 
 void DescriptorTreeBuilder::EndCharacterData() {
-  if (in_text_ && text_is_visible_) AddChild(NodeKind::kText, text_name_);
-  in_text_ = false;
-  in_cdata_ = false;
+  if (runs_.End()) AddChild(NodeKind::kText, text_name_);
 }
 
-void DescriptorTreeBuilder::StartElement(NameId qualified_name, NameId namespace_uri) {
-  if (!Charge(kNodeCost)) return;
-  if (open_nodes_.size() > kMaxDepth) {  // the document node is open too
-    refusal_ = "Elements are nested too deeply (more than 256 levels)";
-    return;
-  }
+void DescriptorTreeBuilder::StartElement(const StartTag& tag) {
   EndCharacterData();
-  const NodeRef element = document_.AddNode(NodeKind::kElement, qualified_name, namespace_uri);
+  const NodeRef element =
+      document_.AddNode(NodeKind::kElement, Qualified(tag.Prefix(), tag.LocalName()),
+                        Qualified(nullptr, tag.NamespaceUri()));
   open_children_.push_back(element);
   open_nodes_.push_back(element);
   open_marks_.push_back(open_children_.size());
-}
-
-void DescriptorTreeBuilder::Attribute(NameId qualified_name, std::string_view text) {
-  if (!Charge(kNodeCost + text.size())) return;
-  document_.AddAttribute(qualified_name, text);
+  // Namespace declarations are attributes of the element, as in the DOM.
+  for (int i = 0; i < tag.NamespaceCount(); ++i) {
+    std::string name = "xmlns";
+    if (tag.DeclaredPrefix(i) != nullptr)
+      name.append(":").append(StartTag::View(tag.DeclaredPrefix(i)));
+    document_.AddAttribute(document_.Intern(name), tag.DeclaredUri(i));
+  }
+  for (int i = 0; i < tag.AttributeCount(); ++i) {
+    document_.AddAttribute(Qualified(tag.AttributePrefix(i), tag.AttributeLocalName(i)),
+                           tag.AttributeValue(i));
+  }
 }
 
 void DescriptorTreeBuilder::EndElement() {
-  if (!refusal_.empty()) return;
   EndCharacterData();
   const std::size_t mark = open_marks_.back();
   document_.SetChildren(open_nodes_.back(),
@@ -71,44 +68,26 @@ void DescriptorTreeBuilder::EndElement() {
   open_marks_.pop_back();
 }
 
-void DescriptorTreeBuilder::Characters(std::string_view text) {
-  if (!Charge(text.size())) return;
-  in_cdata_ = false;
-  if (!in_text_) {
-    in_text_ = true;
-    text_is_visible_ = false;
-  }
-  if (text_is_visible_) return;
-  for (char c : text) {
-    if (!IsXmlWhiteSpace(c)) {
-      text_is_visible_ = true;
-      return;
-    }
-  }
+void DescriptorTreeBuilder::Characters(std::string_view text) { runs_.Characters(text); }
+
+void DescriptorTreeBuilder::CData(std::string_view /*text*/) {
+  const CharacterDataRuns::CDataNodes nodes = runs_.CData();
+  if (nodes.text) AddChild(NodeKind::kText, text_name_);
+  if (nodes.cdata) AddChild(NodeKind::kCData, cdata_name_);
 }
 
-void DescriptorTreeBuilder::CData(std::string_view text) {
-  if (!Charge(text.size())) return;
-  if (in_cdata_) return;  // the rest of the section before
-  EndCharacterData();
-  AddChild(NodeKind::kCData, cdata_name_);
-  in_cdata_ = true;
-}
-
-void DescriptorTreeBuilder::Comment(std::string_view text) {
-  if (!Charge(kNodeCost + text.size())) return;
+void DescriptorTreeBuilder::Comment(std::string_view /*text*/) {
   EndCharacterData();
   AddChild(NodeKind::kComment, comment_name_);
 }
 
-void DescriptorTreeBuilder::ProcessingInstruction(std::string_view target, std::string_view data) {
-  if (!Charge(kNodeCost + target.size() + data.size())) return;
+void DescriptorTreeBuilder::ProcessingInstruction(std::string_view target,
+                                                  std::string_view /*data*/) {
   EndCharacterData();
   AddChild(NodeKind::kProcessingInstruction, document_.Intern(target));
 }
 
-void DescriptorTreeBuilder::Finish() {
-  if (!refusal_.empty()) return;
+void DescriptorTreeBuilder::EndDocument() {
   EndCharacterData();
   document_.SetChildren(kDocumentNode, open_children_);
   open_children_.clear();

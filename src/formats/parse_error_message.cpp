@@ -41,36 +41,91 @@ std::size_t Utf8SequenceLength(std::string_view text) {
   return length;
 }
 
-std::size_t CountLineFeeds(std::string_view text) {
-  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-}
-
 bool IsUtf8(const std::string& encoding) {
   return encoding.empty() || ::strcasecmp(encoding.c_str(), "UTF-8") == 0 ||
          ::strcasecmp(encoding.c_str(), "UTF8") == 0;
 }
 
-// The document as UTF-8, decoded from its first byte until line `line` is complete, the bytes
-// run out or one does not decode. Unknown encodings give the bytes as they are.
-std::string DecodeThroughLine(std::string_view document, const std::string& encoding, int line) {
-  if (IsUtf8(encoding)) return std::string(document);
-  const iconv_t converter = ::iconv_open("UTF-8", encoding.c_str());
-  if (converter == reinterpret_cast<iconv_t>(-1)) return std::string(document);
-
-  const std::size_t wanted_line_feeds = static_cast<std::size_t>(std::max(line, 1));
-  std::string text;
-  char* in = const_cast<char*>(document.data());
-  std::size_t in_left = document.size();
-  char chunk[16 * 1024];
-  while (in_left > 0 && CountLineFeeds(text) < wanted_line_feeds) {
-    char* out = chunk;
-    std::size_t out_left = sizeof chunk;
-    const std::size_t result = ::iconv(converter, &in, &in_left, &out, &out_left);
-    text.append(chunk, static_cast<std::size_t>(out - chunk));
-    if (result == static_cast<std::size_t>(-1) && errno != E2BIG) break;  // undecodable
+// Turns the document's bytes into UTF-8 piece by piece; unknown encodings give the bytes as they
+// are. It stops for good at the first byte that does not decode.
+class Utf8Decoder {
+ public:
+  explicit Utf8Decoder(const std::string& encoding) {
+    if (!IsUtf8(encoding)) converter_ = ::iconv_open("UTF-8", encoding.c_str());
   }
-  ::iconv_close(converter);
-  return text;
+  ~Utf8Decoder() {
+    if (Converting()) ::iconv_close(converter_);
+  }
+  Utf8Decoder(const Utf8Decoder&) = delete;
+  Utf8Decoder& operator=(const Utf8Decoder&) = delete;
+
+  bool Stopped() const { return stopped_; }
+
+  // Appends the decoded text of bytes to text; a character cut at the end of bytes waits for
+  // the next piece, or for Finish.
+  void Decode(std::string_view bytes, std::string& text) {
+    if (stopped_) return;
+    if (!Converting()) {
+      text.append(bytes);
+      return;
+    }
+    carried_.append(bytes);
+    char* in = carried_.data();
+    std::size_t in_left = carried_.size();
+    char chunk[16 * 1024];
+    while (in_left > 0) {
+      char* out = chunk;
+      std::size_t out_left = sizeof chunk;
+      const std::size_t result = ::iconv(converter_, &in, &in_left, &out, &out_left);
+      text.append(chunk, static_cast<std::size_t>(out - chunk));
+      if (result != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
+      if (errno != EINVAL) stopped_ = true;  // undecodable
+      break;
+    }
+    carried_.erase(0, carried_.size() - in_left);
+  }
+
+ private:
+  bool Converting() const { return converter_ != reinterpret_cast<iconv_t>(-1); }
+
+  iconv_t converter_ = reinterpret_cast<iconv_t>(-1);
+  std::string carried_;  // bytes of a character not yet complete
+  bool stopped_ = false;
+};
+
+// Line `line` of the document (the first for 0 or less), decoded to UTF-8 and read again from
+// the source, as far as an excerpt can need: to its line break, or a few characters' worth more
+// than the excerpt takes. Earlier lines are decoded and dropped, so no line is held whole.
+std::string LineFromSource(DescriptorSource& document, const std::string& encoding, int line) {
+  if (!document.Rewind()) return "";
+  constexpr std::size_t kEnough = 4 * kExcerptCharacters + 16;
+  Utf8Decoder decoder(encoding);
+  int line_feeds_to_skip = std::max(line, 1) - 1;
+  // Line 1 keeps the document's start, byte-order mark included, as LineExcerpt expects it.
+  std::string kept;
+  std::string decoded;
+  char block[64 * 1024];
+  while (!decoder.Stopped()) {
+    const std::size_t got = document.Read(block, sizeof block);
+    if (got == 0) break;
+    decoded.clear();
+    decoder.Decode(std::string_view(block, got), decoded);
+    std::string_view text = decoded;
+    while (line_feeds_to_skip > 0 && !text.empty()) {
+      const std::size_t line_feed = text.find('\n');
+      if (line_feed == std::string_view::npos) {
+        text = {};
+      } else {
+        text.remove_prefix(line_feed + 1);
+        --line_feeds_to_skip;
+      }
+    }
+    if (line_feeds_to_skip > 0) continue;
+    kept.append(text.substr(0, kEnough - std::min(kEnough, kept.size())));
+    if (kept.size() >= kEnough || kept.find('\n') != std::string::npos) break;
+  }
+  if (line_feeds_to_skip > 0) return "";
+  return kept;
 }
 
 }  // namespace
@@ -98,13 +153,17 @@ std::string TooLargeMessage(std::uint64_t size) {
          std::to_string(kMaxDescriptorSize);
 }
 
-std::string ParseErrorMessage(std::string_view reason, int line, std::string_view document,
+std::string ParseErrorMessage(std::string_view reason, int line, DescriptorSource& document,
                               const std::string& encoding) {
   std::string message(reason);
   message += "\r\nLine: ";
   message += std::to_string(line);
   message += "\r\n";
-  message += LineExcerpt(DecodeThroughLine(document, encoding, line), line);
+  // The line's text starts after a line break, so that only the document's own first line can
+  // lose a byte-order mark.
+  std::string text = LineFromSource(document, encoding, line);
+  if (line > 1) text.insert(0, "\n");
+  message += LineExcerpt(text, line > 1 ? 2 : 1);
   return message;
 }
 

@@ -1,8 +1,11 @@
 #include "conversion/pack.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 
 #include "conversion/errors.h"
@@ -27,8 +30,10 @@ using test::WriteFile;
 
 constexpr const char* kOldQuib = "an older container";
 constexpr const char* kNull = "Could not convert variant of type (Null) into type (Integer)";
-constexpr const char* kNotANumber = "Could not convert variant of type (OleStr) into type (Boolean)";
-constexpr const char* kOverflow = "Overflow while converting variant of type (OleStr) into type (Integer)";
+constexpr const char* kNotANumber =
+    "Could not convert variant of type (OleStr) into type (Boolean)";
+constexpr const char* kOverflow =
+    "Overflow while converting variant of type (OleStr) into type (Integer)";
 
 class PackTest : public ::testing::Test {
  protected:
@@ -90,6 +95,71 @@ TEST_F(PackTest, ReadsTheDescriptorLeniently) {
 
   TestFont expected{1, 2, 3, 4, 5, 6, 7, 8, {}, {{1, 2, -3}}, 9, 10, 11, 12, "px"};
   EXPECT_EQ(ReadFile(Quib()), BuildContainer(expected));
+}
+
+TEST_F(PackTest, ThePartsMayStandInAnyOrder) {
+  // dds, kernings and chars in reverse; the records still go in the container's order.
+  WriteFile(Xml(),
+            "<font u1='1' size='2' u3='3' u4='4' u5='5' scaleW='6' scaleH='7' p='8'>"
+            "<dds scaleW='9' scaleH='10' u1='11' size='12'/>"
+            "<kernings><kern first='1' second='2' amount='-3'/><kern first='4' second='5' "
+            "amount='6'/></kernings><chars><char id='65' x='1' y='2' width='3' height='4' "
+            "xoffset='-2' yoffset='6' xadvance='7' page='0' chnl='15'/></chars></font>");
+  WriteFile(Dds(), std::string(128, 'h') + "px");
+  PackFile(Dds());
+
+  TestFont expected{
+      1, 2,  3,  4,  5,   6, 7, 8, {{65, 1, 2, 3, 4, -2, 6, 7, 0, 15}}, {{1, 2, -3}, {4, 5, 6}},
+      9, 10, 11, 12, "px"};
+  EXPECT_EQ(ReadFile(Quib()), BuildContainer(expected));
+}
+
+// The resident memory of this process now, in KiB.
+long ResidentKb() {
+  std::ifstream statm("/proc/self/statm");
+  long size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Packing keeps of the descriptor only what the container takes: 16 MiB of empty entries, which
+// a tree of the whole document holds in about 180 MiB, fail at the first with little memory.
+TEST_F(PackTest, ADescriptorOfManyNodesPacksInLittleMemory) {
+  {
+    std::ofstream xml(Xml(), std::ios::binary);
+    xml << "<font u1='1' size='2' u3='3' u4='4' u5='5' scaleW='6' scaleH='7' p='8'><chars>";
+    const std::string block = [] {
+      std::string entries;
+      for (int i = 0; i < 16384; ++i) entries += "<a/>";
+      return entries;
+    }();
+    for (int i = 0; i < 256; ++i) xml << block;
+    xml << "</chars></font>";
+  }
+  WriteFile(Dds(), std::string(128, 'h'));
+  int channel[2];
+  ASSERT_EQ(::pipe(channel), 0);
+  const long before_kb = ResidentKb();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(channel[0]);
+    const std::string message = test::FailureMessageOf([&] { PackFile(Dds()); });
+    const bool written =
+        ::write(channel[1], message.data(), message.size()) == static_cast<ssize_t>(message.size());
+    ::_exit(written ? 0 : 1);
+  }
+  ::close(channel[1]);
+  std::string message;
+  char chunk[256];
+  for (ssize_t got; (got = ::read(channel[0], chunk, sizeof chunk)) > 0;) {
+    message.append(chunk, static_cast<std::size_t>(got));
+  }
+  ::close(channel[0]);
+  int status = 0;
+  rusage usage{};
+  ::wait4(child, &status, 0, &usage);
+  EXPECT_EQ(message, kNull);
+  EXPECT_LT(usage.ru_maxrss - before_kb, 16 * 1024);
 }
 
 TEST_F(PackTest, UnpackingThenPackingGivesTheSameContainer) {
@@ -194,7 +264,8 @@ TEST_F(PackTest, AContainerThatIsAnInputIsNotCreated) {
     PackFile(folder_ / "x.quib");
     ADD_FAILURE() << "no error";
   } catch (const EFCreateError& error) {
-    EXPECT_EQ(error.Message(), "Cannot create file \"" + (folder_ / "x.quib").string() + "\". " + busy);
+    EXPECT_EQ(error.Message(),
+              "Cannot create file \"" + (folder_ / "x.quib").string() + "\". " + busy);
   }
   EXPECT_EQ(ReadFile(folder_ / "x.quib"), BuildTexture(font));
 
@@ -214,7 +285,8 @@ TEST_F(PackTest, ATextureTooLargeToDescribeIsRefused) {
   WriteFile(Quib(), kOldQuib);
   // Sparse: 2 GiB of data after the header, without writing it.
   ASSERT_EQ(::truncate(Dds().c_str(), 128 + (1ll << 31)), 0);
-  EXPECT_EQ(FailureMessage(), "Error - Texture too large, more than 2147483647 bytes after its header");
+  EXPECT_EQ(FailureMessage(),
+            "Error - Texture too large, more than 2147483647 bytes after its header");
   EXPECT_EQ(ReadFile(Quib()), kOldQuib);
   EXPECT_EQ(folder_.Listing(), "font.dds font.quib font.xml");
 }

@@ -148,6 +148,37 @@ TEST(DescriptorLoading, LoadsTheWholeFileWhateverThePosition) {
   EXPECT_EQ(FontValues(document), (std::vector<std::int32_t>{-7, 65, 66}));
 }
 
+// The file is parsed block by block and never held whole, so the excerpt of a parse error far
+// into it is read from the file again: in UTF-8 and in an encoding that must be decoded.
+TEST(DescriptorLoading, AParseErrorFarIntoTheFileQuotesItsLine) {
+  TempFolder folder;
+  const auto path = folder / "font.xml";
+  std::string lines;
+  for (int i = 0; i < 20000; ++i) lines += "<a x=\"\xE9\"/>\n";  // about 300 KiB
+  for (const std::string& declaration :
+       {std::string("<?xml version=\"1.0\" encoding=\"Windows-1250\"?>\n"), std::string()}) {
+    std::string body = lines;
+    if (declaration.empty()) {  // UTF-8: the same text with its two-byte character
+      body.clear();
+      for (int i = 0; i < 20000; ++i) body += "<a x=\"\xC3\xA9\"/>\n";
+    }
+    WriteFile(path, declaration + "<font>\n" + body + "<b x=\"\xC3\xA9\xE9\" <\n</font>\n");
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    try {
+      LoadDescriptor(fd);
+      ADD_FAILURE() << "no error";
+    } catch (const EDOMParseError& error) {
+      const std::string& message = error.Message();
+      const int line = declaration.empty() ? 20002 : 20003;
+      EXPECT_NE(message.find("\r\nLine: " + std::to_string(line) + "\r\n<b x=\""),
+                std::string::npos)
+          << message;
+    }
+    ::close(fd);
+  }
+}
+
 TEST(DescriptorLoading, AFileLargerThanTheParserTakesIsRefusedUnread) {
   TempFolder folder;
   const auto path = folder / "huge.xml";

@@ -168,9 +168,41 @@ TEST(DescriptorSafety, AHugeAttributeFailsWithinBoundedMemory) {
   document.append(kSizeKb * 1024, '7');
   document += "\"/>";
   const Outcome outcome = ParseInChild(document);
-  EXPECT_NE(outcome.message.find("\r\nLine: 1"), std::string::npos) << outcome.message.substr(0, 200);
+  EXPECT_NE(outcome.message.find("\r\nLine: 1"), std::string::npos)
+      << outcome.message.substr(0, 200);
   // The document itself included, less than four times its size.
   EXPECT_LT(outcome.peak_memory_kb, 4 * kSizeKb);
+}
+
+// libxml2 holds whole what it must see whole before it can parse it, and every name it has met:
+// each of these is refused long before it costs more than a few MiB.
+TEST(DescriptorSafety, WhatTheParserHoldsIsBounded) {
+  const std::string big(2 * 1024 * 1024, 'x');
+  std::string names;
+  for (int i = 0; i < 20000; ++i) names += "<n" + std::to_string(i) + "/>";
+  std::string long_names;
+  for (int i = 0; i < 600; ++i)
+    long_names += "<n" + std::to_string(i) + std::string(2000, 'n') + "/>";
+  const struct {
+    std::string document;
+    const char* reason;
+  } cases[] = {
+      {"<font><!--" + big + "--></font>",
+       "A tag, comment, processing instruction or DTD is too large"},
+      {"<font><?pi " + big + "?></font>",
+       "A tag, comment, processing instruction or DTD is too large"},
+      {"<font u1=\"" + big + "\"/>", "A tag, comment, processing instruction or DTD is too large"},
+      {"<!DOCTYPE font [<!ENTITY e \"" + big + "\">]><font/>",
+       "A tag, comment, processing instruction or DTD is too large"},
+      {"<font>" + names + "</font>", "The descriptor uses too many different names"},
+      {"<font>" + long_names + "</font>", "The descriptor uses too many different names"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = ParseInChild(c.document);
+    EXPECT_TRUE(outcome.message.starts_with(c.reason)) << outcome.message.substr(0, 200);
+  }
+  // A text of any length is parsed as it comes, so it is no such case.
+  EXPECT_EQ(ParseInChild("<font>" + big + "</font>").message, "parsed");
 }
 
 TEST(DescriptorSafety, NestingIsBounded) {

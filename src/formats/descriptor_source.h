@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace quib {
+
+// Where a descriptor's bytes come from: read block by block from the first byte, so that no
+// descriptor is ever held whole in memory.
+class DescriptorSource {
+ public:
+  virtual ~DescriptorSource() = default;
+
+  // Fills buffer with the next bytes; fewer than size only at the end. Throws EReadError.
+  virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+  // The number of bytes, when it is known before they are read.
+  virtual std::optional<std::uint64_t> KnownSize() const = 0;
+  // Starts again at the first byte, so that a parse error can quote its line; false when the
+  // bytes cannot be read a second time (a pipe).
+  virtual bool Rewind() = 0;
+};
+
+// Bytes already in memory.
+class MemoryDescriptorSource : public DescriptorSource {
+ public:
+  explicit MemoryDescriptorSource(std::string_view bytes) : bytes_(bytes) {}
+  std::size_t Read(char* buffer, std::size_t size) override;
+  std::optional<std::uint64_t> KnownSize() const override { return bytes_.size(); }
+  bool Rewind() override;
+
+ private:
+  std::string_view bytes_;
+  std::size_t at_ = 0;
+};
+
+// The file behind an open descriptor, from its first byte whatever the descriptor's position,
+// which it does not move. A pipe is read from where it stands, once.
+class FileDescriptorSource : public DescriptorSource {
+ public:
+  // Throws EReadError when the file cannot be examined.
+  explicit FileDescriptorSource(int fd);
+  std::size_t Read(char* buffer, std::size_t size) override;
+  std::optional<std::uint64_t> KnownSize() const override { return known_size_; }
+  bool Rewind() override;
+
+ private:
+  int fd_;
+  std::optional<std::uint64_t> known_size_;
+  bool seekable_ = true;
+  std::uint64_t offset_ = 0;
+};
+
+}  // namespace quib
