@@ -8,7 +8,9 @@
 //   bound attribute values, so the tree builder also caps everything the events carry at a
 //   multiple of the input's size;
 // - XML_PARSE_HUGE, RECOVER and the DTD loading options stay off, so libxml2's limits on
-//   nesting depth and text length hold.
+//   nesting depth and text length hold;
+// - a MarkupGuard sees every piece of the document before libxml2 does, and the declarations and
+//   elements as they come, so that no markup makes the parse take more than linear time.
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -27,6 +29,7 @@
 #include "conversion/errors.h"
 #include "formats/descriptor_reader.h"
 #include "formats/descriptor_tree_builder.h"
+#include "formats/markup_guard.h"
 #include "formats/parse_error_message.h"
 
 namespace quib {
@@ -96,6 +99,7 @@ struct ParseSession {
 
   DescriptorTreeBuilder builder;
   NameCache names;
+  MarkupGuard guard;
   xmlParserCtxtPtr context = nullptr;
   std::optional<ParseFailure> failure;
   std::exception_ptr exception;  // raised in a callback, rethrown once libxml2 has returned
@@ -203,10 +207,19 @@ xmlParserInputPtr RefuseExternalEntity(const char* url, const char* /*id*/,
   return nullptr;
 }
 
+// The guard's refusal ends the parse.
+void Refuse(ParseSession& session, void* parser_context, const MarkupRefusal& refusal) {
+  Fail(session, refusal.reason, refusal.line != 0 ? refusal.line : CurrentLine(session));
+  StopAll(session, parser_context);
+}
+
 void OnStartElement(void* data, const xmlChar* local_name, const xmlChar* prefix,
                     const xmlChar* uri, int namespace_count, const xmlChar** namespaces,
                     int attribute_count, int /*defaulted_count*/, const xmlChar** attributes) {
   HandleEvent(data, [&](ParseSession& session) {
+    if (const auto refusal = session.guard.ElementStarted(namespace_count)) {
+      return Refuse(session, data, *refusal);
+    }
     session.builder.StartElement(session.names.Qualified(prefix, local_name),
                                  session.names.Qualified(nullptr, uri));
     // Namespace declarations are attributes of the element, as in the DOM.
@@ -226,7 +239,10 @@ void OnStartElement(void* data, const xmlChar* local_name, const xmlChar* prefix
 }
 
 void OnEndElement(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
-  HandleEvent(data, [](ParseSession& session) { session.builder.EndElement(); });
+  HandleEvent(data, [](ParseSession& session) {
+    session.guard.ElementEnded();
+    session.builder.EndElement();
+  });
 }
 
 void OnCharacters(void* data, const xmlChar* text, int length) {
@@ -266,6 +282,46 @@ xmlEntityPtr OnGetEntity(void* parser_context, const xmlChar* name) {
   return session.stopped ? nullptr : entity;
 }
 
+// Declarations pass the guard before libxml2 keeps them.
+void OnEntityDeclaration(void* parser_context, const xmlChar* name, int type,
+                         const xmlChar* public_id, const xmlChar* system_id, xmlChar* content) {
+  ParseSession& session = *active_session;
+  if (session.stopped) return;
+  if (content != nullptr) {
+    if (const auto refusal = session.guard.EntityDeclared(View(name), View(content))) {
+      return Refuse(session, parser_context, *refusal);
+    }
+  }
+  xmlSAX2EntityDecl(parser_context, name, type, public_id, system_id, content);
+}
+
+void OnAttributeDeclaration(void* parser_context, const xmlChar* element, const xmlChar* name,
+                            int type, int default_kind, const xmlChar* default_value,
+                            xmlEnumerationPtr values) {
+  ParseSession& session = *active_session;
+  const bool with_default = default_value != nullptr && default_kind != XML_ATTRIBUTE_IMPLIED &&
+                            default_kind != XML_ATTRIBUTE_REQUIRED;
+  if (!session.stopped) {
+    if (const auto refusal =
+            session.guard.AttributeDeclared(View(element), View(name), with_default)) {
+      Refuse(session, parser_context, *refusal);
+    }
+  }
+  if (session.stopped) {
+    if (values != nullptr) xmlFreeEnumeration(values);
+    return;
+  }
+  xmlSAX2AttributeDecl(parser_context, element, name, type, default_kind, default_value, values);
+}
+
+// After an error libxml2 goes on with its events off, so the guard no longer sees the
+// declarations that a parameter entity would bring: none is expanded any more.
+xmlEntityPtr OnGetParameterEntity(void* parser_context, const xmlChar* name) {
+  const ParseSession& session = *active_session;
+  if (session.stopped || session.failure) return nullptr;
+  return xmlSAX2GetParameterEntity(parser_context, name);
+}
+
 xmlSAXHandler MakeHandler() {
   xmlSAXHandler handler{};
   xmlSAXVersion(&handler, 2);  // libxml2's own SAX2 handlers for the DTD and entities
@@ -278,6 +334,9 @@ xmlSAXHandler MakeHandler() {
   handler.processingInstruction = OnProcessingInstruction;
   handler.reference = nullptr;
   handler.getEntity = OnGetEntity;
+  handler.entityDecl = OnEntityDeclaration;
+  handler.attributeDecl = OnAttributeDeclaration;
+  handler.getParameterEntity = OnGetParameterEntity;
   return handler;
 }
 
@@ -324,6 +383,15 @@ bool EndsInsideCharacter(xmlParserCtxtPtr context) {
   return raw != nullptr && xmlBufUse(raw) > 0;
 }
 
+// The guard sees each piece before the parser; false when it refuses the document.
+bool Admit(ParseSession& session, std::string_view piece) {
+  const auto refusal = session.guard.BeforeInput(CurrentEncoding(session), piece);
+  if (!refusal) return true;
+  Fail(session, refusal->reason, refusal->line != 0 ? refusal->line : CurrentLine(session));
+  session.stopped = true;
+  return false;
+}
+
 // Feeds the whole document to the parser, chunk by chunk, so that libxml2 decodes and keeps only
 // a window of it.
 void Parse(ParseSession& session, std::string_view bytes) {
@@ -338,12 +406,19 @@ void Parse(ParseSession& session, std::string_view bytes) {
 
   std::size_t at = static_cast<std::size_t>(first);
   int status = 0;
-  do {
-    const std::size_t size = std::min(kChunkSize, bytes.size() - at);
-    const bool last = at + size == bytes.size();
-    status = xmlParseChunk(context.get(), bytes.data() + at, static_cast<int>(size), last);
-    at += size;
-  } while (status == 0 && !session.stopped && at < bytes.size());
+  // The guard reads what follows the XML declaration in the encoding the declaration names, so
+  // the declaration goes alone.
+  if (Admit(session, bytes.substr(0, at))) {
+    const std::size_t declaration_end = session.guard.FirstPieceEnd(bytes);
+    do {
+      const std::size_t end = at < declaration_end ? declaration_end : bytes.size();
+      const std::size_t size = std::min(kChunkSize, end - at);
+      const bool last = at + size == bytes.size();
+      if (!Admit(session, bytes.substr(at, size))) break;
+      status = xmlParseChunk(context.get(), bytes.data() + at, static_cast<int>(size), last);
+      at += size;
+    } while (status == 0 && !session.stopped && at < bytes.size());
+  }
   if (status == 0 && !session.stopped && bytes.size() <= 4) {
     status = xmlParseChunk(context.get(), nullptr, 0, 1);
   }
