@@ -1,21 +1,26 @@
 #include "formats/markup_scanner.h"
 
-#include <array>
-
 namespace quib {
 
 namespace {
 
 constexpr std::string_view kAttributeList = "!ATTLIST";
 
-// The bytes that can change a count or a line number outside the few units after a '<'.
-constexpr std::array<bool, 256> kSignificant = [] {
-  std::array<bool, 256> significant{};
-  for (unsigned char c : std::string_view("<>=\"'\n")) significant[c] = true;
-  return significant;
-}();
+std::size_t Find(char c, std::string_view text, std::size_t from) {
+  const std::size_t at = text.find(c, from);
+  return at == std::string_view::npos ? text.size() : at;
+}
 
 }  // namespace
+
+int MarkupScanner::LineAt(std::string_view text, std::size_t offset) {
+  while ((counted_to_ = Find('\n', text, counted_to_)) < offset) {
+    ++line_;
+    ++counted_to_;
+  }
+  counted_to_ = offset;
+  return line_;
+}
 
 void MarkupScanner::UseUnits(CodeUnits units) {
   if (units == units_) return;
@@ -25,42 +30,65 @@ void MarkupScanner::UseUnits(CodeUnits units) {
 
 std::optional<MarkupScanner::Excess> MarkupScanner::Scan(std::string_view piece) {
   if (excess_) return excess_;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(piece.data());
   if (units_ == CodeUnits::kBytes) {
-    for (std::size_t i = 0; i < piece.size(); ++i) {
-      const unsigned char byte = bytes[i];
-      // Between tags and inside them, only a few bytes matter; skip the rest quickly.
-      if (!kSignificant[byte] && (region_ == Region::kNone || region_ == Region::kStartTag ||
-                                  region_ == Region::kAttributeList)) {
-        continue;
-      }
-      if (Step(byte < 0x80 ? byte : kNotAscii)) break;
-    }
+    ScanText(piece);
     return excess_;
   }
-  for (std::size_t i = 0; i < piece.size(); ++i) {
+  // One character a unit, those that are no ASCII character as 0x80.
+  ascii_.clear();
+  for (unsigned char byte : piece) {
     if (pending_byte_ < 0) {
-      pending_byte_ = bytes[i];
+      pending_byte_ = byte;
       continue;
     }
     const unsigned first = static_cast<unsigned>(pending_byte_);
     pending_byte_ = -1;
     const unsigned unit =
-        units_ == CodeUnits::kUtf16LittleEndian ? (first | bytes[i] << 8) : (first << 8 | bytes[i]);
-    if (Step(unit < 0x80 ? unit : kNotAscii)) break;
+        units_ == CodeUnits::kUtf16LittleEndian ? (first | byte << 8) : (first << 8 | byte);
+    ascii_ += static_cast<char>(unit < 0x80 ? unit : 0x80);
   }
+  ScanText(ascii_);
   return excess_;
 }
 
-bool MarkupScanner::Step(unsigned unit) {
-  // Lines end at LF, as the parser counts them (a CR alone does not end one).
-  if (unit == '\n') ++line_;
+void MarkupScanner::ScanText(std::string_view text) {
+  counted_to_ = 0;
+  std::size_t at = Find('<', text, 0);
+  if (region_ != Region::kNone) ReadExactly(text, 0, at);
+  while (!excess_ && at < text.size()) {
+    const std::size_t next = Find('<', text, at + 1);
+    const bool ends_here = next < text.size();
+    const bool counts_nothing =
+        at + 1 < text.size() && (text[at + 1] == '!' || text[at + 1] == '?' || text[at + 1] == '/');
+    const bool attribute_list =
+        counts_nothing && text.compare(at + 1, kAttributeList.size(), kAttributeList) == 0;
+    const bool too_short = next - at <= static_cast<std::size_t>(kMaxAttributesPerTag);
+    if (!ends_here || attribute_list || !(counts_nothing || too_short)) {
+      region_line_ = LineAt(text, at);
+      ReadExactly(text, at, next);
+    }
+    at = next;
+  }
+  if (!excess_) LineAt(text, text.size());
+}
 
+void MarkupScanner::ReadExactly(std::string_view text, std::size_t from, std::size_t to) {
+  for (std::size_t i = from; i < to; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (Step(c < 0x80 ? c : kNotAscii)) {
+      excess_->line = region_line_;
+      return;
+    }
+    // Nothing after the end of the markup matters before the next '<'.
+    if (region_ == Region::kNone) return;
+  }
+}
+
+bool MarkupScanner::Step(unsigned unit) {
   if (unit == '<') {
     region_ = Region::kOpened;
     quote_ = 0;
     attributes_ = 0;
-    region_line_ = line_;
     return false;
   }
   switch (region_) {
@@ -97,12 +125,12 @@ bool MarkupScanner::Step(unsigned unit) {
   if (unit == '"' || unit == '\'') {
     quote_ = unit;
     if (region_ == Region::kAttributeList && ++written_defaults_ > kMaxWrittenAttributeDefaults) {
-      excess_ = Excess{Bound::kWrittenAttributeDefaults, region_line_};
+      excess_ = Excess{Bound::kWrittenAttributeDefaults, 0};
     }
   } else if (unit == '>') {
     region_ = Region::kNone;
   } else if (unit == '=' && region_ == Region::kStartTag && ++attributes_ > kMaxAttributesPerTag) {
-    excess_ = Excess{Bound::kAttributesPerTag, region_line_};
+    excess_ = Excess{Bound::kAttributesPerTag, 0};
   }
   return excess_.has_value();
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "formats/code_units.h"
@@ -43,18 +44,29 @@ class MarkupScanner {
   enum class Region { kNone, kOpened, kKeyword, kStartTag, kAttributeList };
 
   static constexpr unsigned kNotAscii = 0x100;
+  // Each '<' begins a window that the next '<' ends. Most windows need no closer look: one that
+  // begins "<!" (but not "<!ATTLIST"), "<?" or "</" counts nothing, and one too short to hold
+  // more '=' signs than the bound cannot exceed it. The rest, and the window a piece ends in
+  // (whose state the next piece continues), are read unit by unit. text holds one character a
+  // unit.
+  void ScanText(std::string_view text);
+  // The line at offset in the current piece; offsets asked for only grow.
+  int LineAt(std::string_view text, std::size_t offset);
+  void ReadExactly(std::string_view text, std::size_t from, std::size_t to);
   // Reads one unit; true once a bound is exceeded.
   bool Step(unsigned unit);
 
   CodeUnits units_;
   Region region_ = Region::kNone;
-  unsigned quote_ = 0;        // the quote that opened the value being read, or 0
-  std::size_t matched_ = 0;   // of "!ATTLIST", after a '<'
-  int attributes_ = 0;        // '=' signs of the current tag
-  int written_defaults_ = 0;  // quoted values of every "<!ATTLIST" so far
-  int line_ = 1;
-  int region_line_ = 1;
-  int pending_byte_ = -1;  // the first byte of a two-byte unit cut by the end of a piece
+  unsigned quote_ = 0;          // the quote that opened the value being read, or 0
+  std::size_t matched_ = 0;     // of "!ATTLIST", after a '<'
+  int attributes_ = 0;          // '=' signs of the current tag
+  int written_defaults_ = 0;    // quoted values of every "<!ATTLIST" so far
+  int line_ = 1;                // lines end at LF, as the parser counts them
+  std::size_t counted_to_ = 0;  // line_ is the line at this offset of the current piece
+  int region_line_ = 1;         // of the '<' that began the region
+  int pending_byte_ = -1;       // the first byte of a two-byte unit cut by the end of a piece
+  std::string ascii_;           // the current piece, when its units are not bytes
   std::optional<Excess> excess_;
 };
 

@@ -103,6 +103,9 @@ const std::vector<ScanCase>& ScanCases() {
        "<!DOCTYPE font [\n<!ATTLIST font" + Repeat(" d CDATA 'v'", 60) + ">\n<!ATTLIST char" +
            Repeat(" e CDATA #FIXED \"v\"", 5) + ">]><font/>",
        3, "more than 64 default values"},
+      {"65 written defaults, one a declaration",
+       "<!DOCTYPE font [" + Repeat("\n<!ATTLIST font d CDATA 'v'>", 65) + "]><font/>", 66,
+       "more than 64 default values"},
   };
   return cases;
 }
