@@ -19,12 +19,13 @@ inline constexpr int kMaxWrittenAttributeDefaults = 64;
 // values of attribute-list declarations, and finds the first count over its bound.
 //
 // It needs no grammar and cannot be misled by one: the parser starts a tag only at a '<', a tag's
-// attributes all lie before the next '<' (no name or value may hold one), and each has an '='
-// outside quotes; so from every '<' that does not begin "<!", "<?" or "</", the '=' signs outside
-// quotes up to the next '<' or unquoted '>' are at least the attributes the parser can collect
-// there, whatever came before, and even after an error the parser went on from. Likewise every
-// default in an "<!ATTLIST" declaration opens a quoted value there. Text inside comments, CDATA
-// sections, processing instructions and other declarations is counted only after a '<' of its own.
+// attributes all lie before the next '<' (a '<' in a value ends the tag's attributes), and each
+// has an '=' outside quotes; so from every '<' that does not begin "<!", "<?" or "</", the '='
+// signs outside quotes up to the next '<' or unquoted '>' are at least the attributes the parser
+// can collect there, whatever came before, and even after an error the parser went on from.
+// Likewise every default in an "<!ATTLIST" declaration opens a quoted value there. Text inside
+// comments, CDATA sections, processing instructions and other declarations is counted only after a
+// '<' of its own.
 class MarkupScanner {
  public:
   enum class Bound { kAttributesPerTag, kWrittenAttributeDefaults };

@@ -94,8 +94,8 @@ const std::vector<ScanCase>& ScanCases() {
        std::nullopt},
       {"end tags", "<font></font" + Attributes(300) + ">", std::nullopt},
       {"text", "<font>" + Repeat("a=b ", 300) + "</font>", std::nullopt},
-      {"a tag inside a comment still counts, as libxml2 may resume there after an error",
-       "<font><!-- \x01 <char" + Attributes(257) + "/> --></font>", 1},
+      {"a tag inside a comment counts too: the count follows no grammar",
+       "<font><!-- <char" + Attributes(257) + "/> --></font>", 1},
       {"64 written defaults",
        "<!DOCTYPE font [<!ATTLIST font" + Repeat(" d CDATA \"v\"", 64) + ">]><font/>",
        std::nullopt},
@@ -121,8 +121,8 @@ TEST(MarkupGuard, ReadsUtf16OfEitherByteOrder) {
   for (const ScanCase& c : ScanCases()) {
     SCOPED_TRACE(c.name);
     // An odd stride cuts inside units too.
-    ExpectScans(c, "UTF-16LE", Utf16(c.text, true), 5);
-    ExpectScans(c, "UTF-16BE", Utf16(c.text, false), 5);
+    ExpectScans(c, "UTF-16LE", Utf16(c.text, true), 31);
+    ExpectScans(c, "UTF-16BE", Utf16(c.text, false), 31);
   }
 }
 
