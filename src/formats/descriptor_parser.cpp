@@ -10,7 +10,9 @@
 //   of the input's size;
 // - elements nest at most kMaxDepth deep (libxml2's push parser does not limit nesting);
 // - XML_PARSE_HUGE, RECOVER and the DTD loading options stay off, so libxml2's limits on
-//   text length and on its dictionary of names hold.
+//   text length and on its dictionary of names hold;
+// - a MarkupGuard sees every piece of the document before libxml2 does, and the declarations and
+//   elements as they come, so that no markup makes the parse take more than linear time.
 #include <libxml/SAX2.h>
 #include <libxml/dict.h>
 #include <libxml/parser.h>
@@ -29,6 +31,7 @@
 
 #include "conversion/errors.h"
 #include "formats/descriptor_events.h"
+#include "formats/markup_guard.h"
 #include "formats/parse_error_message.h"
 
 namespace quib {
@@ -109,6 +112,7 @@ struct ParseSession {
   DescriptorEventHandler& handler;
   ExpansionBudget budget;
   std::size_t depth = 0;  // elements open
+  MarkupGuard guard;
   xmlParserCtxtPtr context = nullptr;
   std::optional<ParseFailure> failure;
   std::exception_ptr exception;  // raised in a callback, rethrown once libxml2 has returned
@@ -153,6 +157,12 @@ void StopAll(ParseSession& session, void* parser_context) {
 
 void Refuse(ParseSession& session, void* parser_context, const char* reason) {
   Fail(session, reason, CurrentLine(session));
+  StopAll(session, parser_context);
+}
+
+// The guard's refusal ends the parse.
+void Refuse(ParseSession& session, void* parser_context, const MarkupRefusal& refusal) {
+  Fail(session, refusal.reason, refusal.line != 0 ? refusal.line : CurrentLine(session));
   StopAll(session, parser_context);
 }
 
@@ -222,6 +232,9 @@ void OnStartElement(void* data, const xmlChar* local_name, const xmlChar* prefix
   if (session.stopped) return;
   if (!session.budget.Charge(kNodeCost)) return Refuse(session, data, kTooLargeExpansion);
   if (session.depth >= kMaxDepth) return Refuse(session, data, kTooDeep);
+  if (const auto refusal = session.guard.ElementStarted(namespace_count)) {
+    return Refuse(session, data, *refusal);
+  }
   // Namespace declarations are attributes of the element, as in the DOM.
   std::size_t cost = 0;
   for (int i = 0; i < namespace_count; ++i) cost += kNodeCost + View(namespaces[2 * i + 1]).size();
@@ -239,6 +252,7 @@ void OnStartElement(void* data, const xmlChar* local_name, const xmlChar* prefix
 void OnEndElement(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
   HandleEvent(data, 0, [](ParseSession& session) {
     --session.depth;
+    session.guard.ElementEnded();
     session.handler.EndElement();
   });
 }
@@ -283,6 +297,46 @@ xmlEntityPtr OnGetEntity(void* parser_context, const xmlChar* name) {
   return session.stopped ? nullptr : entity;
 }
 
+// Declarations pass the guard before libxml2 keeps them.
+void OnEntityDeclaration(void* parser_context, const xmlChar* name, int type,
+                         const xmlChar* public_id, const xmlChar* system_id, xmlChar* content) {
+  ParseSession& session = *active_session;
+  if (session.stopped) return;
+  if (content != nullptr) {
+    if (const auto refusal = session.guard.EntityDeclared(View(name), View(content))) {
+      return Refuse(session, parser_context, *refusal);
+    }
+  }
+  xmlSAX2EntityDecl(parser_context, name, type, public_id, system_id, content);
+}
+
+void OnAttributeDeclaration(void* parser_context, const xmlChar* element, const xmlChar* name,
+                            int type, int default_kind, const xmlChar* default_value,
+                            xmlEnumerationPtr values) {
+  ParseSession& session = *active_session;
+  const bool with_default = default_value != nullptr && default_kind != XML_ATTRIBUTE_IMPLIED &&
+                            default_kind != XML_ATTRIBUTE_REQUIRED;
+  if (!session.stopped) {
+    if (const auto refusal =
+            session.guard.AttributeDeclared(View(element), View(name), with_default)) {
+      Refuse(session, parser_context, *refusal);
+    }
+  }
+  if (session.stopped) {
+    if (values != nullptr) xmlFreeEnumeration(values);
+    return;
+  }
+  xmlSAX2AttributeDecl(parser_context, element, name, type, default_kind, default_value, values);
+}
+
+// After an error libxml2 goes on with its events off, so the guard no longer sees the
+// declarations that a parameter entity would bring: none is expanded any more.
+xmlEntityPtr OnGetParameterEntity(void* parser_context, const xmlChar* name) {
+  const ParseSession& session = *active_session;
+  if (session.stopped || session.failure) return nullptr;
+  return xmlSAX2GetParameterEntity(parser_context, name);
+}
+
 xmlSAXHandler MakeHandler() {
   xmlSAXHandler handler{};
   xmlSAXVersion(&handler, 2);  // libxml2's own SAX2 handlers for the DTD and entities
@@ -295,6 +349,9 @@ xmlSAXHandler MakeHandler() {
   handler.processingInstruction = OnProcessingInstruction;
   handler.reference = nullptr;
   handler.getEntity = OnGetEntity;
+  handler.entityDecl = OnEntityDeclaration;
+  handler.attributeDecl = OnAttributeDeclaration;
+  handler.getParameterEntity = OnGetParameterEntity;
   return handler;
 }
 
@@ -375,6 +432,38 @@ class BlockReader {
   std::uint64_t total_ = 0;
 };
 
+// The guard sees each piece before the parser; false when it refuses the document.
+bool Admit(ParseSession& session, std::string_view piece) {
+  const auto refusal = session.guard.BeforeInput(CurrentEncoding(session), piece);
+  if (!refusal) return true;
+  Fail(session, refusal->reason, refusal->line != 0 ? refusal->line : CurrentLine(session));
+  session.stopped = true;
+  return false;
+}
+
+// Hands one piece to the parser, once the guard has seen it. False when the parse ends here.
+bool Feed(ParseSession& session, std::string_view piece, bool last, int& status) {
+  if (!Admit(session, piece)) return false;
+  status = xmlParseChunk(session.context, piece.data(), static_cast<int>(piece.size()), last);
+  if (status != 0 || session.stopped) return false;
+  if (const char* refusal = HoldsTooMuch(session.context)) {
+    Fail(session, refusal, CurrentLine(session));
+    return false;
+  }
+  return true;
+}
+
+// How many bytes of the first block complete the XML declaration that head begins, or 0. The
+// declaration goes to the parser alone, so that the guard reads what follows it in the encoding
+// it names.
+std::size_t DeclarationRest(const ParseSession& session, std::string_view head,
+                            std::string_view block) {
+  std::string start(head);
+  start.append(block);
+  const std::size_t end = session.guard.FirstPieceEnd(start);
+  return end > head.size() && end < start.size() ? end - head.size() : 0;
+}
+
 // Feeds the whole document to the parser, block by block, so that libxml2 decodes and keeps only
 // a window of it and no more than two blocks are held here. The next block is read before the
 // current one is parsed, so that the last one goes in marked as the end.
@@ -400,15 +489,19 @@ void Parse(ParseSession& session, DescriptorSource& source) {
   char* next = blocks.get() + kChunkSize;
   std::size_t size = first < sizeof head ? 0 : reader.Read(current, kChunkSize);
   int status = 0;
+  if (!Admit(session, std::string_view(head, first))) size = 0;
   if (size == 0 && !session.stopped) status = xmlParseChunk(context.get(), nullptr, 0, 1);
+  bool first_block = true;
   while (size > 0) {
     const std::size_t next_size = size < kChunkSize ? 0 : reader.Read(next, kChunkSize);
-    status = xmlParseChunk(context.get(), current, static_cast<int>(size), next_size == 0);
-    if (status != 0 || session.stopped) break;
-    if (const char* refusal = HoldsTooMuch(context.get())) {
-      Fail(session, refusal, CurrentLine(session));
-      break;
+    std::string_view block(current, size);
+    if (first_block) {
+      first_block = false;
+      const std::size_t declaration = DeclarationRest(session, {head, first}, block);
+      if (declaration > 0 && !Feed(session, block.substr(0, declaration), false, status)) break;
+      block.remove_prefix(declaration);
     }
+    if (!Feed(session, block, next_size == 0, status)) break;
     std::swap(current, next);
     size = next_size;
   }
