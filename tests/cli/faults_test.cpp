@@ -105,7 +105,7 @@ TEST(Faults, FailuresLeaveEveryFileAsItWas) {
       {"unpack: full disk while writing the descriptor", "unpack", kNothing, {100, false},
        [](const Fixture&) { return std::string("Stream write error."); }, {}},
       {"unpack: full disk while writing the texture", "unpack", kNothing, {50000, false},
-       [](const Fixture&) { return std::string("Stream write error."); }, {"font.xml"}},
+       [](const Fixture&) { return std::string("Stream write error."); }, {}},
       {"pack: full disk while writing the container", "pack", kNothing, {50000, false},
        [](const Fixture&) { return std::string("Stream write error."); }, {}},
       {"unpack: container not readable", "unpack",
@@ -138,7 +138,7 @@ TEST(Faults, FailuresLeaveEveryFileAsItWas) {
          std::filesystem::create_directory(f.Path("font.dds"));
        },
        {}, [](const Fixture& f) { return CannotCreate(f, "font.dds", "Is a directory"); },
-       {"font.xml"}},
+       {}},
       {"pack: container path is a folder", "pack",
        [](Fixture& f) {
          std::filesystem::remove(f.Path("font.quib"));

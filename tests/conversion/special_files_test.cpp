@@ -1,5 +1,5 @@
 // Paths that name a pipe, a device or a socket where a conversion wants a regular file: they are
-// refused before anything is read from them, and left as they were.
+// refused before anything is read from them or written to them, and left as they were.
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -82,7 +82,7 @@ struct SpecialCase {
   const char* command;  // "unpack" reads font.quib, "pack" reads font.dds
   std::function<void(const std::filesystem::path& folder)> breakage;
   const char* failing;  // the path named in the message
-  const char* verb;     // "open"
+  const char* verb;     // "open" or "create"
   const char* reason;
 };
 
@@ -117,7 +117,23 @@ TEST_F(SpecialFilesTest, AreRefusedAndLeftAsTheyWere) {
        "Not a regular file"},
       {"container is a socket", "unpack", socket("font.quib"), "font.quib", "open",
        "Not a regular file"},
+      // Outputs: a regular file would take the place of the pipe or the device.
+      {"descriptor output is a pipe", "unpack", fifo("font.xml"), "font.xml", "create",
+       "Not a regular file"},
+      {"texture output is a link to a pipe", "unpack", link_to_fifo("font.dds"), "font.dds",
+       "create", "Not a regular file"},
+      {"texture output is a link to /dev/null", "unpack", link_to("font.dds", "/dev/null"),
+       "font.dds", "create", "Not a regular file"},
+      {"container output is a pipe", "pack", fifo("font.quib"), "font.quib", "create",
+       "Not a regular file"},
+      {"descriptor output is a socket", "unpack", socket("font.xml"), "font.xml", "create",
+       "Not a regular file"},
+      {"container output is a link to /dev/null", "pack", link_to("font.quib", "/dev/null"),
+       "font.quib", "create", "Not a regular file"},
   };
+  struct stat dev_null_before {};
+  ASSERT_EQ(::stat("/dev/null", &dev_null_before), 0);
+
   for (const SpecialCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(folder_.Path());
@@ -137,6 +153,12 @@ TEST_F(SpecialFilesTest, AreRefusedAndLeftAsTheyWere) {
                            "\". " + c.reason);
     EXPECT_EQ(Listing(), before);
   }
+
+  struct stat dev_null_after {};
+  ASSERT_EQ(::stat("/dev/null", &dev_null_after), 0);
+  EXPECT_TRUE(S_ISCHR(dev_null_after.st_mode));
+  EXPECT_EQ(dev_null_after.st_ino, dev_null_before.st_ino);
+  EXPECT_EQ(dev_null_after.st_rdev, dev_null_before.st_rdev);
 }
 
 }  // namespace
