@@ -1,4 +1,4 @@
-// Conversions that end before their time: killed or interrupted.
+// Conversions that end before their time: killed, interrupted, or stopped by a file-size limit.
 // Whenever the end comes, the folder holds the files it held before, each either as it was or,
 // for a conversion that got as far as putting its outputs in place, the complete new pair; never
 // a temporary file.
@@ -163,6 +163,24 @@ TEST(Interruptions, AnInterruptedConversionRemovesItsNamedTemporaries) {
       EXPECT_TRUE(result.signal == signal || (!caught && result.status == 0)) << result.err;
       conversion.ExpectOldOrNewOutputs();
     }
+  }
+}
+
+// A file-size limit (ulimit -f) sends SIGXFSZ, which would end the program where it stands.
+TEST(Interruptions, AFileSizeLimitIsAWriteError) {
+  for (const char* command : {"unpack", "pack"}) {
+    SCOPED_TRACE(command);
+    Conversion conversion(command);
+    test::ProgramOptions options(1 << 20);
+    options.file_size_signal_default = true;
+    const auto result = test::RunProgram(conversion.Arguments(), options);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "quibconv: " + conversion.Arguments()[2] + ": Stream write error.\n");
+    conversion.ExpectOldOrNewOutputs();
+    EXPECT_EQ(ReadFile(conversion.Folder() /
+                       (std::string(command) == "unpack" ? "font.dds" : "font.quib")),
+              kOld);
   }
 }
 
