@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstring>
 #include <iterator>
 #include <mutex>
@@ -28,15 +27,29 @@ struct Slot {
 Slot slots[8];
 static_assert(std::atomic<int>::is_always_lock_free, "the handler reads the table");
 
-// Only async-signal-safe calls: unlinkat, and raise with the default action restored by
-// SA_RESETHAND; the signal is blocked while the handler runs, so it ends the process on return.
+// While outputs move (InterruptsHeld), a signal is only noted here, also when another thread
+// of the process takes it, and handled when the moves are over.
+std::atomic<int> holders{0};
+std::atomic<int> pending_signal{0};
+
+// Only async-signal-safe calls: unlinkat, sigaction and raise. The signal is blocked while the
+// handler runs, so with its default action back it ends the process as the handler returns.
 void RemoveAndDie(int signal) {
-  const int saved_errno = errno;
   for (Slot& slot : slots) {
     if (slot.state.load() == kArmed) ::unlinkat(slot.folder, slot.name, 0);
   }
-  errno = saved_errno;
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  ::sigaction(signal, &default_action, nullptr);
   ::raise(signal);
+}
+
+void OnInterrupt(int signal) {
+  if (holders.load() > 0) {
+    pending_signal.store(signal);
+    return;
+  }
+  RemoveAndDie(signal);
 }
 
 void InstallHandler() {
@@ -45,19 +58,22 @@ void InstallHandler() {
     if (::sigaction(signal, nullptr, &current) != 0) continue;
     if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
     struct sigaction action {};
-    action.sa_handler = RemoveAndDie;
-    action.sa_flags = SA_RESETHAND;
+    action.sa_handler = OnInterrupt;
     ::sigemptyset(&action.sa_mask);
     for (int other : kSignals) ::sigaddset(&action.sa_mask, other);
     ::sigaction(signal, &action, nullptr);
   }
 }
 
+void InstallHandlerOnce() {
+  static std::once_flag installed;
+  std::call_once(installed, InstallHandler);
+}
+
 }  // namespace
 
 RemovedOnInterrupt::RemovedOnInterrupt(int folder, const std::string& name) : slot_(-1) {
-  static std::once_flag installed;
-  std::call_once(installed, InstallHandler);
+  InstallHandlerOnce();
   if (name.size() > NAME_MAX) return;
   for (int i = 0; i < static_cast<int>(std::size(slots)); ++i) {
     int expected = kFree;
@@ -75,12 +91,19 @@ RemovedOnInterrupt::~RemovedOnInterrupt() {
 }
 
 InterruptsHeld::InterruptsHeld() {
+  InstallHandlerOnce();
+  holders.fetch_add(1);
   sigset_t held;
   ::sigemptyset(&held);
   for (int signal : kSignals) ::sigaddset(&held, signal);
   ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
 }
 
-InterruptsHeld::~InterruptsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+InterruptsHeld::~InterruptsHeld() {
+  ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);  // a blocked signal is noted here
+  if (holders.fetch_sub(1) == 1) {
+    if (const int signal = pending_signal.exchange(0)) RemoveAndDie(signal);
+  }
+}
 
 }  // namespace quib
