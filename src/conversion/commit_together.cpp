@@ -8,7 +8,12 @@ namespace quib {
 
 void CommitTogether(std::initializer_list<OutputFile*> outputs) {
   for (OutputFile* output : outputs) output->Finish();
-  for (OutputFile* output : outputs) output->CheckTarget();
+  for (auto later = outputs.begin(); later != outputs.end(); ++later) {
+    (*later)->CheckTarget();
+    for (auto earlier = outputs.begin(); earlier != later; ++earlier) {
+      (*later)->CheckDistinctFrom(**earlier);
+    }
+  }
 
   const InterruptsHeld held;
   for (OutputFile* output : outputs) output->Stage();

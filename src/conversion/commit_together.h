@@ -9,8 +9,9 @@ namespace quib {
 // Puts finished outputs in place as one, in the order given, or changes none of them.
 //
 // Every output is finished and its target checked again (as when it was created: not a folder,
-// a pipe or a device, not an input, still writable) before the first one moves, so a later move
-// fails only when the system itself refuses it. Each output but the last keeps the file it
+// a pipe or a device, not an input, still writable; and not, through a link, the file an earlier
+// output replaces) before the first one moves, so a later move fails only when the system itself
+// refuses it. Each output but the last keeps the file it
 // replaces until all have moved; if a later move fails, the earlier outputs are moved back and
 // their old files take their places again, as they were, and the later failure is thrown.
 // SIGINT, SIGTERM and SIGHUP are held back meanwhile, so an interruption ends the process either

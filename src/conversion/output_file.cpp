@@ -97,6 +97,14 @@ void OutputFile::CheckTarget() {
   if (::faccessat(folder_, final_name_.c_str(), W_OK, 0) != 0) FailToCreate(errno);
 }
 
+void OutputFile::CheckDistinctFrom(const OutputFile& earlier) const {
+  struct stat mine {};
+  struct stat theirs {};
+  if (::fstat(folder_, &mine) != 0 || ::fstat(earlier.folder_, &theirs) != 0) return;
+  const bool same_folder = mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
+  if (same_folder && final_name_ == earlier.final_name_) FailToCreate(EBUSY);
+}
+
 void OutputFile::Write(const void* data, std::size_t count) {
   const auto* bytes = static_cast<const unsigned char*>(data);
   if (buffered_ + count > kBufferSize) {

@@ -63,6 +63,9 @@ class OutputFile {
   // The steps of a commit, in CommitTogether's order.
   // Throws EFCreateError when the target cannot be replaced, as the constructor does.
   void CheckTarget();
+  // Throws EFCreateError when this would replace the same file as an earlier output (through a
+  // link), which would leave one of them lost.
+  void CheckDistinctFrom(const OutputFile& earlier) const;
   // Gives the file its hidden name where it needs one to take the target's place.
   void Stage();
   // Puts the file in place; with keep_old, so that PutOldBack() can undo it.

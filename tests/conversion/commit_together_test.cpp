@@ -71,5 +71,24 @@ TEST(CommitTogether, AFailedLaterMovePutsTheEarlierOldFileBackAsItWas) {
   EXPECT_EQ(folder.TreeListing(), "one/ one/font.xml two/ two/font.dds");
 }
 
+// NAME.dds a link to NAME.xml: the texture would replace the descriptor just put in place.
+TEST(CommitTogether, TwoOutputsThatReplaceOneFileAreRefused) {
+  TempFolder folder;
+  WriteFile(folder / "font.xml", "old descriptor");
+  std::filesystem::create_symlink("font.xml", folder / "font.dds");
+  std::string message;
+  {
+    OutputFile descriptor(folder / "font.xml", {});
+    descriptor.Write("new descriptor", 14);
+    OutputFile texture(folder / "font.dds", {});
+    texture.Write("new texture", 11);
+    message = test::FailureMessageOf([&] { CommitTogether({&descriptor, &texture}); });
+  }
+  EXPECT_EQ(message, "Cannot create file \"" + (folder / "font.dds").string() +
+                         "\". Device or resource busy");
+  EXPECT_EQ(ReadFile(folder / "font.xml"), "old descriptor");
+  EXPECT_EQ(folder.Listing(), "font.dds font.xml");
+}
+
 }  // namespace
 }  // namespace quib
