@@ -155,12 +155,13 @@ TEST(Interruptions, AnInterruptedConversionRemovesItsNamedTemporaries) {
       test::ProgramOptions options;
       options.without_descriptor_links = true;
       RunningProgram program(conversion.Arguments(), options);
-      const bool caught =
-          WaitUntil(program.Pid(), [&] { return HasHiddenTemporary(conversion.Folder()); });
-      if (caught) ::kill(program.Pid(), signal);
+      if (WaitUntil(program.Pid(), [&] { return HasHiddenTemporary(conversion.Folder()); })) {
+        ::kill(program.Pid(), signal);
+      }
       const auto result = program.Wait();
       if (result.status == test::kNoNamespace) GTEST_SKIP() << "cannot make a mount namespace";
-      EXPECT_TRUE(result.signal == signal || (!caught && result.status == 0)) << result.err;
+      // It may have finished between the sight of its temporary and the signal.
+      EXPECT_TRUE(result.signal == signal || result.status == 0) << result.err;
       conversion.ExpectOldOrNewOutputs();
     }
   }
