@@ -171,7 +171,8 @@ bool OutputFile::CopyInKernel(InputFile& source, std::uint64_t& remaining) {
         ::copy_file_range(source.Descriptor(), &offset, temp_->Descriptor(), nullptr, chunk, 0);
     if (done < 0) {
       if (errno == EINTR) continue;
-      if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT) throw EWriteError(kStreamWriteError);
+      if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT)
+        throw EWriteError(kStreamWriteError);
       return false;
     }
     if (done == 0) throw EReadError(kStreamReadError);
@@ -183,7 +184,8 @@ bool OutputFile::CopyInKernel(InputFile& source, std::uint64_t& remaining) {
 }
 
 void OutputFile::CopyThroughBuffer(InputFile& source, std::uint64_t& remaining) {
-  const std::size_t block = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, kCopyBlockSize));
+  const std::size_t block =
+      static_cast<std::size_t>(std::min<std::uint64_t>(remaining, kCopyBlockSize));
   std::unique_ptr<unsigned char[]> data(new unsigned char[block]);
   while (remaining > 0) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, block));
@@ -258,9 +260,13 @@ void OutputFile::PutOldBack() noexcept {
     case Placement::kNew:
       ::unlinkat(folder_, target, 0);
       break;
-    case Placement::kExchanged:  // the new file goes back to the staged name, removed with it
-      ::renameat2(folder_, temp_->HiddenName().c_str(), folder_, target, RENAME_EXCHANGE);
+    case Placement::kExchanged: {  // the new file goes back to the staged name, removed with it
+      const char* staged = temp_->HiddenName().c_str();
+      if (::renameat2(folder_, staged, folder_, target, RENAME_EXCHANGE) != 0) {
+        temp_->Release();  // the old file stays under the staged name, rather than be lost
+      }
       break;
+    }
     case Placement::kBesideOld:
       ::renameat(folder_, old_name_.c_str(), folder_, target);
       old_name_.clear();
