@@ -24,11 +24,12 @@ bool EndsWithIgnoringCase(std::string_view name, std::string_view ending) {
 }
 
 // A file or a link to one (a broken link too, whose conversion then names the fault); neither a
-// folder nor a device, pipe or socket.
+// folder nor a device, pipe or socket, nor a link to one of those.
 bool IsCandidateFile(const fs::directory_entry& entry) {
   std::error_code error;
-  if (entry.is_symlink(error)) return !entry.is_directory(error);
-  return entry.is_regular_file(error);
+  if (!entry.is_symlink(error)) return entry.is_regular_file(error);
+  const fs::file_status target = entry.status(error);
+  return !fs::is_directory(target) && !fs::is_other(target);
 }
 
 // The folder the walk enters after this entry, if any; a failure to list comes from there.

@@ -15,7 +15,8 @@ struct FolderListingError {
 
 // The files of a batch, in the order they are converted: each argument in turn, and with
 // recursive, a folder argument replaced by every file below it whose name ends in extension
-// (in any letter case), sorted by path, name by name, comparing bytes (never the locale). Folders
+// (in any letter case), sorted by path, name by name, comparing bytes (never the locale); a pipe,
+// a device or a socket is passed over, directly or behind a link, as it holds no font. Folders
 // met through a symbolic link below a folder argument are not entered, so a link cannot make the
 // walk loop. The list is complete before the first conversion, so a batch never picks up what it
 // writes itself. Throws UsageError for a folder argument without recursive, FolderListingError when

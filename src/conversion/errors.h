@@ -49,6 +49,12 @@ class EVariantOverflowError : public Exception {
 // The messages of the file layer, with the path and the operating system's own description.
 std::string CannotOpenMessage(const std::string& path, int error_number);
 std::string CannotCreateMessage(const std::string& path, int error_number);
+// The same with a reason of the converter's own.
+std::string CannotOpenMessage(const std::string& path, const char* reason);
+std::string CannotCreateMessage(const std::string& path, const char* reason);
+// The reason for a pipe, a device or a socket where a file is read or written: reading one could
+// block or never end, and replacing one would put a file in its place.
+inline constexpr const char* kNotARegularFile = "Not a regular file";
 inline constexpr const char* kStreamReadError = "Stream read error";
 inline constexpr const char* kStreamWriteError = "Stream write error";
 

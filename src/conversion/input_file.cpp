@@ -18,12 +18,34 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 
 InputFile::InputFile(const std::filesystem::path& path)
     : path_(path), buffer_(new unsigned char[kBufferSize]) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) throw EFOpenError(CannotOpenMessage(path.string(), errno));
+  // Without O_NONBLOCK, opening a pipe waits for a writer that may never come; what is not a
+  // regular file is refused before a byte is read, as a pipe or a device can block or never end.
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd_ < 0) {
+    const int error = errno;
+    struct stat info {};
+    // A socket cannot be opened at all (ENXIO); say what it is rather than "No such device".
+    if (error == ENXIO && ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) {
+      throw EFOpenError(CannotOpenMessage(path.string(), kNotARegularFile));
+    }
+    throw EFOpenError(CannotOpenMessage(path.string(), error));
+  }
   struct stat info {};
-  if (::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+  const char* refusal = nullptr;
+  int error = 0;
+  if (::fstat(fd_, &info) != 0) {
+    error = errno;
+  } else if (S_ISDIR(info.st_mode)) {
+    error = EISDIR;
+  } else if (!S_ISREG(info.st_mode)) {
+    refusal = kNotARegularFile;
+  } else if (::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK) != 0) {
+    error = errno;
+  }
+  if (error != 0 || refusal != nullptr) {
     ::close(fd_);
-    throw EFOpenError(CannotOpenMessage(path.string(), EISDIR));
+    throw EFOpenError(refusal ? CannotOpenMessage(path.string(), refusal)
+                              : CannotOpenMessage(path.string(), error));
   }
 }
 

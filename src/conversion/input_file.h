@@ -13,7 +13,8 @@ namespace quib {
 // takes what is buffered and then hands the rest to the kernel.
 class InputFile {
  public:
-  // Throws EFOpenError naming the path when the file cannot be opened or is a folder.
+  // Throws EFOpenError naming the path when the file cannot be opened or is not a regular file
+  // (a folder, a pipe, a device, a socket).
   explicit InputFile(const std::filesystem::path& path);
   ~InputFile();
   InputFile(const InputFile&) = delete;

@@ -1,25 +1,35 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace quib {
 
 class InputFile;
+class OutputFile;
+class TemporaryFile;
+
+// Puts outputs in place as one: when any of them fails, none is changed. See commit_together.h.
+void CommitTogether(std::initializer_list<OutputFile*> outputs);
 
 // An output of a conversion, written so that nothing is lost: the bytes go to a temporary file in
-// the target's folder, which replaces the target only when Commit() is called. Until then, and
-// after any failure, the target is exactly as it was; an output never committed removes its
-// temporary file. A replaced target keeps its permission bits (and its owner, where the process
-// may set it); a target that is a symbolic link is replaced at the file the link points to.
+// the target's folder (see TemporaryFile), which replaces the target only when Commit() is called.
+// Until then, and after any failure, the target is exactly as it was, and no file is left behind.
+// A replaced target keeps its permission bits (and its owner, where the process may set it); a
+// target that is a symbolic link is replaced at the file the link points to.
 class OutputFile {
  public:
   // Throws EFCreateError naming the target when it cannot be written: its folder is missing or
-  // not writable, it is a folder or a read-only file, or it is the same file as one of the inputs.
+  // not writable, it is a folder, a pipe, a device or a socket, it is a read-only file, or it is
+  // the same file as one of the inputs.
   OutputFile(const std::filesystem::path& target,
              std::initializer_list<const InputFile*> inputs);
   ~OutputFile();
@@ -38,23 +48,50 @@ class OutputFile {
   // Bytes written so far.
   std::uint64_t Position() const { return written_ + buffered_; }
 
-  // Puts the file in the target's place. When it replaces an existing file, its bytes are made
-  // durable first, so that a crash right after cannot leave the target empty; a new file is not
-  // synced, as a crash can lose nothing that existed before.
+  // Completes the bytes; nothing may be written after. When the file will replace an existing
+  // one, its bytes are made durable, so that a crash right after the replacement cannot leave
+  // the target empty; a new file is not synced, as a crash can lose nothing that existed before.
+  // Throws EWriteError. Committing finishes a file; finish it earlier to meet its failures first.
+  void Finish();
+
+  // Puts the file in the target's place (CommitTogether with this file alone).
   void Commit();
 
  private:
+  friend void CommitTogether(std::initializer_list<OutputFile*> outputs);
+
+  // The steps of a commit, in CommitTogether's order.
+  // Throws EFCreateError when the target cannot be replaced, as the constructor does.
+  void CheckTarget();
+  // Throws EFCreateError when this would replace the same file as an earlier output (through a
+  // link), which would leave one of them lost.
+  void CheckDistinctFrom(const OutputFile& earlier) const;
+  // Gives the file its hidden name where it needs one to take the target's place.
+  void Stage();
+  // Puts the file in place; with keep_old, so that PutOldBack() can undo it.
+  void MoveIntoPlace(bool keep_old);
+  void PutOldBack() noexcept;
+  // Removes what was kept of the replaced file.
+  void DropOld() noexcept;
+
   void Flush();
   void WriteDirect(const unsigned char* data, std::size_t count);
   bool CopyInKernel(InputFile& source, std::uint64_t& remaining);
   void CopyThroughBuffer(InputFile& source, std::uint64_t& remaining);
+  [[noreturn]] void FailToCreate(int error_number) const;
 
-  std::filesystem::path target_;     // as given, for messages
-  std::filesystem::path final_path_;  // the file that is replaced, links resolved
-  std::filesystem::path temp_path_;
-  int fd_ = -1;
+  // How the file took the target's place, which says how to undo it.
+  enum class Placement { kNone, kNew, kReplaced, kExchanged, kBesideOld };
+
+  std::filesystem::path target_;  // as given, for messages
+  std::string final_name_;        // of the file that is replaced, links resolved, in folder_
+  int folder_ = -1;               // the folder of that file
+  std::vector<std::pair<dev_t, ino_t>> inputs_;
+  std::unique_ptr<TemporaryFile> temp_;
   bool replaces_existing_ = false;
-  bool committed_ = false;
+  bool finished_ = false;
+  Placement placement_ = Placement::kNone;
+  std::string old_name_;  // kBesideOld: a hidden link that keeps the replaced file
   std::unique_ptr<unsigned char[]> buffer_;
   std::size_t buffered_ = 0;
   std::uint64_t written_ = 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "conversion/commit_together.h"
 #include "conversion/container_layout.h"
 #include "conversion/errors.h"
 #include "conversion/input_file.h"
@@ -83,14 +84,15 @@ void Unpack(const std::filesystem::path& FileName, const std::filesystem::path& 
 
   OutputFile descriptor(descriptor_path, {&container});
   WriteDescriptor(layout, reader, descriptor);
-  descriptor.Commit();
+  descriptor.Finish();  // its failures come before the texture's, as when it was put in place first
 
   OutputFile dds(texture_path, {&container});
   const auto dds_header = MakeDdsHeader(layout.texture.scaleW, layout.texture.scaleH);
   dds.Write(dds_header.data(), dds_header.size());
   container.Seek(payload_offset);
   dds.CopyFrom(container, static_cast<std::uint64_t>(layout.texture.ddsDataLength));
-  dds.Commit();
+  // The pair belongs together: a texture that fails leaves the old descriptor too.
+  CommitTogether({&descriptor, &dds});
 }
 
 }  // namespace

@@ -192,6 +192,25 @@ TEST(BatchOptions, RecursiveOrderIsSortedByBytes) {
   EXPECT_EQ(order, "B.quib a.quib b.quib m/a.quib \xC3\xA9.quib ");
 }
 
+// A pipe, or a link to one, with a container's name is not a container: -r passes it over, as
+// it passes over a device or a socket, rather than wait forever for it to be written.
+TEST(BatchOptions, RecursivePassesOverPipes) {
+  for (const bool keep_going : {false, true}) {
+    SCOPED_TRACE(keep_going ? "--keep-going" : "stop at the first failure");
+    TempFolder folder;
+    WriteFile(folder / "a.quib", BuildContainer(ExampleFont()));
+    ASSERT_EQ(::mkfifo((folder / "x.quib").c_str(), 0644), 0);
+    std::filesystem::create_symlink("x.quib", folder / "y.quib");
+    std::vector<std::string> arguments = {"unpack", "-r", "-q", folder.Path().string()};
+    if (keep_going) arguments.push_back("--keep-going");
+
+    const auto result = RunQuibconv(arguments);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(folder.Listing(), "a.dds a.quib a.xml x.quib y.quib");
+  }
+}
+
 // "[i/N] FILE" for someone watching a terminal, only for more than one file and never with -q.
 TEST(BatchOptions, ProgressGoesToATerminalOnly) {
   TempFolder folder;

@@ -58,7 +58,8 @@ test::TestFont FontWithTexture() {
 
 class Fixture {
  public:
-  // unpack: font.quib and older font.xml, font.dds; pack: font.dds, font.xml and an older font.quib.
+  // unpack: font.quib and older font.xml, font.dds; pack: font.dds, font.xml and an older
+  // font.quib.
   explicit Fixture(const std::string& command) : command_(command) {
     const auto font = FontWithTexture();
     if (command == "unpack") {
@@ -72,7 +73,8 @@ class Fixture {
     }
     // An unprivileged user may read everything and write the folder, unless a case says otherwise.
     ::chmod(folder_.Path().c_str(), 0777);
-    for (const char* name : {"font.quib", "font.xml", "font.dds"}) ::chmod(Path(name).c_str(), 0644);
+    for (const char* name : {"font.quib", "font.xml", "font.dds"})
+      ::chmod(Path(name).c_str(), 0644);
   }
 
   std::string Path(const std::string& name) const { return (folder_ / name).string(); }
@@ -90,7 +92,6 @@ struct FaultCase {
   std::function<void(Fixture&)> breakage;
   ProgramOptions options;
   std::function<std::string(const Fixture&)> message;  // as printed after "quibconv: FILE: "
-  std::vector<std::string> replaced;  // outputs a failure at a later stage may have replaced
 };
 
 std::string CannotCreate(const Fixture& f, const char* name, const char* reason) {
@@ -102,69 +103,83 @@ const ProgramOptions kAsNobody{-1, true};
 
 TEST(Faults, FailuresLeaveEveryFileAsItWas) {
   const FaultCase cases[] = {
-      {"unpack: full disk while writing the descriptor", "unpack", kNothing, {100, false},
-       [](const Fixture&) { return std::string("Stream write error."); }, {}},
-      {"unpack: full disk while writing the texture", "unpack", kNothing, {50000, false},
-       [](const Fixture&) { return std::string("Stream write error."); }, {"font.xml"}},
-      {"pack: full disk while writing the container", "pack", kNothing, {50000, false},
-       [](const Fixture&) { return std::string("Stream write error."); }, {}},
+      {"unpack: full disk while writing the descriptor",
+       "unpack",
+       kNothing,
+       {100, false},
+       [](const Fixture&) { return std::string("Stream write error."); }},
+      {"unpack: full disk while writing the texture",
+       "unpack",
+       kNothing,
+       {50000, false},
+       [](const Fixture&) { return std::string("Stream write error."); }},
+      {"pack: full disk while writing the container",
+       "pack",
+       kNothing,
+       {50000, false},
+       [](const Fixture&) { return std::string("Stream write error."); }},
       {"unpack: container not readable", "unpack",
        [](Fixture& f) { ::chmod(f.Path("font.quib").c_str(), 0); }, kAsNobody,
        [](const Fixture& f) {
          return "Cannot open file \"" + f.Path("font.quib") + "\". Permission denied.";
-       },
-       {}},
+       }},
       {"pack: descriptor not readable", "pack",
        [](Fixture& f) { ::chmod(f.Path("font.xml").c_str(), 0); }, kAsNobody,
        [](const Fixture& f) {
          return "Cannot open file \"" + f.Path("font.xml") + "\". Permission denied.";
-       },
-       {}},
+       }},
       {"unpack: folder not writable", "unpack",
        [](Fixture& f) { ::chmod(f.Folder().c_str(), 0555); }, kAsNobody,
-       [](const Fixture& f) { return CannotCreate(f, "font.xml", "Permission denied"); }, {}},
-      {"pack: folder not writable", "pack",
-       [](Fixture& f) { ::chmod(f.Folder().c_str(), 0555); }, kAsNobody,
-       [](const Fixture& f) { return CannotCreate(f, "font.quib", "Permission denied"); }, {}},
+       [](const Fixture& f) { return CannotCreate(f, "font.xml", "Permission denied"); }},
+      {"pack: folder not writable", "pack", [](Fixture& f) { ::chmod(f.Folder().c_str(), 0555); },
+       kAsNobody,
+       [](const Fixture& f) { return CannotCreate(f, "font.quib", "Permission denied"); }},
       {"unpack: read-only descriptor", "unpack",
        [](Fixture& f) { ::chmod(f.Path("font.xml").c_str(), 0444); }, kAsNobody,
-       [](const Fixture& f) { return CannotCreate(f, "font.xml", "Permission denied"); }, {}},
+       [](const Fixture& f) { return CannotCreate(f, "font.xml", "Permission denied"); }},
       {"pack: read-only container", "pack",
        [](Fixture& f) { ::chmod(f.Path("font.quib").c_str(), 0444); }, kAsNobody,
-       [](const Fixture& f) { return CannotCreate(f, "font.quib", "Permission denied"); }, {}},
-      {"unpack: texture path is a folder", "unpack",
+       [](const Fixture& f) { return CannotCreate(f, "font.quib", "Permission denied"); }},
+      {"unpack: texture path is a folder",
+       "unpack",
        [](Fixture& f) {
          std::filesystem::remove(f.Path("font.dds"));
          std::filesystem::create_directory(f.Path("font.dds"));
        },
-       {}, [](const Fixture& f) { return CannotCreate(f, "font.dds", "Is a directory"); },
-       {"font.xml"}},
-      {"pack: container path is a folder", "pack",
+       {},
+       [](const Fixture& f) { return CannotCreate(f, "font.dds", "Is a directory"); }},
+      {"pack: container path is a folder",
+       "pack",
        [](Fixture& f) {
          std::filesystem::remove(f.Path("font.quib"));
          std::filesystem::create_directory(f.Path("font.quib"));
        },
-       {}, [](const Fixture& f) { return CannotCreate(f, "font.quib", "Is a directory"); }, {}},
-      {"pack: texture over 2 GiB", "pack",
-       [](Fixture& f) { ASSERT_EQ(::truncate(f.Path("font.dds").c_str(), 3ll << 30), 0); }, {},
+       {},
+       [](const Fixture& f) { return CannotCreate(f, "font.quib", "Is a directory"); }},
+      {"pack: texture over 2 GiB",
+       "pack",
+       [](Fixture& f) { ASSERT_EQ(::truncate(f.Path("font.dds").c_str(), 3ll << 30), 0); },
+       {},
        [](const Fixture&) {
-         return std::string("Error - Texture too large, more than 2147483647 bytes after its header.");
-       },
-       {}},
-      {"unpack: descriptor is a hard link to the container", "unpack",
+         return std::string(
+             "Error - Texture too large, more than 2147483647 bytes after its header.");
+       }},
+      {"unpack: descriptor is a hard link to the container",
+       "unpack",
        [](Fixture& f) {
          std::filesystem::remove(f.Path("font.xml"));
          std::filesystem::create_hard_link(f.Path("font.quib"), f.Path("font.xml"));
        },
-       {}, [](const Fixture& f) { return CannotCreate(f, "font.xml", "Device or resource busy"); },
-       {}},
-      {"pack: container is a symbolic link to the texture", "pack",
+       {},
+       [](const Fixture& f) { return CannotCreate(f, "font.xml", "Device or resource busy"); }},
+      {"pack: container is a symbolic link to the texture",
+       "pack",
        [](Fixture& f) {
          std::filesystem::remove(f.Path("font.quib"));
          std::filesystem::create_symlink("font.dds", f.Path("font.quib"));
        },
-       {}, [](const Fixture& f) { return CannotCreate(f, "font.quib", "Device or resource busy"); },
-       {}},
+       {},
+       [](const Fixture& f) { return CannotCreate(f, "font.quib", "Device or resource busy"); }},
   };
 
   for (const FaultCase& c : cases) {
@@ -185,8 +200,7 @@ TEST(Faults, FailuresLeaveEveryFileAsItWas) {
 
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "quibconv: " + fixture.Input() + ": " + c.message(fixture) + "\n");
-    auto after = Snapshot(fixture.Folder());
-    for (const std::string& name : c.replaced) after[name] = before.at(name);
+    const auto after = Snapshot(fixture.Folder());
     EXPECT_EQ(after.size(), before.size()) << "a file was added or removed";
     EXPECT_TRUE(after == before) << "a file changed";
     ::chmod(fixture.Folder().c_str(), 0777);
@@ -215,7 +229,8 @@ TEST(Faults, ABatchStopsAtTheFailingFile) {
   std::vector<std::string> arguments = {QUIBCONV_PATH, "unpack"};
   for (int i = 1; i <= 5; ++i) {
     const auto path = folder / ("f" + std::to_string(i) + ".quib");
-    WriteFile(path, i == 3 ? std::string("not a container") : test::BuildContainer(FontWithTexture()));
+    WriteFile(path,
+              i == 3 ? std::string("not a container") : test::BuildContainer(FontWithTexture()));
     arguments.push_back(path.string());
   }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
 #include "conversion/errors.h"
@@ -179,18 +180,58 @@ TEST_F(UnpackTest, AMissingContainerCannotBeOpened) {
   EXPECT_EQ(folder_.Listing(), "");
 }
 
-TEST_F(UnpackTest, AShortPayloadKeepsTheNewDescriptorAndTheOldTexture) {
+// The two outputs are one pair: a texture that cannot be written leaves the old descriptor too.
+TEST_F(UnpackTest, AFailedTextureLeavesBothOldFiles) {
   TestFont font = ExampleFont();
-  font.payload = "0123456789";
-  std::string bytes = BuildContainer(font);
-  bytes.replace(136, 4, Le32(1000));  // more than the file holds
-  WriteFile(Quib(), bytes);
-  PlaceOldOutputs();
+  font.payload = std::string(100000, 'x');
+  const std::string container = BuildContainer(font);
+  std::string short_payload = container;
+  short_payload.replace(136, 4, Le32(200000));  // more than the file holds
 
-  EXPECT_EQ(FailureMessage(), "Stream read error");
-  EXPECT_EQ(ReadFile(Xml()), kExampleXml);
-  EXPECT_EQ(ReadFile(Dds()), kOldDds);
-  EXPECT_EQ(folder_.Listing(), "font.dds font.quib font.xml");
+  const struct {
+    const char* name;
+    std::function<void()> breakage;
+    std::function<std::string()> message;  // of the failing conversion
+    long max_file_size;
+  } cases[] = {
+      {"payload cut short", [&] { WriteFile(Quib(), short_payload); },
+       [] { return std::string("Stream read error"); }, -1},
+      {"texture path is a folder",
+       [&] {
+         std::filesystem::remove(Dds());
+         std::filesystem::create_directory(Dds());
+       },
+       [&] { return "Cannot create file \"" + Dds().string() + "\". Is a directory"; }, -1},
+      {"texture path is a link to the container",
+       [&] {
+         std::filesystem::remove(Dds());
+         std::filesystem::create_symlink("font.quib", Dds());
+       },
+       [&] { return "Cannot create file \"" + Dds().string() + "\". Device or resource busy"; },
+       -1},
+      {"file-size limit hit during the texture", [] {},
+       [] { return std::string("Stream write error"); }, 50000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(Dds());
+    WriteFile(Quib(), container);
+    PlaceOldOutputs();
+    c.breakage();
+    const std::string listing = folder_.Listing();
+    const std::string old_dds = std::filesystem::is_regular_file(Dds()) ? ReadFile(Dds()) : "";
+
+    const std::string message =
+        c.max_file_size < 0
+            ? FailureMessage()
+            : test::RunWithFileSizeLimit(c.max_file_size, [&] { UnpackFile(Quib()); });
+    EXPECT_EQ(message, c.message());
+    EXPECT_EQ(ReadFile(Xml()), kOldXml);
+    if (std::filesystem::is_regular_file(Dds())) {
+      EXPECT_EQ(ReadFile(Dds()), old_dds);
+    }
+    EXPECT_EQ(folder_.Listing(), listing);
+  }
 }
 
 TEST_F(UnpackTest, AFullDiskKeepsTheOldFiles) {
@@ -202,12 +243,6 @@ TEST_F(UnpackTest, AFullDiskKeepsTheOldFiles) {
   PlaceOldOutputs();
   EXPECT_EQ(test::RunWithFileSizeLimit(100, [&] { UnpackFile(Quib()); }), "Stream write error");
   EXPECT_EQ(ReadFile(Xml()), kOldXml);
-  EXPECT_EQ(ReadFile(Dds()), kOldDds);
-  EXPECT_EQ(folder_.Listing(), "font.dds font.quib font.xml");
-
-  // Room for the descriptor, not for the texture: the new descriptor and the old texture.
-  EXPECT_EQ(test::RunWithFileSizeLimit(50000, [&] { UnpackFile(Quib()); }), "Stream write error");
-  EXPECT_EQ(ReadFile(Xml()), kExampleXml);
   EXPECT_EQ(ReadFile(Dds()), kOldDds);
   EXPECT_EQ(folder_.Listing(), "font.dds font.quib font.xml");
 }
@@ -227,7 +262,7 @@ TEST_F(UnpackTest, AnOutputThatIsTheContainerItselfIsNotCreated) {
   EXPECT_EQ(ReadFile(as_xml), container);
   EXPECT_FALSE(std::filesystem::exists(folder_ / "x.dds"));
 
-  // Chosen as y.dds: the descriptor is written first, then the texture is refused.
+  // Chosen as y.dds: the texture is refused, and the descriptor with it.
   const auto as_dds = folder_ / "y.dds";
   WriteFile(as_dds, container);
   try {
@@ -237,7 +272,7 @@ TEST_F(UnpackTest, AnOutputThatIsTheContainerItselfIsNotCreated) {
     EXPECT_EQ(error.Message(), "Cannot create file \"" + as_dds.string() + "\". Device or resource busy");
   }
   EXPECT_EQ(ReadFile(as_dds), container);
-  EXPECT_EQ(ReadFile(folder_ / "y.xml"), kExampleXml);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "y.xml"));
 
   // A descriptor path that is a hard link to the container counts as the same file.
   WriteFile(Quib(), container);

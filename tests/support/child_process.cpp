@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -85,36 +87,51 @@ const std::string& ReachableByEveryone(const std::string& program) {
   return entry->second;
 }
 
+// In the child, before exec: a mount namespace of its own in which its descriptor links are an
+// empty folder.
+bool HideDescriptorLinks() {
+  const std::string links = "/proc/" + std::to_string(::getpid()) + "/fd";
+  return ::unshare(CLONE_NEWNS) == 0 &&
+         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         ::mount("none", links.c_str(), "tmpfs", 0, nullptr) == 0;
+}
+
 }  // namespace
 
-ProgramResult RunProgram(const std::vector<std::string>& arguments, ProgramOptions options) {
-  TempFolder capture;
-  const std::string out_path = (capture / "out").string();
-  const std::string err_path = (capture / "err").string();
+RunningProgram::RunningProgram(const std::vector<std::string>& arguments, ProgramOptions options)
+    : capture_(std::make_unique<TempFolder>()) {
+  const std::string out_path = (*capture_ / "out").string();
+  const std::string err_path = (*capture_ / "err").string();
 
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   const std::string program = options.as_nobody ? ReachableByEveryone(arguments[0]) : arguments[0];
 
-  const int terminal = options.stderr_on_terminal ? OpenTerminal() : -1;
-  const pid_t child = ::fork();
-  if (child == 0) {
+  terminal_ = options.stderr_on_terminal ? OpenTerminal() : -1;
+  pid_ = ::fork();
+  if (pid_ == 0) {
     const int in = ::open("/dev/null", O_RDONLY);
     const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT, 0600);
-    const int err = terminal >= 0 ? ::open(::ptsname(terminal), O_RDWR | O_NOCTTY)
-                                  : ::open(err_path.c_str(), O_WRONLY | O_CREAT, 0600);
+    const int err = terminal_ >= 0 ? ::open(::ptsname(terminal_), O_RDWR | O_NOCTTY)
+                                   : ::open(err_path.c_str(), O_WRONLY | O_CREAT, 0600);
     if (in < 0 || out < 0 || err < 0) ::_exit(127);
-    if (terminal >= 0) ::close(terminal);
+    if (terminal_ >= 0) ::close(terminal_);
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
     if (options.max_file_size >= 0) {
-      ::signal(SIGXFSZ, SIG_IGN);  // stays ignored across exec
+      // Ignored stays ignored across exec.
+      ::signal(SIGXFSZ, options.file_size_signal_default ? SIG_DFL : SIG_IGN);
       const auto size = static_cast<rlim_t>(options.max_file_size);
       const rlimit limit{size, size};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (options.without_descriptor_links && !HideDescriptorLinks()) ::_exit(kNoNamespace);
     if (options.as_nobody &&
         (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
       ::_exit(126);
@@ -125,17 +142,31 @@ ProgramResult RunProgram(const std::vector<std::string>& arguments, ProgramOptio
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
-  if (child < 0) throw std::runtime_error("cannot start " + arguments[0]);
+  if (pid_ < 0) throw std::runtime_error("cannot start " + arguments[0]);
+}
 
+RunningProgram::~RunningProgram() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  Wait();
+}
+
+ProgramResult RunningProgram::Wait() {
   ProgramResult result;
   // Read while the program runs, so that it never waits on a full terminal.
-  if (terminal >= 0) result.err = ReadTerminal(terminal);
+  if (terminal_ >= 0) result.err = ReadTerminal(terminal_);
   int status = 0;
-  ::waitpid(child, &status, 0);
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.out = ReadFile(out_path);
-  if (terminal < 0) result.err = ReadFile(err_path);
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  result.out = ReadFile(*capture_ / "out");
+  if (terminal_ < 0) result.err = ReadFile(*capture_ / "err");
   return result;
+}
+
+ProgramResult RunProgram(const std::vector<std::string>& arguments, ProgramOptions options) {
+  return RunningProgram(arguments, options).Wait();
 }
 
 }  // namespace quib::test

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@ std::string RunWithFileSizeLimit(long max_file_size, const std::function<void()>
 
 struct ProgramResult {
   int status = -1;  // exit status, or -1 when the program did not exit normally
+  int signal = 0;   // the signal that ended it, 0 when it exited
   std::string out;
   std::string err;
 };
@@ -25,6 +29,33 @@ struct ProgramOptions {
   bool as_nobody = false;           // drop to the unprivileged user "nobody" (when running as root)
   std::string working_directory;    // "" for the tests' own
   bool stderr_on_terminal = false;  // stderr is a pseudo-terminal; what it shows lands in err
+  bool file_size_signal_default = false;  // with max_file_size: SIGXFSZ left for the program
+  // /proc/PID/fd hidden from the program, as on a system without /proc. Needs the right to make
+  // a mount namespace; without it the program does not start and the status is kNoNamespace.
+  bool without_descriptor_links = false;
+};
+
+constexpr int kNoNamespace = 124;
+
+class TempFolder;
+
+// A program started in the background, so that a test can watch it and signal it as it runs.
+// SIGINT, SIGTERM and SIGHUP reach it with their default actions, as from a terminal.
+class RunningProgram {
+ public:
+  explicit RunningProgram(const std::vector<std::string>& arguments, ProgramOptions options = {});
+  ~RunningProgram();  // kills a program still running
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  // Waits for the end of the program; call once.
+  ProgramResult Wait();
+
+ private:
+  std::unique_ptr<TempFolder> capture_;
+  int terminal_ = -1;
+  pid_t pid_ = -1;
 };
 
 // Runs a program with the given arguments and collects its exit status and output.
