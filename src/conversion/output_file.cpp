@@ -88,8 +88,8 @@ void OutputFile::CheckTarget() {
   if (!S_ISREG(existing.st_mode)) {
     throw EFCreateError(CannotCreateMessage(target_.string(), kNotARegularFile));
   }
-  // An input that is also the output would be destroyed by its own conversion; the original
-  // platform refuses to create a file that is open, and so do we.
+  // An input that is also the output would be destroyed by its own conversion, which is still
+  // reading it: refused as a file in use.
   for (const auto& [device, inode] : inputs_) {
     if (existing.st_dev == device && existing.st_ino == inode) FailToCreate(EBUSY);
   }
