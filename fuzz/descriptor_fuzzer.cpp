@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "conversion/errors.h"
 #include "conversion/font_records.h"
+#include "errors/errors.h"
 #include "scratch_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

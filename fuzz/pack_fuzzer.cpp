@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "conversion/errors.h"
 #include "conversion/pack.h"
+#include "errors/errors.h"
 #include "scratch_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

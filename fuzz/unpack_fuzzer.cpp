@@ -10,8 +10,8 @@
 #include <string>
 
 #include "conversion/container_info.h"
-#include "conversion/errors.h"
 #include "conversion/unpack.h"
+#include "errors/errors.h"
 #include "scratch_files.h"
 
 namespace {

@@ -6,7 +6,7 @@ QUIB_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Debian packages the build and the tests need. The tests parse quibconv's JSON with
 # nlohmann-json; the package test builds a .deb (dpkg-dev and file compute its dependencies) and
 # checks its manual pages and metainfo (groff-base, appstream).
-QUIB_PACKAGES=(cmake g++ make pkg-config libxml2-dev qt6-base-dev libgtest-dev libcli11-dev
+QUIB_PACKAGES=(cmake g++ make pkg-config clang-format libxml2-dev qt6-base-dev libgtest-dev libcli11-dev
   nlohmann-json3-dev locales-all dpkg-dev file groff-base appstream)
 # Only for scripts/screenshot: a virtual X display, xwininfo to find the window, and
 # ImageMagick's import to photograph it.
@@ -38,6 +38,47 @@ quib_install_missing() {
     echo "Install them by hand (apt-get install ${missing[*]}) and run this script again." >&2
     return 1
   fi
+}
+
+# Fails, naming the files, when a C++ source is not laid out as clang-format lays it out.
+quib_check_format() {
+  cd "$QUIB_ROOT" || return 1
+  local sources
+  mapfile -t sources < <(find src tests fuzz bench -name '*.cpp' -o -name '*.h' | sort)
+  clang-format --dry-run --Werror "${sources[@]}" >/dev/null 2>&1 && return 0
+  local drifted=()
+  for file in "${sources[@]}"; do
+    clang-format --dry-run --Werror "$file" >/dev/null 2>&1 || drifted+=("$file")
+  done
+  [ ${#drifted[@]} -eq 0 ] && return 0
+  echo "error: not formatted as .clang-format asks (run clang-format -i on them):" >&2
+  printf '  %s\n' "${drifted[@]}" >&2
+  return 1
+}
+
+# Fails, naming the include, when a file in src/ includes a header of a layer above its own or
+# of another front end. The layers, bottom up: errors, formats, conversion, then the two front
+# ends (cli, ui), which share nothing.
+quib_check_layers() {
+  cd "$QUIB_ROOT" || return 1
+  declare -A allowed=(
+    [errors]="errors"
+    [formats]="errors formats"
+    [conversion]="errors formats conversion"
+    [cli]="errors formats conversion cli"
+    [ui]="errors formats conversion ui")
+  local wrong=() file layer include
+  while IFS= read -r file; do
+    layer=${file#src/}
+    layer=${layer%%/*}
+    while IFS= read -r include; do
+      [[ " ${allowed[$layer]:-} " == *" ${include%%/*} "* ]] || wrong+=("$file: $include")
+    done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
+  done < <(find src -name '*.cpp' -o -name '*.h' | sort)
+  [ ${#wrong[@]} -eq 0 ] && return 0
+  echo "error: includes that run against the layers (errors < formats < conversion < cli, ui):" >&2
+  printf '  %s\n' "${wrong[@]}" >&2
+  return 1
 }
 
 # Configures (once) and builds the given preset. Quiet unless something goes wrong.

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "cli/command_line.h"
-#include "conversion/errors.h"
+#include "errors/errors.h"
 
 namespace quibconv {
 

@@ -9,9 +9,9 @@
 #include "cli/input_collection.h"
 #include "cli/output_plan.h"
 #include "conversion/container_info.h"
-#include "conversion/errors.h"
 #include "conversion/pack.h"
 #include "conversion/unpack.h"
+#include "errors/errors.h"
 
 namespace quibconv {
 

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "conversion/errors.h"
 #include "conversion/input_file.h"
+#include "errors/errors.h"
 #include "formats/container.h"
 
 namespace quib {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "conversion/errors.h"
+#include "errors/errors.h"
 #include "formats/descriptor_fields.h"
 
 namespace quib {

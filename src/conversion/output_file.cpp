@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "conversion/errors.h"
 #include "conversion/input_file.h"
 #include "conversion/temporary_file.h"
+#include "errors/errors.h"
 
 namespace quib {
 

@@ -30,8 +30,7 @@ class OutputFile {
   // Throws EFCreateError naming the target when it cannot be written: its folder is missing or
   // not writable, it is a folder, a pipe, a device or a socket, it is a read-only file, or it is
   // the same file as one of the inputs.
-  OutputFile(const std::filesystem::path& target,
-             std::initializer_list<const InputFile*> inputs);
+  OutputFile(const std::filesystem::path& target, std::initializer_list<const InputFile*> inputs);
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;

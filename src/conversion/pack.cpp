@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <limits>
 
-#include "conversion/errors.h"
 #include "conversion/font_records.h"
 #include "conversion/input_file.h"
 #include "conversion/output_file.h"
 #include "conversion/sibling_path.h"
 #include "conversion/streaming_font_reader.h"
+#include "errors/errors.h"
 #include "formats/dds_header.h"
 #include "formats/descriptor_source.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <optional>
 
-#include "conversion/errors.h"
+#include "errors/errors.h"
 #include "formats/descriptor_names.h"
 #include "formats/descriptor_reader.h"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "conversion/errors.h"
+#include "errors/errors.h"
 
 namespace quib {
 

@@ -6,10 +6,10 @@
 
 #include "conversion/commit_together.h"
 #include "conversion/container_layout.h"
-#include "conversion/errors.h"
 #include "conversion/input_file.h"
 #include "conversion/output_file.h"
 #include "conversion/sibling_path.h"
+#include "errors/errors.h"
 #include "formats/container.h"
 #include "formats/dds_header.h"
 #include "formats/descriptor_fields.h"

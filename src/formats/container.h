@@ -52,8 +52,8 @@ struct GlyphTableHeader {
 };
 
 struct GlyphRecord {
-  std::int32_t id = 0, x = 0, y = 0, width = 0, height = 0, xoffset = 0, yoffset = 0,
-               xadvance = 0, page = 0, chnl = 0;
+  std::int32_t id = 0, x = 0, y = 0, width = 0, height = 0, xoffset = 0, yoffset = 0, xadvance = 0,
+               page = 0, chnl = 0;
   static constexpr std::size_t kSize = 40;
   auto Words() { return std::tie(id, x, y, width, height, xoffset, yoffset, xadvance, page, chnl); }
 };
@@ -83,19 +83,23 @@ inline constexpr std::size_t kEndMarkerSize = 4;
 template <class Record>
 Record DecodeRecord(const unsigned char* bytes) {
   Record record;
-  std::apply([&](auto&... word) {
-    std::size_t at = 0;
-    ((word = ReadInt32LE(bytes + at), at += 4), ...);
-  }, record.Words());
+  std::apply(
+      [&](auto&... word) {
+        std::size_t at = 0;
+        ((word = ReadInt32LE(bytes + at), at += 4), ...);
+      },
+      record.Words());
   return record;
 }
 
 template <class Record>
 void EncodeRecord(Record record, unsigned char* bytes) {
-  std::apply([&](auto&... word) {
-    std::size_t at = 0;
-    ((WriteInt32LE(bytes + at, word), at += 4), ...);
-  }, record.Words());
+  std::apply(
+      [&](auto&... word) {
+        std::size_t at = 0;
+        ((WriteInt32LE(bytes + at, word), at += 4), ...);
+      },
+      record.Words());
 }
 
 }  // namespace quib

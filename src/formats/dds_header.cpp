@@ -15,7 +15,7 @@ constexpr std::int32_t kHeaderSize = 124;       // the header after the magic
 // been unpacked with (no DDSD_WIDTH), kept so that unpacked textures stay byte-identical.
 constexpr std::int32_t kFlagsValue = 0x100B;
 constexpr std::int32_t kPixelFormatSizeValue = 32;
-constexpr std::int32_t kPixelFormatFourCC = 4;  // DDPF_FOURCC
+constexpr std::int32_t kPixelFormatFourCC = 4;    // DDPF_FOURCC
 constexpr std::int32_t kFourCCDxt5 = 0x35545844;  // "DXT5", whatever the payload holds
 }  // namespace
 

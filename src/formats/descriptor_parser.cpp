@@ -29,7 +29,7 @@
 #include <optional>
 #include <string>
 
-#include "conversion/errors.h"
+#include "errors/errors.h"
 #include "formats/descriptor_events.h"
 #include "formats/markup_guard.h"
 #include "formats/parse_error_message.h"

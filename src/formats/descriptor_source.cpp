@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "conversion/errors.h"
+#include "errors/errors.h"
 
 namespace quib {
 

@@ -1,4 +1,4 @@
-#include "conversion/errors.h"
+#include "errors/errors.h"
 #include "formats/descriptor_reader.h"
 #include "formats/number_readings.h"
 

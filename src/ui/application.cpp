@@ -3,7 +3,7 @@
 #include <QIcon>
 #include <QWidget>
 
-#include "conversion/errors.h"
+#include "errors/errors.h"
 #include "ui/qt_message_box.h"
 
 // The icons live in a static library, whose resources are registered only on request. This must

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "conversion/errors.h"
 #include "conversion/pack.h"
 #include "conversion/unpack.h"
+#include "errors/errors.h"
 #include "support/container_builder.h"
 #include "support/failure_message.h"
 #include "support/temp_folder.h"

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "conversion/errors.h"
 #include "conversion/unpack.h"
+#include "errors/errors.h"
 #include "support/child_process.h"
 #include "support/container_builder.h"
 #include "support/failure_message.h"

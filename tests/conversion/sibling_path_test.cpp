@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "conversion/errors.h"
+#include "errors/errors.h"
 
 namespace quib {
 namespace {

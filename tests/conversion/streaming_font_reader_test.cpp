@@ -5,7 +5,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "conversion/errors.h"
+#include "errors/errors.h"
 #include "formats/little_endian.h"
 
 namespace quib {

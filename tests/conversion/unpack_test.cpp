@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "conversion/errors.h"
+#include "errors/errors.h"
 #include "support/child_process.h"
 #include "support/container_builder.h"
 #include "support/failure_message.h"
@@ -26,7 +26,8 @@ using test::WriteFile;
 
 constexpr const char* kExampleXml =
     "<?xml version=\"1.0\" encoding=\"Windows-1250\" standalone=\"yes\"?>\r\n"
-    "<font u1=\"0\" size=\"32\" u3=\"0\" u4=\"0\" u5=\"0\" scaleW=\"256\" scaleH=\"256\" p=\"1\">\r\n"
+    "<font u1=\"0\" size=\"32\" u3=\"0\" u4=\"0\" u5=\"0\" scaleW=\"256\" scaleH=\"256\" "
+    "p=\"1\">\r\n"
     "  <chars>\r\n"
     "    <char id=\"65\" x=\"12\" y=\"40\" width=\"18\" height=\"22\" xoffset=\"-1\" yoffset=\"6\" "
     "xadvance=\"17\" page=\"0\" chnl=\"15\"/>\r\n"
@@ -74,7 +75,8 @@ TEST_F(UnpackTest, WritesTheDescriptorAndTheTexture) {
   UnpackFile(Quib());
 
   std::string xml = kExampleXml;
-  xml.replace(xml.find("<dds scaleW=\"256\" scaleH=\"256\""), 30, "<dds scaleW=\"512\" scaleH=\"128\"");
+  xml.replace(xml.find("<dds scaleW=\"256\" scaleH=\"256\""), 30,
+              "<dds scaleW=\"512\" scaleH=\"128\"");
   EXPECT_EQ(ReadFile(Xml()), xml);
   EXPECT_EQ(ReadFile(Dds()), ExpectedDds(512, 128, font.payload));
   EXPECT_EQ(folder_.Listing(), "font.dds font.quib font.xml");
@@ -91,8 +93,8 @@ TEST_F(UnpackTest, IgnoresWhatTheReaderDoesNotCheck) {
   TestFont font = ExampleFont();
   font.payload = "payload!";
   std::string bytes = BuildContainer(font);
-  bytes.replace(36, 4, "XXXX");            // pcnt
-  bytes.replace(44, 4, Le32(-5));          // ddsChunkOffset
+  bytes.replace(36, 4, "XXXX");    // pcnt
+  bytes.replace(44, 4, Le32(-5));  // ddsChunkOffset
   bytes.replace(bytes.size() - 4, 4, "junk and more bytes after the end");
   WriteFile(Quib(), bytes);
 
@@ -257,7 +259,8 @@ TEST_F(UnpackTest, AnOutputThatIsTheContainerItselfIsNotCreated) {
     UnpackFile(as_xml);
     ADD_FAILURE() << "no error";
   } catch (const EFCreateError& error) {
-    EXPECT_EQ(error.Message(), "Cannot create file \"" + as_xml.string() + "\". Device or resource busy");
+    EXPECT_EQ(error.Message(),
+              "Cannot create file \"" + as_xml.string() + "\". Device or resource busy");
   }
   EXPECT_EQ(ReadFile(as_xml), container);
   EXPECT_FALSE(std::filesystem::exists(folder_ / "x.dds"));
@@ -269,7 +272,8 @@ TEST_F(UnpackTest, AnOutputThatIsTheContainerItselfIsNotCreated) {
     UnpackFile(as_dds);
     ADD_FAILURE() << "no error";
   } catch (const EFCreateError& error) {
-    EXPECT_EQ(error.Message(), "Cannot create file \"" + as_dds.string() + "\". Device or resource busy");
+    EXPECT_EQ(error.Message(),
+              "Cannot create file \"" + as_dds.string() + "\". Device or resource busy");
   }
   EXPECT_EQ(ReadFile(as_dds), container);
   EXPECT_FALSE(std::filesystem::exists(folder_ / "y.xml"));

@@ -14,9 +14,9 @@ using test::Le32;
 TEST(DdsHeader, IsTheFixedHeaderWithOnlyWidthAndHeightVarying) {
   std::string expected = "DDS " + Le32(124) + Le32(0x100B) + Le32(64) /* height */ +
                          Le32(512) /* width */ + Le32(0) + Le32(0) + Le32(0);
-  expected += std::string(44, '\0');                        // dwReserved1
+  expected += std::string(44, '\0');                                // dwReserved1
   expected += Le32(32) + Le32(4) + "DXT5" + std::string(20, '\0');  // ddspf
-  expected += std::string(20, '\0');                        // caps 1-4, dwReserved2
+  expected += std::string(20, '\0');                                // caps 1-4, dwReserved2
   ASSERT_EQ(expected.size(), 128u);
 
   const auto header = MakeDdsHeader(512, 64);

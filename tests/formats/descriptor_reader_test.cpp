@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/errors.h"
+#include "errors/errors.h"
 
 namespace quib {
 namespace {

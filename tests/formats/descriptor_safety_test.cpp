@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "conversion/errors.h"
+#include "errors/errors.h"
 #include "formats/descriptor_reader.h"
 #include "support/temp_folder.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/errors.h"
+#include "errors/errors.h"
 #include "formats/descriptor_reader.h"
 
 namespace quib {

@@ -6,7 +6,7 @@
 #include <string>
 #include <variant>
 
-#include "conversion/errors.h"
+#include "errors/errors.h"
 #include "formats/descriptor_reader.h"
 
 namespace quib {

@@ -15,7 +15,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "conversion/errors.h"
+#include "errors/errors.h"
 #include "support/temp_folder.h"
 
 namespace quib::test {

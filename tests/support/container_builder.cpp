@@ -44,7 +44,8 @@ std::string BuildContainer(const TestFont& font) {
 }
 
 namespace {
-std::string Attributes(const std::vector<const char*>& names, const std::vector<std::int32_t>& values) {
+std::string Attributes(const std::vector<const char*>& names,
+                       const std::vector<std::int32_t>& values) {
   std::string text;
   for (std::size_t i = 0; i < names.size(); ++i) {
     text += std::string(" ") + names[i] + "=\"" + std::to_string(values[i]) + "\"";
@@ -56,8 +57,9 @@ std::string Attributes(const std::vector<const char*>& names, const std::vector<
 std::string BuildDescriptor(const TestFont& font) {
   std::string text = "<?xml version=\"1.0\" encoding=\"Windows-1250\" standalone=\"yes\"?>\r\n";
   text += "<font" +
-          Attributes({"u1", "size", "u3", "u4", "u5", "scaleW", "scaleH", "p"},
-                     {font.u1, font.size, font.u3, font.u4, font.u5, font.scaleW, font.scaleH, font.p}) +
+          Attributes(
+              {"u1", "size", "u3", "u4", "u5", "scaleW", "scaleH", "p"},
+              {font.u1, font.size, font.u3, font.u4, font.u5, font.scaleW, font.scaleH, font.p}) +
           ">\r\n";
   if (font.glyphs.empty()) {
     text += "  <chars/>\r\n";
@@ -65,8 +67,8 @@ std::string BuildDescriptor(const TestFont& font) {
     text += "  <chars>\r\n";
     for (const Glyph& glyph : font.glyphs) {
       text += "    <char" +
-              Attributes({"id", "x", "y", "width", "height", "xoffset", "yoffset", "xadvance", "page",
-                          "chnl"},
+              Attributes({"id", "x", "y", "width", "height", "xoffset", "yoffset", "xadvance",
+                          "page", "chnl"},
                          {glyph.begin(), glyph.end()}) +
               "/>\r\n";
     }
@@ -77,7 +79,8 @@ std::string BuildDescriptor(const TestFont& font) {
   } else {
     text += "  <kernings>\r\n";
     for (const Kerning& pair : font.kernings) {
-      text += "    <kern" + Attributes({"first", "second", "amount"}, {pair.begin(), pair.end()}) + "/>\r\n";
+      text += "    <kern" + Attributes({"first", "second", "amount"}, {pair.begin(), pair.end()}) +
+              "/>\r\n";
     }
     text += "  </kernings>\r\n";
   }

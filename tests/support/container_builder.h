@@ -8,7 +8,8 @@
 // Builds container and descriptor fixtures byte by byte, independently of the code under test.
 namespace quib::test {
 
-using Glyph = std::array<std::int32_t, 10>;  // id x y width height xoffset yoffset xadvance page chnl
+using Glyph =
+    std::array<std::int32_t, 10>;  // id x y width height xoffset yoffset xadvance page chnl
 using Kerning = std::array<std::int32_t, 3>;  // first second amount
 
 struct TestFont {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "conversion/errors.h"
+#include "errors/errors.h"
 
 namespace quib::test {
 

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <stdexcept>
 
-#include "conversion/errors.h"
+#include "errors/errors.h"
 #include "fakes.h"
 #include "support/container_builder.h"
 #include "support/temp_folder.h"

@@ -1,4 +1,4 @@
-#include "conversion/errors.h"
+#include "errors/errors.h"
 
 #include <cstring>
 
