@@ -3,20 +3,13 @@
 #include <algorithm>
 
 #include "cli/command_line.h"
+#include "formats/ascii.h"
 
 namespace quibconv {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool EndsWithIgnoringCase(std::string_view name, std::string_view ending) {
-  if (name.size() < ending.size()) return false;
-  return std::equal(ending.begin(), ending.end(), name.end() - ending.size(), [](char a, char b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return lower(a) == lower(b);
-  });
-}
 
 [[noreturn]] void FailToList(const fs::path& folder, const std::error_code& error) {
   throw FolderListingError{folder,
@@ -47,7 +40,7 @@ std::vector<fs::path> FilesBelow(const fs::path& folder, std::string_view extens
   while (walk != fs::recursive_directory_iterator()) {
     const fs::directory_entry entry = *walk;
     if (IsCandidateFile(entry) &&
-        EndsWithIgnoringCase(entry.path().filename().native(), extension)) {
+        quib::EndsWithIgnoringAsciiCase(entry.path().filename().native(), extension)) {
       files.push_back(entry.path());
     }
     walk.increment(error);

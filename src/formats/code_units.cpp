@@ -1,7 +1,8 @@
 #include "formats/code_units.h"
 
-#include <cctype>
 #include <string>
+
+#include "formats/ascii.h"
 
 namespace quib {
 
@@ -11,9 +12,7 @@ namespace {
 std::string Key(std::string_view name) {
   std::string key;
   for (char c : name) {
-    if (std::isalnum(static_cast<unsigned char>(c))) {
-      key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
+    if (IsAsciiAlphanumeric(c)) key += AsciiUpper(c);
   }
   return key;
 }
@@ -24,7 +23,7 @@ bool NumberedFrom(std::string_view key, std::string_view stem, int first, int la
   if (digits.empty() || digits.size() > 4 || digits[0] == '0') return false;
   int number = 0;
   for (char c : digits) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    if (c < '0' || c > '9') return false;
     number = number * 10 + (c - '0');
   }
   return number >= first && number <= last;

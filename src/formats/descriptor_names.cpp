@@ -1,19 +1,10 @@
 #include "formats/descriptor_names.h"
 
+#include "formats/ascii.h"
+
 namespace quib {
 
 namespace {
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Namespace URIs are compared without regard to ASCII letter case, independently of the locale.
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
-}
 
 std::string_view LocalPart(std::string_view qualified_name) {
   const std::size_t colon = qualified_name.find(':');

@@ -1,11 +1,11 @@
 #include "formats/parse_error_message.h"
 
 #include <iconv.h>
-#include <strings.h>
 
 #include <algorithm>
 #include <cerrno>
 
+#include "formats/ascii.h"
 #include "formats/utf8.h"
 
 namespace quib {
@@ -16,8 +16,8 @@ constexpr std::size_t kExcerptCharacters = 40;
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsUtf8(const std::string& encoding) {
-  return encoding.empty() || ::strcasecmp(encoding.c_str(), "UTF-8") == 0 ||
-         ::strcasecmp(encoding.c_str(), "UTF8") == 0;
+  return encoding.empty() || EqualIgnoringAsciiCase(encoding, "UTF-8") ||
+         EqualIgnoringAsciiCase(encoding, "UTF8");
 }
 
 // Turns the document's bytes into UTF-8 piece by piece; unknown encodings give the bytes as they
