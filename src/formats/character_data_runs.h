@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "formats/ascii.h"
+
 namespace quib {
 
 // How character data becomes nodes, the same for every reader of the descriptor so that they
@@ -44,8 +46,6 @@ class CharacterDataRuns {
   }
 
  private:
-  static bool IsXmlWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
   bool in_text_ = false;
   bool visible_ = false;
   bool in_cdata_ = false;

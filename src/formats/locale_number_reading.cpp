@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "formats/ascii.h"
 #include "formats/number_readings.h"
 
 namespace quib {
@@ -13,11 +14,10 @@ namespace quib {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 std::string_view TrimWhiteSpace(std::string_view text) {
-  while (!text.empty() && IsWhiteSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsWhiteSpace(text.back())) text.remove_suffix(1);
+  while (!text.empty() && IsXmlWhiteSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsXmlWhiteSpace(text.back())) text.remove_suffix(1);
   return text;
 }
 
