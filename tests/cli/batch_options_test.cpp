@@ -238,7 +238,7 @@ TEST(BatchOptions, AFolderThatCannotBeListedStopsTheBatchBeforeItStarts) {
   ::chmod(folder.Path().c_str(), 0777);
   ::chmod((folder / "locked").c_str(), 0);
   const auto result = RunQuibconv({"unpack", "-r", "--keep-going", folder.Path().string()},
-                                  test::ProgramOptions(-1, true));
+                                  test::ProgramOptions{.as_nobody = true});
   ASSERT_NE(result.status, 127) << "the user nobody cannot run " << QUIBCONV_PATH;
   const std::string locked = (folder / "locked").string();
   EXPECT_EQ(result.status, 1);

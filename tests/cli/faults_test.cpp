@@ -99,24 +99,24 @@ std::string CannotCreate(const Fixture& f, const char* name, const char* reason)
 }
 
 const auto kNothing = [](Fixture&) {};
-const ProgramOptions kAsNobody{-1, true};
+const ProgramOptions kAsNobody{.as_nobody = true};
 
 TEST(Faults, FailuresLeaveEveryFileAsItWas) {
   const FaultCase cases[] = {
       {"unpack: full disk while writing the descriptor",
        "unpack",
        kNothing,
-       {100, false},
+       {.max_file_size = 100},
        [](const Fixture&) { return std::string("Stream write error."); }},
       {"unpack: full disk while writing the texture",
        "unpack",
        kNothing,
-       {50000, false},
+       {.max_file_size = 50000},
        [](const Fixture&) { return std::string("Stream write error."); }},
       {"pack: full disk while writing the container",
        "pack",
        kNothing,
-       {50000, false},
+       {.max_file_size = 50000},
        [](const Fixture&) { return std::string("Stream write error."); }},
       {"unpack: container not readable", "unpack",
        [](Fixture& f) { ::chmod(f.Path("font.quib").c_str(), 0); }, kAsNobody,

@@ -172,7 +172,7 @@ TEST(Interruptions, AFileSizeLimitIsAWriteError) {
   for (const char* command : {"unpack", "pack"}) {
     SCOPED_TRACE(command);
     Conversion conversion(command);
-    test::ProgramOptions options(1 << 20);
+    test::ProgramOptions options{.max_file_size = 1 << 20};
     options.file_size_signal_default = true;
     const auto result = test::RunProgram(conversion.Arguments(), options);
     EXPECT_EQ(result.signal, 0);

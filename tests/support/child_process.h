@@ -22,9 +22,6 @@ struct ProgramResult {
 };
 
 struct ProgramOptions {
-  ProgramOptions(long max_file_size = -1, bool as_nobody = false)
-      : max_file_size(max_file_size), as_nobody(as_nobody) {}
-
   long max_file_size = -1;          // as in RunWithFileSizeLimit; -1 for no limit
   bool as_nobody = false;           // drop to the unprivileged user "nobody" (when running as root)
   std::string working_directory;    // "" for the tests' own
