@@ -6,6 +6,7 @@
 #include "errors/errors.h"
 #include "formats/descriptor_names.h"
 #include "formats/descriptor_reader.h"
+#include "formats/text_to_integer.h"
 
 namespace quib {
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "formats/descriptor_names.h"
+#include "formats/text_to_integer.h"
 
 namespace quib {
 

@@ -44,10 +44,6 @@ std::optional<std::string_view> AttributeText(const DescriptorDocument& document
 std::int32_t AttributeAsInteger(const DescriptorDocument& document, NodeRef node,
                                 std::string_view name);
 
-// Reads an attribute text as a signed 32-bit integer, in the user's locale (LC_NUMERIC for the
-// separators). Throws EVariantTypeCastError or EVariantOverflowError with the fixed messages.
-std::int32_t TextToInteger(std::optional<std::string_view> text);
-
 }  // namespace quib
 
 // The tree itself: see descriptor_document.h.

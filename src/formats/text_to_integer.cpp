@@ -1,16 +1,30 @@
+#include "formats/text_to_integer.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <charconv>
+#include <clocale>
+#include <cstdint>
+#include <limits>
+#include <string>
+
 #include "errors/errors.h"
-#include "formats/descriptor_reader.h"
-#include "formats/number_readings.h"
+#include "formats/ascii.h"
 
 namespace quib {
 
 namespace {
+
 constexpr const char* kNullToInteger =
     "Could not convert variant of type (Null) into type (Integer)";
 constexpr const char* kIntegerOverflow =
     "Overflow while converting variant of type (OleStr) into type (Integer)";
 constexpr const char* kTextToBoolean =
     "Could not convert variant of type (OleStr) into type (Boolean)";
+
+// The readings TextToInteger tries in turn on an attribute text follow. Each either gives a
+// result or passes the text on; only the locale integer reading can also report overflow.
 
 // Plain decimal digits, at most nine with an optional "-", are what descriptors hold; they read
 // the same in every locale, so they skip the locale's conventions.
@@ -24,6 +38,250 @@ std::optional<std::int32_t> ReadPlainDigits(std::string_view text) {
     value = value * 10 + (c - '0');
   }
   return negative ? -value : value;
+}
+
+// The separators of the user's locale (LC_NUMERIC), each possibly several bytes of UTF-8.
+struct NumberSeparators {
+  std::string decimal;
+  std::string group;  // empty when the locale groups no digits
+};
+
+enum class ReadOutcome { kValue, kOverflow, kNotANumber };
+struct IntegerReading {
+  ReadOutcome outcome = ReadOutcome::kNotANumber;
+  std::int32_t value = 0;
+};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view TrimWhiteSpace(std::string_view text) {
+  while (!text.empty() && IsXmlWhiteSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsXmlWhiteSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// Consumes prefix from text when text starts with it (an empty prefix never matches).
+bool Consume(std::string_view& text, std::string_view prefix) {
+  if (prefix.empty() || !text.starts_with(prefix)) return false;
+  text.remove_prefix(prefix.size());
+  return true;
+}
+
+std::string_view TakeDigits(std::string_view& text) {
+  std::size_t count = 0;
+  while (count < text.size() && IsDigit(text[count])) ++count;
+  const std::string_view digits = text.substr(0, count);
+  text.remove_prefix(count);
+  return digits;
+}
+
+// Digits with group separators, each separator followed by exactly three digits ("1.234.567"
+// where the separator is "."). Appends the digits alone to out.
+void TakeGroupedDigits(std::string_view& text, std::string_view group, std::string& out) {
+  out.append(TakeDigits(text));
+  while (!out.empty()) {
+    std::string_view rest = text;
+    if (!Consume(rest, group)) return;
+    const std::string_view group_digits = TakeDigits(rest);
+    if (group_digits.size() != 3) return;
+    out.append(group_digits);
+    text = rest;
+  }
+}
+
+bool AllZero(std::string_view digits) { return digits.find_first_not_of('0') == digits.npos; }
+
+// Whether the fraction (its digits after the separator) rounds the integer part away from zero,
+// with a half going to the even neighbour.
+bool RoundsUp(std::string_view fraction, bool integer_is_odd) {
+  if (fraction.empty() || fraction[0] < '5') return false;
+  if (fraction[0] > '5' || !AllZero(fraction.substr(1))) return true;
+  return integer_is_odd;
+}
+
+bool EqualsIgnoringCase(std::string_view text, const char* word) {
+  const std::string copy(text);  // strcasecmp wants terminated strings
+  return ::strncasecmp(copy.c_str(), word, copy.size() + 1) == 0;
+}
+
+std::optional<bool> ReadTruthWord(std::string_view text) {
+  if (EqualsIgnoringCase(text, "True")) return true;
+  if (EqualsIgnoringCase(text, "False")) return false;
+  return std::nullopt;
+}
+
+// Whether a nonzero decimal number (digits, fraction digits, signed exponent) is below 1.
+bool OrderOfMagnitudeIsNegative(std::string_view integer_digits, std::string_view fraction_digits,
+                                std::string_view exponent) {
+  constexpr std::int64_t kFarBeyondAnyRange = std::int64_t{1} << 40;
+  std::int64_t order = 0;  // the position of the first significant digit, 1 for units
+  const std::size_t first = integer_digits.find_first_not_of('0');
+  if (first != std::string_view::npos) {
+    order = static_cast<std::int64_t>(integer_digits.size() - first);
+  } else {
+    order = -static_cast<std::int64_t>(fraction_digits.find_first_not_of('0'));
+  }
+  const bool negative = exponent.starts_with('-');
+  if (negative || exponent.starts_with('+')) exponent.remove_prefix(1);
+  std::int64_t shift = 0;
+  for (char c : exponent) shift = std::min(shift * 10 + (c - '0'), kFarBeyondAnyRange);
+  order += negative ? -shift : shift;
+  return order <= 0;
+}
+
+// A decimal number as the fallback reading takes it, converted to long double: true unless zero.
+// Nothing when the text is no such number or the number is too large for long double; one too
+// small for it becomes zero, as the conversion does.
+std::optional<bool> ReadDecimalTruth(std::string_view text, std::string_view decimal_separator) {
+  while (text.starts_with(' ')) text.remove_prefix(1);
+  if (text.starts_with('-') || text.starts_with('+')) text.remove_prefix(1);
+  const std::string_view integer_digits = TakeDigits(text);
+  std::string_view fraction_digits;
+  if (Consume(text, decimal_separator)) {
+    fraction_digits = TakeDigits(text);
+    if (fraction_digits.empty() && integer_digits.empty()) return std::nullopt;
+  } else if (integer_digits.empty()) {
+    return std::nullopt;
+  }
+  std::string exponent = "0";
+  if (Consume(text, "E") || Consume(text, "e")) {
+    exponent.clear();
+    if (text.starts_with('-') || text.starts_with('+')) {
+      exponent += text.front();
+      text.remove_prefix(1);
+    }
+    const std::string_view exponent_digits = TakeDigits(text);
+    if (exponent_digits.empty()) return std::nullopt;
+    exponent.append(exponent_digits);
+  }
+  while (text.starts_with(' ')) text.remove_prefix(1);
+  if (!text.empty()) return std::nullopt;
+  if (AllZero(integer_digits) && AllZero(fraction_digits)) return false;
+
+  std::string number(integer_digits);
+  number.append(".").append(fraction_digits).append("0e").append(exponent);
+  long double value = 0;
+  const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (result.ec != std::errc::result_out_of_range) return value != 0;
+  // Out of range: too large or too small. Compare the magnitude with 1, whose own conversion
+  // never fails, by the decimal order of the first significant digit.
+  return OrderOfMagnitudeIsNegative(integer_digits, fraction_digits, exponent)
+             ? std::optional<bool>(false)
+             : std::nullopt;
+}
+
+NumberSeparators CurrentNumberSeparators() {
+  const std::lconv* conventions = std::localeconv();
+  return {conventions->decimal_point, conventions->thousands_sep};
+}
+
+// A number as the locale writes it: white space around it, a leading "+" or "-", digits with
+// group separators between groups of three, and a fraction after the decimal separator that is
+// rounded to the nearest integer (halves to even). No exponent, hexadecimal or currency.
+IntegerReading ReadLocaleInteger(std::string_view text, const NumberSeparators& separators) {
+  const IntegerReading not_a_number;
+  text = TrimWhiteSpace(text);
+  const bool negative = text.starts_with('-');
+  if (negative || text.starts_with('+')) text.remove_prefix(1);
+
+  std::string integer_digits;
+  TakeGroupedDigits(text, separators.group, integer_digits);
+  std::string_view fraction;
+  if (Consume(text, separators.decimal)) fraction = TakeDigits(text);
+  if (!text.empty() || (integer_digits.empty() && fraction.empty())) return not_a_number;
+
+  const std::string_view significant = [&] {
+    std::string_view digits = integer_digits;
+    while (!digits.empty() && digits.front() == '0') digits.remove_prefix(1);
+    return digits;
+  }();
+  if (significant.size() > 10) return {ReadOutcome::kOverflow};
+  std::uint64_t magnitude = 0;
+  for (char c : significant) magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
+  if (RoundsUp(fraction, magnitude % 2 == 1)) ++magnitude;
+
+  const std::uint64_t limit =
+      negative ? std::uint64_t{1} << 31 : std::numeric_limits<std::int32_t>::max();
+  if (magnitude > limit) return {ReadOutcome::kOverflow};
+  const auto value = static_cast<std::int64_t>(magnitude);
+  return {ReadOutcome::kValue, static_cast<std::int32_t>(negative ? -value : value)};
+}
+
+// "True" or "False" in any letter case, white space around them allowed.
+std::optional<bool> ReadLocaleTruth(std::string_view text) {
+  return ReadTruthWord(TrimWhiteSpace(text));
+}
+
+// A decimal number (spaces, sign, digits, the locale's decimal separator, exponent) is true
+// unless it is zero; otherwise "True" or "False" in any letter case. A number too large for
+// long double is not read.
+std::optional<bool> ReadFallbackTruth(std::string_view text, std::string_view decimal_separator) {
+  if (const auto number = ReadDecimalTruth(text, decimal_separator)) return number;
+  return ReadTruthWord(text);
+}
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The hexadecimal prefix at the start of text, or 0 when there is none.
+std::size_t HexPrefixLength(std::string_view text) {
+  if (text.starts_with("0x") || text.starts_with("0X")) return 2;
+  if (text.starts_with('$') || text.starts_with('x') || text.starts_with('X')) return 1;
+  return 0;
+}
+
+std::optional<std::uint32_t> ReadHexBits(std::string_view digits) {
+  if (digits.empty()) return std::nullopt;
+  std::uint64_t bits = 0;
+  for (char c : digits) {
+    const int value = HexDigitValue(c);
+    if (value < 0) return std::nullopt;
+    bits = bits << 4 | static_cast<std::uint64_t>(value);
+    if (bits > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(bits);
+}
+
+// The magnitude of a decimal number, as long as it stays within the reach of a signed 32-bit
+// value (2147483648 for a negative one).
+std::optional<std::uint64_t> ReadDecimalMagnitude(std::string_view digits) {
+  if (digits.empty()) return std::nullopt;
+  std::uint64_t magnitude = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
+    if (magnitude > std::uint64_t{1} << 31) return std::nullopt;
+  }
+  return magnitude;
+}
+
+// Leading spaces, one optional sign, then either decimal digits or a hexadecimal prefix ("$",
+// "x", "X", "0x", "0X") with hexadecimal digits, and nothing else. Hexadecimal digits form a
+// 32-bit pattern taken as signed.
+std::optional<std::int32_t> ReadStrictInteger(std::string_view text) {
+  std::size_t at = text.find_first_not_of(' ');
+  if (at == std::string_view::npos) return std::nullopt;
+  text.remove_prefix(at);
+  const bool negative = text.starts_with('-');
+  if (negative || text.starts_with('+')) text.remove_prefix(1);
+
+  if (const std::size_t prefix = HexPrefixLength(text); prefix != 0) {
+    const auto bits = ReadHexBits(text.substr(prefix));
+    if (!bits) return std::nullopt;
+    // Negation wraps in 32 bits, as the pattern is already signed.
+    const std::uint32_t result = negative ? 0u - *bits : *bits;
+    return static_cast<std::int32_t>(result);
+  }
+
+  const auto magnitude = ReadDecimalMagnitude(text);
+  if (!magnitude) return std::nullopt;
+  if (negative) return static_cast<std::int32_t>(-static_cast<std::int64_t>(*magnitude));
+  if (*magnitude > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+  return static_cast<std::int32_t>(*magnitude);
 }
 
 }  // namespace

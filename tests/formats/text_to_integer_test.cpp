@@ -1,3 +1,5 @@
+#include "formats/text_to_integer.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
