@@ -2,18 +2,41 @@
 
 #include <string>
 
+#include "formats/descriptor_events.h"
 #include "formats/descriptor_names.h"
+#include "formats/descriptor_source.h"
+#include "formats/descriptor_tree_builder.h"
+#include "formats/parse_error_message.h"
 #include "formats/text_to_integer.h"
 
 namespace quib {
 
 namespace {
 
+DescriptorDocument BuildTree(DescriptorSource& source) {
+  DescriptorDocument document;
+  const auto size = source.KnownSize();
+  if (size && *size <= kMaxDescriptorSize) document.Reserve(static_cast<std::size_t>(*size));
+  DescriptorTreeBuilder builder(document);
+  ParseDescriptorEvents(source, builder);
+  return document;
+}
+
 bool IsNamed(NodeKind kind) {
   return kind == NodeKind::kElement || kind == NodeKind::kProcessingInstruction;
 }
 
 }  // namespace
+
+DescriptorDocument LoadDescriptor(int fd) {
+  FileDescriptorSource source(fd);
+  return BuildTree(source);
+}
+
+DescriptorDocument ParseDescriptor(std::string_view bytes) {
+  MemoryDescriptorSource source(bytes);
+  return BuildTree(source);
+}
 
 std::optional<NodeRef> FindChild(const DescriptorDocument& document, NodeRef parent,
                                  std::string_view name) {

@@ -5,16 +5,13 @@
 #include <optional>
 #include <string_view>
 
+#include "formats/descriptor_document.h"
+
 // Reading the font descriptor NAME.xml, the way packing reads it: the file becomes a tree of
 // nodes, elements are found by name, and attribute texts become signed 32-bit integers. The rules
 // are lenient about structure (a missing list reads as empty, unknown elements and attributes are
 // ignored) and strict about values (every entry must carry every attribute, and each must convert).
 namespace quib {
-
-class DescriptorDocument;
-
-// A node of a DescriptorDocument, valid for the document's life.
-using NodeRef = std::uint32_t;
 
 // Parses the whole file behind fd, from its first byte whatever its position. The descriptor is
 // outside input: nothing outside it is ever read, and its size, nesting and entity expansion are
@@ -45,6 +42,3 @@ std::int32_t AttributeAsInteger(const DescriptorDocument& document, NodeRef node
                                 std::string_view name);
 
 }  // namespace quib
-
-// The tree itself: see descriptor_document.h.
-#include "formats/descriptor_document.h"
