@@ -12,14 +12,12 @@
 
 #include "cli/command_line.h"
 #include "cli/run_request.h"
-#include "conversion/batch_memory.h"
-#include "conversion/file_size_limit.h"
+#include "conversion/process_setup.h"
 
 int main(int argc, char** argv) {
   // Descriptor numbers are read the way the user's locale writes them.
   std::setlocale(LC_ALL, "");
-  quib::KeepFreedMemoryForNextFile();
-  quib::TreatFileSizeLimitAsWriteError();
+  quib::PrepareProcessForConversions();
 
   const quibconv::ParsedCommandLine parsed = quibconv::ParseCommandLine(argc, argv);
   if (!parsed.request) return parsed.exit_status;

@@ -1,6 +1,8 @@
-#include "conversion/batch_memory.h"
+#include "conversion/process_setup.h"
 
 #include <malloc.h>
+
+#include <csignal>
 
 namespace quib {
 
@@ -13,7 +15,8 @@ constexpr int kKeptBytes = 64 * 1024 * 1024;
 constexpr int kLargestHeapBlock = 32 * 1024 * 1024;
 }  // namespace
 
-void KeepFreedMemoryForNextFile() {
+void PrepareProcessForConversions() {
+  std::signal(SIGXFSZ, SIG_IGN);
   mallopt(M_TRIM_THRESHOLD, kKeptBytes);
   mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
 }
