@@ -16,8 +16,7 @@ namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
 }
 
-InputFile::InputFile(const std::filesystem::path& path)
-    : path_(path), buffer_(new unsigned char[kBufferSize]) {
+InputFile::InputFile(const std::filesystem::path& path) : buffer_(new unsigned char[kBufferSize]) {
   // Without O_NONBLOCK, opening a pipe waits for a writer that may never come; what is not a
   // regular file is refused before a byte is read, as a pipe or a device can block or never end.
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

@@ -32,7 +32,6 @@ class InputFile {
   std::uint64_t Size() const;
 
   int Descriptor() const { return fd_; }
-  const std::filesystem::path& Path() const { return path_; }
 
   // For the payload copy: up to max bytes already read ahead, consumed by this call.
   std::span<const unsigned char> TakeBuffered(std::size_t max);
@@ -42,7 +41,6 @@ class InputFile {
   void SkipUnbuffered(std::uint64_t count) { file_offset_ += count; }
 
  private:
-  std::filesystem::path path_;
   int fd_ = -1;
   std::unique_ptr<unsigned char[]> buffer_;
   std::size_t begin_ = 0;

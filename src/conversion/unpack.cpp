@@ -37,41 +37,59 @@ void WriteElement(DescriptorWriter& xml, std::string_view name, const Record& re
   xml.EndElement();
 }
 
+// One list of the descriptor, and how its records are read from the container.
+template <class Record, std::size_t N>
+struct RecordList {
+  const char* list_name;   // "chars"
+  const char* entry_name;  // "char"
+  std::int32_t count;
+  const std::array<DescriptorField<Record>, N>& fields;
+  const char* cut_short;  // the message when the container ends inside the list
+};
+
+// The descriptor's text, handed to its file in pieces as it grows.
+struct DescriptorOutput {
+  DescriptorWriter xml;
+  OutputFile& file;
+};
+
 // Writes one list element with an entry per record, reading the records from the container.
 template <class Record, std::size_t N>
-void WriteList(DescriptorWriter& xml, OutputFile& out, ContainerReader& reader,
-               const char* list_name, const char* entry_name, std::int32_t count,
-               const std::array<DescriptorField<Record>, N>& fields, const char* cut_short) {
-  xml.StartElement(list_name);
+void WriteList(DescriptorOutput& out, ContainerReader& reader, const RecordList<Record, N>& list) {
+  DescriptorWriter& xml = out.xml;
+  xml.StartElement(list.list_name);
   std::array<std::string_view, N> attributes;
-  for (std::size_t i = 0; i < N; ++i) attributes[i] = fields[i].attribute;
-  const ElementLayout entry(xml.NextLevel(), entry_name, attributes);
+  for (std::size_t i = 0; i < N; ++i) attributes[i] = list.fields[i].attribute;
+  const ElementLayout entry(xml.NextLevel(), list.entry_name, attributes);
   std::array<std::int32_t, N> values;
-  reader.ReadEach<Record>(count, cut_short, [&](const Record& record) {
-    for (std::size_t f = 0; f < N; ++f) values[f] = record.*fields[f].field;
+  reader.ReadEach<Record>(list.count, list.cut_short, [&](const Record& record) {
+    for (std::size_t f = 0; f < N; ++f) values[f] = record.*list.fields[f].field;
     xml.Element(entry, values);
-    if (xml.Text().size() >= kTextFlushSize) xml.FlushTo(out);
+    if (xml.Text().size() >= kTextFlushSize) xml.FlushTo(out.file);
   });
   xml.EndElement();
 }
 
 // The second pass: the descriptor, with the glyphs and kerning pairs read again as it goes.
-void WriteDescriptor(const ContainerLayout& layout, ContainerReader& reader, OutputFile& out) {
-  DescriptorWriter xml;
+void WriteDescriptor(const ContainerLayout& layout, ContainerReader& reader, OutputFile& file) {
+  DescriptorOutput out{DescriptorWriter(), file};
+  DescriptorWriter& xml = out.xml;
   xml.Reserve(kTextFlushSize + kTextFlushSize / 4);  // a flush's worth and the element that ends it
   xml.StartElement("font");
   xml.Attribute(kFontHeaderField.attribute, layout.header.*kFontHeaderField.field);
   WriteAttributes(xml, layout.size, kFontSizeFields);
 
   reader.File().Seek(layout.glyphs_offset);
-  WriteList(xml, out, reader, "chars", "char", layout.glyphs.charCount, kGlyphFields, kInvalidNrek);
+  WriteList(out, reader,
+            RecordList{"chars", "char", layout.glyphs.charCount, kGlyphFields, kInvalidNrek});
   reader.File().Seek(layout.kernings_offset);
-  WriteList(xml, out, reader, "kernings", "kern", layout.kernings.kerningCount, kKerningFields,
-            kInvalidSddq);
+  WriteList(
+      out, reader,
+      RecordList{"kernings", "kern", layout.kernings.kerningCount, kKerningFields, kInvalidSddq});
 
   WriteElement(xml, "dds", layout.texture, kTextureFields);
   xml.EndElement();  // font
-  xml.FlushTo(out);
+  xml.FlushTo(file);
 }
 
 void Unpack(const std::filesystem::path& FileName, const std::filesystem::path& descriptor_path,
