@@ -8,11 +8,93 @@
 // unless --keep-going. Exit status: 0 when every file converted, 1 when one failed, 2 for a usage
 // error.
 
-#include <clocale>
+#include <unistd.h>
 
+#include <clocale>
+#include <iostream>
+
+#include "cli/batch.h"
 #include "cli/command_line.h"
-#include "cli/run_request.h"
+#include "cli/info_output.h"
+#include "cli/input_collection.h"
+#include "cli/output_plan.h"
+#include "conversion/container_info.h"
+#include "conversion/pack.h"
 #include "conversion/process_setup.h"
+#include "conversion/unpack.h"
+#include "errors/errors.h"
+
+namespace quibconv {
+
+namespace {
+
+using std::filesystem::path;
+
+int RunInfo(const Request& request, const std::vector<path>& files) {
+  const auto printer = request.json ? MakeJsonPrinter(std::cout) : MakeTextPrinter(std::cout);
+  const BatchOptions options{
+      .keep_going = request.keep_going, .quiet = request.quiet, .progress = false, .done = "read"};
+  const int status = RunBatch(
+      files,
+      [&](const path& file) { printer->Container(file.native(), quib::ReadContainerInfo(file)); },
+      options,
+      [&](const path& file, const std::string& message) {
+        printer->Failure(file.native(), message);
+      });
+  printer->Finish();
+  // Values that never arrived (a full disk, a closed pipe) must not pass for a success.
+  if (!std::cout.flush()) {
+    std::cerr << "quibconv: standard output: " << quib::DisplayText(quib::kStreamWriteError)
+              << '\n';
+    return kExitFailed;
+  }
+  return status;
+}
+
+int RunConversion(const Request& request, const std::vector<path>& files) {
+  const bool unpack = request.command == Command::kUnpack;
+  FileAction convert;
+  if (request.output_folder) {
+    const path folder = *request.output_folder;
+    convert = unpack ? FileAction([folder](const path& file) { quib::UnpackFile(file, folder); })
+                     : FileAction([folder](const path& file) { quib::PackFile(file, folder); });
+  } else {
+    convert = unpack ? FileAction([](const path& file) { quib::UnpackFile(file); })
+                     : FileAction([](const path& file) { quib::PackFile(file); });
+  }
+  // Progress is for someone watching a longer batch, never for a log or a pipe.
+  const bool progress = !request.quiet && files.size() > 1 && ::isatty(STDERR_FILENO) == 1;
+  return RunBatch(files, convert,
+                  {.keep_going = request.keep_going,
+                   .quiet = request.quiet,
+                   .progress = progress,
+                   .done = "converted"});
+}
+
+// Collects the request's files, checks where their outputs go, and runs the batch. Returns the
+// exit status.
+int RunRequest(const Request& request) {
+  const char* extension = request.command == Command::kPack ? ".dds" : ".quib";
+  std::vector<path> files;
+  try {
+    files = CollectInputs(request.arguments, request.recursive, extension);
+    if (request.command != Command::kInfo) {
+      CheckOutputPlan(files, request.output_folder,
+                      request.command == Command::kPack ? ".quib" : ".xml");
+    }
+  } catch (const UsageError& error) {
+    return ReportUsageError(error.what());
+  } catch (const FolderListingError& error) {
+    std::cerr << "quibconv: " << error.folder.native() << ": " << quib::DisplayText(error.message)
+              << '\n';
+    return kExitFailed;
+  }
+  return request.command == Command::kInfo ? RunInfo(request, files)
+                                           : RunConversion(request, files);
+}
+
+}  // namespace
+}  // namespace quibconv
 
 int main(int argc, char** argv) {
   // Descriptor numbers are read the way the user's locale writes them.
