@@ -1,8 +1,6 @@
 #include "conversion/pack.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -137,29 +135,10 @@ TEST_F(PackTest, ADescriptorOfManyNodesPacksInLittleMemory) {
     xml << "</chars></font>";
   }
   WriteFile(Dds(), std::string(128, 'h'));
-  int channel[2];
-  ASSERT_EQ(::pipe(channel), 0);
   const long before_kb = ResidentKb();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(channel[0]);
-    const std::string message = test::FailureMessageOf([&] { PackFile(Dds()); });
-    const bool written =
-        ::write(channel[1], message.data(), message.size()) == static_cast<ssize_t>(message.size());
-    ::_exit(written ? 0 : 1);
-  }
-  ::close(channel[1]);
-  std::string message;
-  char chunk[256];
-  for (ssize_t got; (got = ::read(channel[0], chunk, sizeof chunk)) > 0;) {
-    message.append(chunk, static_cast<std::size_t>(got));
-  }
-  ::close(channel[0]);
-  int status = 0;
-  rusage usage{};
-  ::wait4(child, &status, 0, &usage);
-  EXPECT_EQ(message, kNull);
-  EXPECT_LT(usage.ru_maxrss - before_kb, 16 * 1024);
+  const test::ChildResult result = test::RunInChild([&] { PackFile(Dds()); });
+  EXPECT_EQ(result.message, kNull);
+  EXPECT_LT(result.peak_resident_kb - before_kb, 16 * 1024);
 }
 
 TEST_F(PackTest, UnpackingThenPackingGivesTheSameContainer) {

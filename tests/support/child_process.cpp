@@ -20,15 +20,17 @@
 
 namespace quib::test {
 
-std::string RunWithFileSizeLimit(long max_file_size, const std::function<void()>& body) {
+ChildResult RunInChild(const std::function<void()>& body, long max_file_size) {
   int channel[2];
   if (::pipe(channel) != 0) throw std::runtime_error("pipe failed");
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(channel[0]);
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{static_cast<rlim_t>(max_file_size), static_cast<rlim_t>(max_file_size)};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
+    if (max_file_size >= 0) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{static_cast<rlim_t>(max_file_size), static_cast<rlim_t>(max_file_size)};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
     std::string message;
     try {
       body();
@@ -45,9 +47,10 @@ std::string RunWithFileSizeLimit(long max_file_size, const std::function<void()>
     message.append(chunk, got);
   ::close(channel[0]);
   int status = 0;
-  ::waitpid(child, &status, 0);
+  rusage usage{};
+  ::wait4(child, &status, 0, &usage);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("child failed");
-  return message;
+  return {message, usage.ru_maxrss};
 }
 
 namespace {

@@ -9,10 +9,20 @@
 
 namespace quib::test {
 
-// Runs body in a forked child whose files may grow to at most max_file_size bytes (SIGXFSZ is
-// ignored, so writes past it fail with EFBIG as on a full disk). Returns the message of the
-// quib::Exception it raised, or "" when it raised none.
-std::string RunWithFileSizeLimit(long max_file_size, const std::function<void()>& body);
+struct ChildResult {
+  std::string message;        // of the quib::Exception the body raised, "" when none
+  long peak_resident_kb = 0;  // the child's largest resident set, what it inherited included
+};
+
+// Runs body in a forked child, so that what it does to the process (a file-size limit, memory it
+// holds) ends with it. With max_file_size other than -1, the child's files may grow to at most
+// that many bytes (SIGXFSZ is ignored, so writes past it fail with EFBIG as on a full disk).
+ChildResult RunInChild(const std::function<void()>& body, long max_file_size = -1);
+
+// The message of RunInChild(body, max_file_size).
+inline std::string RunWithFileSizeLimit(long max_file_size, const std::function<void()>& body) {
+  return RunInChild(body, max_file_size).message;
+}
 
 struct ProgramResult {
   int status = -1;  // exit status, or -1 when the program did not exit normally
