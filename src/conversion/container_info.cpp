@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "conversion/input_file.h"
+
 namespace quib {
 
 namespace {

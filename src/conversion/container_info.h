@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/container_layout.h"
+#include "formats/container_layout.h"
 
 namespace quib {
 

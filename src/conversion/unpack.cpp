@@ -5,12 +5,12 @@
 #include <string>
 
 #include "conversion/commit_together.h"
-#include "conversion/container_layout.h"
 #include "conversion/input_file.h"
 #include "conversion/output_file.h"
 #include "conversion/sibling_path.h"
 #include "errors/errors.h"
 #include "formats/container.h"
+#include "formats/container_layout.h"
 #include "formats/dds_header.h"
 #include "formats/descriptor_fields.h"
 #include "formats/descriptor_writer.h"
@@ -55,7 +55,8 @@ struct DescriptorOutput {
 
 // Writes one list element with an entry per record, reading the records from the container.
 template <class Record, std::size_t N>
-void WriteList(DescriptorOutput& out, ContainerReader& reader, const RecordList<Record, N>& list) {
+void WriteList(DescriptorOutput& out, ContainerReader<InputFile>& reader,
+               const RecordList<Record, N>& list) {
   DescriptorWriter& xml = out.xml;
   xml.StartElement(list.list_name);
   std::array<std::string_view, N> attributes;
@@ -71,7 +72,8 @@ void WriteList(DescriptorOutput& out, ContainerReader& reader, const RecordList<
 }
 
 // The second pass: the descriptor, with the glyphs and kerning pairs read again as it goes.
-void WriteDescriptor(const ContainerLayout& layout, ContainerReader& reader, OutputFile& file) {
+void WriteDescriptor(const ContainerLayout& layout, ContainerReader<InputFile>& reader,
+                     OutputFile& file) {
   DescriptorOutput out{DescriptorWriter(), file};
   DescriptorWriter& xml = out.xml;
   xml.Reserve(kTextFlushSize + kTextFlushSize / 4);  // a flush's worth and the element that ends it
@@ -79,10 +81,10 @@ void WriteDescriptor(const ContainerLayout& layout, ContainerReader& reader, Out
   xml.Attribute(kFontHeaderField.attribute, layout.header.*kFontHeaderField.field);
   WriteAttributes(xml, layout.size, kFontSizeFields);
 
-  reader.File().Seek(layout.glyphs_offset);
+  reader.Source().Seek(layout.glyphs_offset);
   WriteList(out, reader,
             RecordList{"chars", "char", layout.glyphs.charCount, kGlyphFields, kInvalidNrek});
-  reader.File().Seek(layout.kernings_offset);
+  reader.Source().Seek(layout.kernings_offset);
   WriteList(
       out, reader,
       RecordList{"kernings", "kern", layout.kernings.kerningCount, kKerningFields, kInvalidSddq});

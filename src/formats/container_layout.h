@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "conversion/input_file.h"
 #include "errors/errors.h"
 #include "formats/container.h"
 
@@ -21,9 +20,13 @@ inline constexpr const char* kInvalidSddq = "Error - Invalid SDDQ section";
 // with the message of the check that would come next: the tag check of the record itself while
 // its tag is incomplete, else the tag check of the record after it. No count can make it read
 // past the end of the file.
+//
+// File is whatever holds the container's bytes: it reads (fewer bytes only at the end), tells its
+// Position and Size, and can Seek.
+template <class File>
 class ContainerReader {
  public:
-  explicit ContainerReader(InputFile& file) : file_(file) {}
+  explicit ContainerReader(File& file) : file_(file) {}
 
   // A record that begins with a tag: its tag must match, and the rest must be there.
   template <class Record>
@@ -53,12 +56,20 @@ class ContainerReader {
   }
 
   // Passes over count records of the given size without reading them; they must all be there.
-  void Skip(std::int32_t count, std::size_t record_size, const char* cut_short_message);
+  void Skip(std::int32_t count, std::size_t record_size, const char* cut_short_message) {
+    if (count <= 0) return;
+    const std::uint64_t length = static_cast<std::uint64_t>(count) * record_size;
+    const std::uint64_t size = file_.Size();
+    if (file_.Position() > size || size - file_.Position() < length) {
+      throw Exception(cut_short_message);
+    }
+    file_.Seek(file_.Position() + length);
+  }
 
-  InputFile& File() { return file_; }
+  File& Source() { return file_; }
 
  private:
-  InputFile& file_;
+  File& file_;
 };
 
 // What the first pass learns: every record that is not a glyph or a kerning pair, and where the
@@ -77,6 +88,23 @@ struct ContainerLayout {
 // Checks every tag up to the texture chunk, and that every record is there, before any output
 // exists. Leaves the file at the texture payload. The pcnt tag and ddsChunkOffset are not
 // checked: the records are read one after another.
-ContainerLayout CheckContainer(ContainerReader& reader);
+template <class File>
+ContainerLayout CheckContainer(ContainerReader<File>& reader) {
+  ContainerLayout layout;
+  layout.header = reader.template ReadTagged<FileHeader>(kTagQuib, kInvalidQuib, kInvalidSize);
+  layout.size = reader.template ReadTagged<SizeChunk>(kTagSize, kInvalidSize, kInvalidTncc);
+  layout.glyphs =
+      reader.template ReadTagged<GlyphTableHeader>(kTagCcnt, kInvalidTncc, kInvalidNrek);
+  layout.glyphs_offset = reader.Source().Position();
+  reader.Skip(layout.glyphs.charCount, GlyphRecord::kSize, kInvalidNrek);
+  layout.kernings =
+      reader.template ReadTagged<KerningTableHeader>(kTagKern, kInvalidNrek, kInvalidSddq);
+  layout.kernings_offset = reader.Source().Position();
+  reader.Skip(layout.kernings.kerningCount, KerningRecord::kSize, kInvalidSddq);
+  layout.texture_offset = reader.Source().Position();
+  layout.texture = reader.template ReadTagged<TextureChunk>(kTagQdds, kInvalidSddq, kInvalidSddq);
+  if (layout.texture.ddsDataLength < 0) throw Exception(kInvalidSddq);
+  return layout;
+}
 
 }  // namespace quib
