@@ -3,13 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "conversion/font_records.h"
+#include "conversion/streaming_font_reader.h"
 #include "errors/errors.h"
 #include "scratch_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
-    quib::ReadFontRecords(AsText(data, size));
+    quib::PackedRecordsFromTree(AsText(data, size));
   } catch (const quib::Exception&) {
   }
   return 0;

@@ -11,12 +11,6 @@ namespace {
 
 constexpr const char* kNoFont = "Error - Invalid XML file, it has no font element";
 
-class CountingSink : public RecordSink {
- public:
-  void Write(const unsigned char*, std::size_t count) override { total += count; }
-  std::uint64_t total = 0;
-};
-
 // Reads a record's fields from one node's attributes, in the order they are written.
 template <class Record, std::size_t N>
 void ReadFields(const DescriptorDocument& document, NodeRef node, Record& record,
@@ -71,13 +65,6 @@ FontRecords WriteFontRecords(DescriptorDocument& document, NodeRef font, RecordS
 
   ReadFields(document, GetOrAddChild(document, font, "dds"), records.texture, kTextureFields);
   return records;
-}
-
-std::uint64_t ReadFontRecords(std::string_view descriptor_bytes) {
-  DescriptorDocument document = ParseDescriptor(descriptor_bytes);
-  CountingSink sink;
-  WriteFontRecords(document, FindFont(document), sink);
-  return sink.total;
 }
 
 }  // namespace quib

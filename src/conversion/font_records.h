@@ -42,8 +42,4 @@ NodeRef FindFont(const DescriptorDocument& document);
 // reported and the records before it have already gone to the sink.
 FontRecords WriteFontRecords(DescriptorDocument& document, NodeRef font, RecordSink& sink);
 
-// Parses descriptor bytes and reads every value exactly as packing does, without touching any
-// file; returns the length of the records before the texture chunk. An entry point for fuzzing.
-std::uint64_t ReadFontRecords(std::string_view descriptor_bytes);
-
 }  // namespace quib
