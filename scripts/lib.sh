@@ -57,16 +57,19 @@ quib_check_format() {
 }
 
 # Fails, naming the include, when a file in src/ includes a header of a layer above its own or
-# of another front end. The layers, bottom up: errors, formats, conversion, then the two front
-# ends (cli, ui), which share nothing.
+# of another front end, or when a file outside src/platform includes an operating system's own
+# header. The layers, bottom up: errors and platform (each on its own), formats, conversion, then
+# the two front ends (cli, ui), which share nothing.
 quib_check_layers() {
   cd "$QUIB_ROOT" || return 1
   declare -A allowed=(
     [errors]="errors"
-    [formats]="errors formats"
-    [conversion]="errors formats conversion"
-    [cli]="errors formats conversion cli"
-    [ui]="errors formats conversion ui")
+    [platform]="platform"
+    [formats]="errors platform formats"
+    [conversion]="errors platform formats conversion"
+    [cli]="errors platform formats conversion cli"
+    [ui]="errors platform formats conversion ui")
+  local system_headers='^#include <(unistd|fcntl|malloc|iconv|pthread|strings|dirent|termios|windows|io)\.h>|^#include <(sys|linux)/|^#include <(csignal|signal\.h)>'
   local wrong=() file layer include
   while IFS= read -r file; do
     layer=${file#src/}
@@ -74,9 +77,14 @@ quib_check_layers() {
     while IFS= read -r include; do
       [[ " ${allowed[$layer]:-} " == *" ${include%%/*} "* ]] || wrong+=("$file: $include")
     done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
+    if [ "$layer" != platform ]; then
+      while IFS= read -r include; do
+        wrong+=("$file: $include (the operating system is reached through src/platform)")
+      done < <(grep -E "$system_headers" "$file" || true)
+    fi
   done < <(find src -name '*.cpp' -o -name '*.h' | sort)
   [ ${#wrong[@]} -eq 0 ] && return 0
-  echo "error: includes that run against the layers (errors < formats < conversion < cli, ui):" >&2
+  echo "error: includes that run against the layers (errors, platform < formats < conversion < cli, ui):" >&2
   printf '  %s\n' "${wrong[@]}" >&2
   return 1
 }

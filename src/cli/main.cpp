@@ -8,8 +8,6 @@
 // unless --keep-going. Exit status: 0 when every file converted, 1 when one failed, 2 for a usage
 // error.
 
-#include <unistd.h>
-
 #include <clocale>
 #include <iostream>
 
@@ -20,9 +18,10 @@
 #include "cli/output_plan.h"
 #include "conversion/container_info.h"
 #include "conversion/pack.h"
-#include "conversion/process_setup.h"
 #include "conversion/unpack.h"
 #include "errors/errors.h"
+#include "platform/process_setup.h"
+#include "platform/terminal.h"
 
 namespace quibconv {
 
@@ -63,7 +62,8 @@ int RunConversion(const Request& request, const std::vector<path>& files) {
                      : FileAction([](const path& file) { quib::PackFile(file); });
   }
   // Progress is for someone watching a longer batch, never for a log or a pipe.
-  const bool progress = !request.quiet && files.size() > 1 && ::isatty(STDERR_FILENO) == 1;
+  const bool progress =
+      !request.quiet && files.size() > 1 && quib::platform::StandardErrorIsTerminal();
   return RunBatch(files, convert,
                   {.keep_going = request.keep_going,
                    .quiet = request.quiet,
@@ -99,7 +99,7 @@ int RunRequest(const Request& request) {
 int main(int argc, char** argv) {
   // Descriptor numbers are read the way the user's locale writes them.
   std::setlocale(LC_ALL, "");
-  quib::PrepareProcessForConversions();
+  quib::platform::PrepareProcessForConversions();
 
   const quibconv::ParsedCommandLine parsed = quibconv::ParseCommandLine(argc, argv);
   if (!parsed.request) return parsed.exit_status;

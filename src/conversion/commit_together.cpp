@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "conversion/interrupt_cleanup.h"
+#include "platform/interrupts.h"
 
 namespace quib {
 
@@ -15,7 +15,7 @@ void CommitTogether(std::initializer_list<OutputFile*> outputs) {
     }
   }
 
-  const InterruptsHeld held;
+  const platform::InterruptsHeld held;
   for (OutputFile* output : outputs) output->Stage();
   std::vector<OutputFile*> moved;
   try {

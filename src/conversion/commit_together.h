@@ -13,8 +13,9 @@ namespace quib {
 // output replaces) before the first one moves, so a later move fails only when the system itself
 // refuses it. Each output but the last keeps the file it replaces until all have moved; if a
 // later move fails, the earlier outputs are moved back and their old files take their places
-// again, as they were, and the later failure is thrown. SIGINT, SIGTERM and SIGHUP are held back
-// meanwhile, so an interruption ends the process either before the first move or after the last.
+// again, as they were, and the later failure is thrown. Interruptions are held back meanwhile
+// (platform::InterruptsHeld), so one ends the process either before the first move or after the
+// last.
 // (A file system with neither the exchange nor hard links cannot keep an earlier old file; there
 // the checks before the first move are what protects it.)
 void CommitTogether(std::initializer_list<OutputFile*> outputs);

@@ -1,11 +1,6 @@
 #include "conversion/input_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "errors/errors.h"
@@ -17,38 +12,10 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 }
 
 InputFile::InputFile(const std::filesystem::path& path) : buffer_(new unsigned char[kBufferSize]) {
-  // Without O_NONBLOCK, opening a pipe waits for a writer that may never come; what is not a
-  // regular file is refused before a byte is read, as a pipe or a device can block or never end.
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd_ < 0) {
-    const int error = errno;
-    struct stat info {};
-    // A socket cannot be opened at all (ENXIO); say what it is rather than "No such device".
-    if (error == ENXIO && ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) {
-      throw EFOpenError(CannotOpenMessage(path.string(), kNotARegularFile));
-    }
-    throw EFOpenError(CannotOpenMessage(path.string(), error));
-  }
-  struct stat info {};
-  const char* refusal = nullptr;
-  int error = 0;
-  if (::fstat(fd_, &info) != 0) {
-    error = errno;
-  } else if (S_ISDIR(info.st_mode)) {
-    error = EISDIR;
-  } else if (!S_ISREG(info.st_mode)) {
-    refusal = kNotARegularFile;
-  } else if (::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK) != 0) {
-    error = errno;
-  }
-  if (error != 0 || refusal != nullptr) {
-    ::close(fd_);
-    throw EFOpenError(refusal ? CannotOpenMessage(path.string(), refusal)
-                              : CannotOpenMessage(path.string(), error));
-  }
+  std::error_code error;
+  file_ = platform::ReadableFile::Open(path, error);
+  if (error) throw EFOpenError(CannotOpenMessage(path.string(), error));
 }
-
-InputFile::~InputFile() { ::close(fd_); }
 
 std::size_t InputFile::Read(void* data, std::size_t count) {
   auto* out = static_cast<unsigned char*>(data);
@@ -59,19 +26,17 @@ std::size_t InputFile::Read(void* data, std::size_t count) {
       const bool direct = count - done >= kBufferSize;
       unsigned char* target = direct ? out + done : buffer_.get();
       const std::size_t want = direct ? count - done : kBufferSize;
-      const ssize_t got = ::pread(fd_, target, want, static_cast<off_t>(file_offset_));
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        throw EReadError(kStreamReadError);
-      }
+      std::error_code error;
+      const std::size_t got = file_.ReadAt(file_offset_, target, want, error);
+      if (error) throw EReadError(kStreamReadError);
       if (got == 0) break;
-      file_offset_ += static_cast<std::uint64_t>(got);
+      file_offset_ += got;
       if (direct) {
-        done += static_cast<std::size_t>(got);
+        done += got;
         continue;
       }
       begin_ = 0;
-      end_ = static_cast<std::size_t>(got);
+      end_ = got;
     }
     const std::size_t take = std::min(count - done, end_ - begin_);
     std::memcpy(out + done, buffer_.get() + begin_, take);
@@ -93,9 +58,10 @@ void InputFile::Seek(std::uint64_t offset) {
 }
 
 std::uint64_t InputFile::Size() const {
-  struct stat info {};
-  if (::fstat(fd_, &info) != 0) throw EReadError(kStreamReadError);
-  return static_cast<std::uint64_t>(info.st_size);
+  std::error_code error;
+  const std::uint64_t size = file_.Size(error);
+  if (error) throw EReadError(kStreamReadError);
+  return size;
 }
 
 std::span<const unsigned char> InputFile::TakeBuffered(std::size_t max) {

@@ -4,34 +4,47 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
+
+#include "formats/descriptor_source.h"
+#include "platform/readable_file.h"
 
 namespace quib {
 
 // An input of a conversion, opened read-only and never changed. Reads are buffered, so the
 // small records of a container cost no system call each; the payload copy (OutputFile::CopyFrom)
-// takes what is buffered and then hands the rest to the kernel.
-class InputFile {
+// takes what is buffered and then hands the rest to the system. As a descriptor's source it is
+// read from where it stands, and rewound to its first byte.
+class InputFile : public DescriptorSource {
  public:
   // Throws EFOpenError naming the path when the file cannot be opened or is not a regular file
   // (a folder, a pipe, a device, a socket).
   explicit InputFile(const std::filesystem::path& path);
-  ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
   // Reads up to count bytes; fewer only at the end of the file. Throws EReadError on an I/O error.
   std::size_t Read(void* data, std::size_t count);
+  std::size_t Read(char* buffer, std::size_t size) override {
+    return Read(static_cast<void*>(buffer), size);
+  }
 
   // Goes on reading from this offset.
   void Seek(std::uint64_t offset);
 
   // Bytes consumed so far, counted from the start of the file.
   std::uint64_t Position() const { return file_offset_ - (end_ - begin_); }
-  // The file's length now.
+  // The file's length now. Throws EReadError.
   std::uint64_t Size() const;
 
-  int Descriptor() const { return fd_; }
+  std::optional<std::uint64_t> KnownSize() const override { return Size(); }
+  bool Rewind() override {
+    Seek(0);
+    return true;
+  }
+
+  const platform::ReadableFile& File() const { return file_; }
 
   // For the payload copy: up to max bytes already read ahead, consumed by this call.
   std::span<const unsigned char> TakeBuffered(std::size_t max);
@@ -41,7 +54,7 @@ class InputFile {
   void SkipUnbuffered(std::uint64_t count) { file_offset_ += count; }
 
  private:
-  int fd_ = -1;
+  platform::ReadableFile file_;
   std::unique_ptr<unsigned char[]> buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;

@@ -1,27 +1,26 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
-#include <string>
-#include <utility>
 #include <vector>
+
+#include "platform/readable_file.h"
+#include "platform/replacement_file.h"
 
 namespace quib {
 
 class InputFile;
 class OutputFile;
-class TemporaryFile;
 
 // Puts outputs in place as one: when any of them fails, none is changed. See commit_together.h.
 void CommitTogether(std::initializer_list<OutputFile*> outputs);
 
-// An output of a conversion, written so that nothing is lost: the bytes go to a temporary file in
-// the target's folder (see TemporaryFile), which replaces the target only when Commit() is called.
+// An output of a conversion, written so that nothing is lost: the bytes go to a file of their own
+// in the target's folder (see platform::ReplacementFile), which replaces the target only when
+// Commit() is called.
 // Until then, and after any failure, the target is exactly as it was, and no file is left behind.
 // A replaced target keeps its permission bits (and its owner, where the process may set it); a
 // target that is a symbolic link is replaced at the file the link points to.
@@ -65,32 +64,23 @@ class OutputFile {
   // Throws EFCreateError when this would replace the same file as an earlier output (through a
   // link), which would leave one of them lost.
   void CheckDistinctFrom(const OutputFile& earlier) const;
-  // Gives the file its hidden name where it needs one to take the target's place.
+  // Throw EFCreateError, or EWriteError for bytes the system lost late (see ReplacementFile).
   void Stage();
-  // Puts the file in place; with keep_old, so that PutOldBack() can undo it.
   void MoveIntoPlace(bool keep_old);
-  void PutOldBack() noexcept;
-  // Removes what was kept of the replaced file.
-  void DropOld() noexcept;
+  void PutOldBack() noexcept { file_.PutOldBack(); }
+  void DropOld() noexcept { file_.DropOld(); }
 
   void Flush();
   void WriteDirect(const unsigned char* data, std::size_t count);
-  bool CopyInKernel(InputFile& source, std::uint64_t& remaining);
+  bool CopyInSystem(InputFile& source, std::uint64_t& remaining);
   void CopyThroughBuffer(InputFile& source, std::uint64_t& remaining);
-  [[noreturn]] void FailToCreate(int error_number) const;
-
-  // How the file took the target's place, which says how to undo it.
-  enum class Placement { kNone, kNew, kReplaced, kExchanged, kBesideOld };
+  [[noreturn]] void FailToCreate(const std::error_code& reason) const;
+  void ThrowCommitFailure(const platform::CommitFailure& failure) const;
 
   std::filesystem::path target_;  // as given, for messages
-  std::string final_name_;        // of the file that is replaced, links resolved, in folder_
-  int folder_ = -1;               // the folder of that file
-  std::vector<std::pair<dev_t, ino_t>> inputs_;
-  std::unique_ptr<TemporaryFile> temp_;
-  bool replaces_existing_ = false;
+  platform::ReplacementFile file_;
+  std::vector<platform::FileIdentity> inputs_;
   bool finished_ = false;
-  Placement placement_ = Placement::kNone;
-  std::string old_name_;  // kBesideOld: a hidden link that keeps the replaced file
   std::unique_ptr<unsigned char[]> buffer_;
   std::size_t buffered_ = 0;
   std::uint64_t written_ = 0;

@@ -11,7 +11,6 @@
 #include "conversion/streaming_font_reader.h"
 #include "errors/errors.h"
 #include "formats/dds_header.h"
-#include "formats/descriptor_source.h"
 
 namespace quib {
 
@@ -39,8 +38,7 @@ void Pack(const std::filesystem::path& FileName, const std::filesystem::path& co
   InputFile descriptor_file(SiblingPath(FileName, ".xml"));
   // The descriptor is read as it is parsed, keeping only what the container takes from it.
   StreamingFontReader font;
-  FileDescriptorSource descriptor_bytes(descriptor_file.Descriptor());
-  font.Read(descriptor_bytes);
+  font.Read(descriptor_file);
   OutputFile container(container_path, {&texture, &descriptor_file});
 
   if (!font.HasFont()) ThrowNoFont();

@@ -1,23 +1,13 @@
 #include "errors/errors.h"
 
-#include <cstring>
-
 namespace quib {
 
-std::string CannotOpenMessage(const std::string& path, int error_number) {
-  return CannotOpenMessage(path, std::strerror(error_number));
+std::string CannotOpenMessage(const std::string& path, const std::error_code& reason) {
+  return "Cannot open file \"" + path + "\". " + reason.message();
 }
 
-std::string CannotCreateMessage(const std::string& path, int error_number) {
-  return CannotCreateMessage(path, std::strerror(error_number));
-}
-
-std::string CannotOpenMessage(const std::string& path, const char* reason) {
-  return "Cannot open file \"" + path + "\". " + reason;
-}
-
-std::string CannotCreateMessage(const std::string& path, const char* reason) {
-  return "Cannot create file \"" + path + "\". " + reason;
+std::string CannotCreateMessage(const std::string& path, const std::error_code& reason) {
+  return "Cannot create file \"" + path + "\". " + reason.message();
 }
 
 std::string DisplayText(const std::string& message) {

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string>
+#include <system_error>
 
 namespace quib {
 
@@ -46,15 +47,10 @@ class EVariantOverflowError : public Exception {
   using Exception::Exception;
 };
 
-// The messages of the file layer, with the path and the operating system's own description.
-std::string CannotOpenMessage(const std::string& path, int error_number);
-std::string CannotCreateMessage(const std::string& path, int error_number);
-// The same with a reason of the converter's own.
-std::string CannotOpenMessage(const std::string& path, const char* reason);
-std::string CannotCreateMessage(const std::string& path, const char* reason);
-// The reason for a pipe, a device or a socket where a file is read or written: reading one could
-// block or never end, and replacing one would put a file in its place.
-inline constexpr const char* kNotARegularFile = "Not a regular file";
+// The messages of the file layer: the path, and the reason in the operating system's words (or
+// the file layer's own, such as "Not a regular file").
+std::string CannotOpenMessage(const std::string& path, const std::error_code& reason);
+std::string CannotCreateMessage(const std::string& path, const std::error_code& reason);
 inline constexpr const char* kStreamReadError = "Stream read error";
 inline constexpr const char* kStreamWriteError = "Stream write error";
 

@@ -3,7 +3,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "formats/huge_pages.h"
+#include "platform/huge_pages.h"
 
 namespace quib {
 
@@ -28,10 +28,10 @@ void DescriptorDocument::Reserve(std::size_t document_size) {
   children_.reserve(document_size / 32);
   attributes_.reserve(document_size / 8);
   attribute_texts_.reserve(document_size / 3);
-  AdviseHugePages(nodes_.data(), nodes_.capacity() * sizeof(Node));
-  AdviseHugePages(children_.data(), children_.capacity() * sizeof(NodeRef));
-  AdviseHugePages(attributes_.data(), attributes_.capacity() * sizeof(Attr));
-  AdviseHugePages(attribute_texts_.data(), attribute_texts_.capacity());
+  platform::AdviseHugePages(nodes_.data(), nodes_.capacity() * sizeof(Node));
+  platform::AdviseHugePages(children_.data(), children_.capacity() * sizeof(NodeRef));
+  platform::AdviseHugePages(attributes_.data(), attributes_.capacity() * sizeof(Attr));
+  platform::AdviseHugePages(attribute_texts_.data(), attribute_texts_.capacity());
 }
 
 std::string_view DescriptorDocument::LocalName(NodeRef node) const {

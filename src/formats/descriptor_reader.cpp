@@ -28,8 +28,8 @@ bool IsNamed(NodeKind kind) {
 
 }  // namespace
 
-DescriptorDocument LoadDescriptor(int fd) {
-  FileDescriptorSource source(fd);
+DescriptorDocument LoadDescriptor(DescriptorSource& source) {
+  source.Rewind();
   return BuildTree(source);
 }
 

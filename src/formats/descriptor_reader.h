@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "formats/descriptor_document.h"
+#include "formats/descriptor_source.h"
 
 // Reading the font descriptor NAME.xml, the way packing reads it: the file becomes a tree of
 // nodes, elements are found by name, and attribute texts become signed 32-bit integers. The rules
@@ -13,11 +14,11 @@
 // ignored) and strict about values (every entry must carry every attribute, and each must convert).
 namespace quib {
 
-// Parses the whole file behind fd, from its first byte whatever its position. The descriptor is
-// outside input: nothing outside it is ever read, and its size, nesting and entity expansion are
-// bounded. Throws EDOMParseError (reason, CR LF, "Line: N", CR LF, the start of the offending
-// line).
-DescriptorDocument LoadDescriptor(int fd);
+// Parses the whole descriptor, from its first byte wherever the source stands (a source that
+// cannot be rewound is read from where it stands). The descriptor is outside input: nothing
+// outside it is ever read, and its size, nesting and entity expansion are bounded. Throws
+// EDOMParseError (reason, CR LF, "Line: N", CR LF, the start of the offending line).
+DescriptorDocument LoadDescriptor(DescriptorSource& source);
 // The same, on bytes already in memory.
 DescriptorDocument ParseDescriptor(std::string_view bytes);
 

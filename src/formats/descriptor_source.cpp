@@ -1,13 +1,7 @@
 #include "formats/descriptor_source.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-
-#include "errors/errors.h"
 
 namespace quib {
 
@@ -20,39 +14,6 @@ std::size_t MemoryDescriptorSource::Read(char* buffer, std::size_t size) {
 
 bool MemoryDescriptorSource::Rewind() {
   at_ = 0;
-  return true;
-}
-
-FileDescriptorSource::FileDescriptorSource(int fd) : fd_(fd) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) throw EReadError(kStreamReadError);
-  if (S_ISREG(info.st_mode)) known_size_ = static_cast<std::uint64_t>(info.st_size);
-}
-
-std::size_t FileDescriptorSource::Read(char* buffer, std::size_t size) {
-  std::size_t filled = 0;
-  while (filled < size) {
-    const ssize_t got =
-        seekable_ ? ::pread(fd_, buffer + filled, size - filled, static_cast<off_t>(offset_))
-                  : ::read(fd_, buffer + filled, size - filled);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      if (errno == ESPIPE && seekable_ && offset_ == 0) {  // a pipe: read what it delivers
-        seekable_ = false;
-        continue;
-      }
-      throw EReadError(kStreamReadError);
-    }
-    if (got == 0) break;
-    filled += static_cast<std::size_t>(got);
-    offset_ += static_cast<std::uint64_t>(got);
-  }
-  return filled;
-}
-
-bool FileDescriptorSource::Rewind() {
-  if (!seekable_) return false;
-  offset_ = 0;
   return true;
 }
 

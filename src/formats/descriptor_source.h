@@ -35,21 +35,4 @@ class MemoryDescriptorSource : public DescriptorSource {
   std::size_t at_ = 0;
 };
 
-// The file behind an open descriptor, from its first byte whatever the descriptor's position,
-// which it does not move. A pipe is read from where it stands, once.
-class FileDescriptorSource : public DescriptorSource {
- public:
-  // Throws EReadError when the file cannot be examined.
-  explicit FileDescriptorSource(int fd);
-  std::size_t Read(char* buffer, std::size_t size) override;
-  std::optional<std::uint64_t> KnownSize() const override { return known_size_; }
-  bool Rewind() override;
-
- private:
-  int fd_;
-  std::optional<std::uint64_t> known_size_;
-  bool seekable_ = true;
-  std::uint64_t offset_ = 0;
-};
-
 }  // namespace quib

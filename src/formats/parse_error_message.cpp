@@ -1,12 +1,10 @@
 #include "formats/parse_error_message.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "formats/ascii.h"
 #include "formats/utf8.h"
+#include "platform/utf8_decoder.h"
 
 namespace quib {
 
@@ -20,60 +18,13 @@ bool IsUtf8(const std::string& encoding) {
          EqualIgnoringAsciiCase(encoding, "UTF8");
 }
 
-// Turns the document's bytes into UTF-8 piece by piece; unknown encodings give the bytes as they
-// are. It stops for good at the first byte that does not decode.
-class Utf8Decoder {
- public:
-  explicit Utf8Decoder(const std::string& encoding) {
-    if (!IsUtf8(encoding)) converter_ = ::iconv_open("UTF-8", encoding.c_str());
-  }
-  ~Utf8Decoder() {
-    if (Converting()) ::iconv_close(converter_);
-  }
-  Utf8Decoder(const Utf8Decoder&) = delete;
-  Utf8Decoder& operator=(const Utf8Decoder&) = delete;
-
-  bool Stopped() const { return stopped_; }
-
-  // Appends the decoded text of bytes to text; a character cut at the end of bytes waits for
-  // the next piece, or for Finish.
-  void Decode(std::string_view bytes, std::string& text) {
-    if (stopped_) return;
-    if (!Converting()) {
-      text.append(bytes);
-      return;
-    }
-    carried_.append(bytes);
-    char* in = carried_.data();
-    std::size_t in_left = carried_.size();
-    char chunk[16 * 1024];
-    while (in_left > 0) {
-      char* out = chunk;
-      std::size_t out_left = sizeof chunk;
-      const std::size_t result = ::iconv(converter_, &in, &in_left, &out, &out_left);
-      text.append(chunk, static_cast<std::size_t>(out - chunk));
-      if (result != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
-      if (errno != EINVAL) stopped_ = true;  // undecodable
-      break;
-    }
-    carried_.erase(0, carried_.size() - in_left);
-  }
-
- private:
-  bool Converting() const { return converter_ != reinterpret_cast<iconv_t>(-1); }
-
-  iconv_t converter_ = reinterpret_cast<iconv_t>(-1);
-  std::string carried_;  // bytes of a character not yet complete
-  bool stopped_ = false;
-};
-
 // Line `line` of the document (the first for 0 or less), decoded to UTF-8 and read again from
 // the source, as far as an excerpt can need: to its line break, or a few characters' worth more
 // than the excerpt takes. Earlier lines are decoded and dropped, so no line is held whole.
 std::string LineFromSource(DescriptorSource& document, const std::string& encoding, int line) {
   if (!document.Rewind()) return "";
   constexpr std::size_t kEnough = 4 * kExcerptCharacters + 16;
-  Utf8Decoder decoder(encoding);
+  platform::Utf8Decoder decoder(IsUtf8(encoding) ? std::string() : encoding);
   int line_feeds_to_skip = std::max(line, 1) - 1;
   // Line 1 keeps the document's start, byte-order mark included, as LineExcerpt expects it.
   std::string kept;

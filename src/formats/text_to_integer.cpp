@@ -1,7 +1,5 @@
 #include "formats/text_to_integer.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <charconv>
 #include <clocale>
@@ -99,14 +97,9 @@ bool RoundsUp(std::string_view fraction, bool integer_is_odd) {
   return integer_is_odd;
 }
 
-bool EqualsIgnoringCase(std::string_view text, const char* word) {
-  const std::string copy(text);  // strcasecmp wants terminated strings
-  return ::strncasecmp(copy.c_str(), word, copy.size() + 1) == 0;
-}
-
 std::optional<bool> ReadTruthWord(std::string_view text) {
-  if (EqualsIgnoringCase(text, "True")) return true;
-  if (EqualsIgnoringCase(text, "False")) return false;
+  if (EqualIgnoringAsciiCase(text, "True")) return true;
+  if (EqualIgnoringAsciiCase(text, "False")) return false;
   return std::nullopt;
 }
 

@@ -1,13 +1,13 @@
 // quib-converter: the window. Command-line arguments are not used; the program keeps no settings.
 
-#include "conversion/process_setup.h"
+#include "platform/process_setup.h"
 #include "ui/application.h"
 #include "ui/ufrmMain.h"
 
 int main(int argc, char** argv) {
   // QApplication also takes the user's locale, which descriptor numbers are read in.
   quib::ui::Application application(argc, argv);
-  quib::PrepareProcessForConversions();
+  quib::platform::PrepareProcessForConversions();
   quib::ui::TForm1 Form1;
   Form1.show();
   return application.exec();

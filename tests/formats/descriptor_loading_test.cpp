@@ -1,10 +1,10 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "conversion/input_file.h"
 #include "errors/errors.h"
 #include "formats/descriptor_reader.h"
 #include "support/temp_folder.h"
@@ -140,11 +140,10 @@ TEST(DescriptorLoading, LoadsTheWholeFileWhateverThePosition) {
   TempFolder folder;
   const auto path = folder / "font.xml";
   WriteFile(path, "<?xml version=\"1.0\" encoding=\"Windows-1250\"?>\r\n" + std::string(kBody));
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  ASSERT_GE(fd, 0);
-  ::lseek(fd, 0, SEEK_END);
-  const DescriptorDocument document = LoadDescriptor(fd);
-  ::close(fd);
+  InputFile file(path);
+  char skipped[16];
+  ASSERT_EQ(file.Read(skipped, sizeof skipped), sizeof skipped);
+  const DescriptorDocument document = LoadDescriptor(file);
   EXPECT_EQ(FontValues(document), (std::vector<std::int32_t>{-7, 65, 66}));
 }
 
@@ -163,10 +162,9 @@ TEST(DescriptorLoading, AParseErrorFarIntoTheFileQuotesItsLine) {
       for (int i = 0; i < 20000; ++i) body += "<a x=\"\xC3\xA9\"/>\n";
     }
     WriteFile(path, declaration + "<font>\n" + body + "<b x=\"\xC3\xA9\xE9\" <\n</font>\n");
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
+    InputFile file(path);
     try {
-      LoadDescriptor(fd);
+      LoadDescriptor(file);
       ADD_FAILURE() << "no error";
     } catch (const EDOMParseError& error) {
       const std::string& message = error.Message();
@@ -175,7 +173,6 @@ TEST(DescriptorLoading, AParseErrorFarIntoTheFileQuotesItsLine) {
                 std::string::npos)
           << message;
     }
-    ::close(fd);
   }
 }
 
@@ -183,17 +180,15 @@ TEST(DescriptorLoading, AFileLargerThanTheParserTakesIsRefusedUnread) {
   TempFolder folder;
   const auto path = folder / "huge.xml";
   WriteFile(path, "<font/>");
-  const int fd = ::open(path.c_str(), O_RDWR);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(::ftruncate(fd, off_t{1} << 31), 0);  // sparse: costs no disk space
+  std::filesystem::resize_file(path, std::uintmax_t{1} << 31);  // sparse: costs no disk space
+  InputFile file(path);
   try {
-    LoadDescriptor(fd);
+    LoadDescriptor(file);
     ADD_FAILURE() << "no error";
   } catch (const EDOMParseError& error) {
     EXPECT_EQ(error.Message(),
               "The descriptor is too large to parse: 2147483648 bytes, at most 2147483647");
   }
-  ::close(fd);
 }
 
 }  // namespace

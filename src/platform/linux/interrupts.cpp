@@ -1,4 +1,4 @@
-#include "conversion/interrupt_cleanup.h"
+#include "platform/linux/interrupts.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -6,11 +6,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstring>
 #include <iterator>
 #include <mutex>
 
-namespace quib {
+namespace quib::platform {
 
 namespace {
 
@@ -90,20 +91,24 @@ RemovedOnInterrupt::~RemovedOnInterrupt() {
   if (slot_ >= 0) slots[slot_].state.store(kFree);
 }
 
-InterruptsHeld::InterruptsHeld() {
+struct InterruptsHeld::Saved {
+  sigset_t mask;
+};
+
+InterruptsHeld::InterruptsHeld() : saved_(new Saved) {
   InstallHandlerOnce();
   holders.fetch_add(1);
   sigset_t held;
   ::sigemptyset(&held);
   for (int signal : kSignals) ::sigaddset(&held, signal);
-  ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+  ::pthread_sigmask(SIG_BLOCK, &held, &saved_->mask);
 }
 
 InterruptsHeld::~InterruptsHeld() {
-  ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);  // a blocked signal is noted here
+  ::pthread_sigmask(SIG_SETMASK, &saved_->mask, nullptr);  // a blocked signal is noted here
   if (holders.fetch_sub(1) == 1) {
     if (const int signal = pending_signal.exchange(0)) RemoveAndDie(signal);
   }
 }
 
-}  // namespace quib
+}  // namespace quib::platform

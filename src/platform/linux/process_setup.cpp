@@ -1,10 +1,10 @@
-#include "conversion/process_setup.h"
+#include "platform/process_setup.h"
 
 #include <malloc.h>
 
 #include <csignal>
 
-namespace quib {
+namespace quib::platform {
 
 namespace {
 // Far more than a conversion's buffers, far less than would matter to the machine.
@@ -21,4 +21,4 @@ void PrepareProcessForConversions() {
   mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
 }
 
-}  // namespace quib
+}  // namespace quib::platform

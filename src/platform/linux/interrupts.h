@@ -1,16 +1,17 @@
 #pragma once
 
-#include <csignal>
 #include <string>
 
-namespace quib {
+#include "platform/interrupts.h"
+
+namespace quib::platform {
 
 // A temporary file that has a name in its folder, removed if SIGINT, SIGTERM or SIGHUP ends the
 // process while this object lives. The handler, installed with the first such file (or the first
 // InterruptsHeld), unlinks every registered name and lets the signal end the process as it would
 // have (status 128 + N). A signal the process ignores (nohup) stays ignored, and one with a
 // handler of its own keeps it. The table is fixed, as a handler may not allocate: a conversion
-// holds two names at most.
+// holds two names at most. (InterruptsHeld, the other half, holds these signals back.)
 class RemovedOnInterrupt {
  public:
   // folder stays open while this lives; name is a name in it.
@@ -23,18 +24,4 @@ class RemovedOnInterrupt {
   int slot_;  // -1 when the table was full
 };
 
-// Holds back SIGINT, SIGTERM and SIGHUP for its lifetime, so that outputs are put in place, or
-// back, as a whole: a signal that arrives meanwhile, in any thread, ends the process when the
-// last InterruptsHeld ends.
-class InterruptsHeld {
- public:
-  InterruptsHeld();
-  ~InterruptsHeld();
-  InterruptsHeld(const InterruptsHeld&) = delete;
-  InterruptsHeld& operator=(const InterruptsHeld&) = delete;
-
- private:
-  sigset_t previous_;
-};
-
-}  // namespace quib
+}  // namespace quib::platform

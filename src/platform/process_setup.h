@@ -1,6 +1,6 @@
 #pragma once
 
-namespace quib {
+namespace quib::platform {
 
 // What a program that converts fonts sets up once, at start, for the whole process:
 // - A file-size limit (RLIMIT_FSIZE, "ulimit -f") sends SIGXFSZ to a process whose write passes
@@ -13,4 +13,4 @@ namespace quib {
 //   process for the next file.
 void PrepareProcessForConversions();
 
-}  // namespace quib
+}  // namespace quib::platform

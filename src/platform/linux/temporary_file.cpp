@@ -1,4 +1,4 @@
-#include "conversion/temporary_file.h"
+#include "platform/linux/temporary_file.h"
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -9,9 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "errors/errors.h"
-
-namespace quib {
+namespace quib::platform {
 
 namespace {
 
@@ -39,12 +37,11 @@ bool MeansUnsupported(int error) {
 
 }  // namespace
 
-TemporaryFile::TemporaryFile(int folder, const std::string& target_name,
-                             const std::string& target_for_messages)
+TemporaryFile::TemporaryFile(int folder, const std::string& target_name)
     // Keep a hidden name within NAME_MAX whatever the target's name.
-    : folder_(folder),
-      base_(target_name.substr(0, 200)),
-      target_for_messages_(target_for_messages) {
+    : folder_(folder), base_(target_name.substr(0, 200)) {}
+
+std::error_code TemporaryFile::Open() {
   fd_ = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (fd_ >= 0 && !CanBeNamedLater()) {
     ::close(fd_);
@@ -52,7 +49,8 @@ TemporaryFile::TemporaryFile(int folder, const std::string& target_name,
     errno = EOPNOTSUPP;
   }
   if (fd_ < 0 && MeansUnsupported(errno)) fd_ = OpenNamed();
-  if (fd_ < 0) throw EFCreateError(CannotCreateMessage(target_for_messages_, errno));
+  if (fd_ < 0) return {errno, std::system_category()};
+  return {};
 }
 
 TemporaryFile::~TemporaryFile() {
@@ -84,35 +82,28 @@ int TemporaryFile::OpenNamed() {
   return -1;
 }
 
-bool TemporaryFile::LinkAs(const std::string& name) {
+bool TemporaryFile::LinkAs(const std::string& name, std::error_code& error) {
   if (HasName()) return false;
   const std::string link = DescriptorLink(fd_);
   if (::linkat(AT_FDCWD, link.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-  if (errno == EEXIST) return false;
-  throw EFCreateError(CannotCreateMessage(target_for_messages_, errno));
+  if (errno != EEXIST) error.assign(errno, std::system_category());
+  return false;
 }
 
-const std::string& TemporaryFile::HiddenName() {
+std::error_code TemporaryFile::GiveHiddenName() {
   for (int attempt = 0; !HasName(); ++attempt) {
+    if (attempt == kAttempts) return std::make_error_code(std::errc::file_exists);
     const std::string name = "." + base_ + "." + RandomSuffix() + ".tmp";
     cleanup_.emplace(folder_, name);
-    bool linked = false;
-    try {
-      linked = LinkAs(name);
-    } catch (...) {
-      cleanup_.reset();
-      throw;
-    }
-    if (linked) {
+    std::error_code error;
+    if (LinkAs(name, error)) {
       name_ = name;
       break;
     }
     cleanup_.reset();
-    if (attempt == kAttempts) {
-      throw EFCreateError(CannotCreateMessage(target_for_messages_, EEXIST));
-    }
+    if (error) return error;
   }
-  return name_;
+  return {};
 }
 
 int TemporaryFile::Close() {
@@ -126,4 +117,4 @@ void TemporaryFile::Release() {
   cleanup_.reset();
 }
 
-}  // namespace quib
+}  // namespace quib::platform

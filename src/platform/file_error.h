@@ -1,0 +1,20 @@
+#pragma once
+
+#include <system_error>
+
+namespace quib::platform {
+
+// The file layer's reasons of its own, beside the system's errors: a std::error_code of this
+// category reads as its message, as a system error does.
+enum class FileError {
+  // A folder, a pipe, a device or a socket where a file is read or written: reading one could
+  // block or never end, and replacing one would put a file in its place.
+  kNotARegularFile = 1,
+};
+
+std::error_code make_error_code(FileError error);
+
+}  // namespace quib::platform
+
+template <>
+struct std::is_error_code_enum<quib::platform::FileError> : std::true_type {};

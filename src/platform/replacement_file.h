@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "platform/readable_file.h"
+
+namespace quib::platform {
+
+// What is at an output's target now.
+struct TargetState {
+  enum class Kind { kMissing, kFolder, kRegularFile, kOther };
+  Kind kind = Kind::kMissing;
+  FileIdentity identity;         // of a regular file
+  std::error_code not_writable;  // for a regular file: why the user may not replace it, if not
+};
+
+// A failed step of putting a file in place: the system's error, and whether the file's bytes
+// were lost (a write the system reported only when the file was closed) rather than its name.
+struct CommitFailure {
+  std::error_code error;
+  bool lost_bytes = false;
+  explicit operator bool() const { return static_cast<bool>(error); }
+};
+
+// The file that will take an output target's place: written in the target's folder, where no
+// interruption can leave it behind, and put in place only by MoveIntoPlace, so that until then
+// the target is exactly as it was. A target that is a symbolic link is replaced at the file the
+// link points to, and the link stays. A replaced target's permission bits are kept (and its
+// owner, where the process may set it).
+//
+// Putting several files in place as one: Stage() each, then MoveIntoPlace() each in turn; should
+// a later one fail, PutOldBack() undoes the earlier ones that kept their old files; DropOld()
+// when all are in place.
+class ReplacementFile {
+ public:
+  // Follows the links at the end of target and opens the folder of the file to replace.
+  static ReplacementFile ForTarget(const std::filesystem::path& target, std::error_code& error);
+
+  ReplacementFile();   // no target
+  ~ReplacementFile();  // removes the file unless it was put in place
+  ReplacementFile(ReplacementFile&& other) noexcept;
+  ReplacementFile& operator=(ReplacementFile&& other) noexcept;
+
+  TargetState ExamineTarget(std::error_code& error) const;
+  // Whether both would replace the same file (through links, for one).
+  bool SameTargetAs(const ReplacementFile& other) const;
+
+  // Makes the file, empty. Nothing else may be called before it but the two above.
+  std::error_code Create();
+
+  // Each writes all the bytes or fails.
+  std::error_code Write(const void* data, std::size_t count);
+  std::error_code WriteAt(std::uint64_t offset, const void* data, std::size_t count);
+  // Appends up to count bytes of source from offset, copied by the system without passing
+  // through this process; returns how many (none at the source's end). error is
+  // std::errc::not_supported when the system cannot copy between these two files: then nothing
+  // was copied and the bytes must be read and written.
+  std::size_t CopyFrom(const ReadableFile& source, std::uint64_t offset, std::size_t count,
+                       std::error_code& error);
+  // The last write: when the file will replace one that exists, its bytes are made durable, so
+  // that a crash right after the replacement cannot leave the target empty. A new file is not
+  // synced: a crash can lose nothing that existed before it.
+  std::error_code Finish();
+
+  // Gives the file a name of its own in the folder where it needs one to take the target's place.
+  CommitFailure Stage();
+  // Puts the file in the target's place; with keep_old, so that PutOldBack() can undo it.
+  CommitFailure MoveIntoPlace(bool keep_old);
+  void PutOldBack() noexcept;
+  // Removes what was kept of the replaced file.
+  void DropOld() noexcept;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace quib::platform

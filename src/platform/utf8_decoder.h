@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace quib::platform {
+
+// Turns text in a named encoding into UTF-8 piece by piece, with the system's converters; with no
+// encoding named (the text is UTF-8 already), or one the system does not know, the text is passed
+// on as it is. It stops for good at the first byte that does not decode.
+class Utf8Decoder {
+ public:
+  // encoding is empty for text that needs no decoding.
+  explicit Utf8Decoder(const std::string& encoding);
+  ~Utf8Decoder();
+  Utf8Decoder(const Utf8Decoder&) = delete;
+  Utf8Decoder& operator=(const Utf8Decoder&) = delete;
+
+  bool Stopped() const { return stopped_; }
+
+  // Appends the decoded text of bytes to text; a character cut at the end of bytes waits for
+  // the next piece.
+  void Decode(std::string_view bytes, std::string& text);
+
+ private:
+  struct Converter;
+  std::unique_ptr<Converter> converter_;  // none when the bytes pass as they are
+  std::string carried_;                   // bytes of a character not yet complete
+  bool stopped_ = false;
+};
+
+}  // namespace quib::platform
