@@ -16,8 +16,6 @@ std::optional<std::string> Attempt(const FileAction& action, const std::filesyst
     action(file);
   } catch (const quib::Exception& error) {
     return quib::DisplayText(error.Message());
-  } catch (const std::exception& error) {  // out of memory, for one
-    return quib::DisplayText(error.what());
   }
   return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "conversion/input_file.h"
+#include "errors/errors.h"
 
 namespace quib {
 
@@ -58,9 +59,7 @@ void NoteEnd(ContainerInfo& info, InputFile& file, std::uint64_t payload_end) {
   }
 }
 
-}  // namespace
-
-ContainerInfo ReadContainerInfo(const std::filesystem::path& FileName) {
+ContainerInfo ReadOrFail(const std::filesystem::path& FileName) {
   InputFile file(FileName);
   ContainerReader reader(file);
   ContainerInfo info;
@@ -76,6 +75,12 @@ ContainerInfo ReadContainerInfo(const std::filesystem::path& FileName) {
   NoteCounts(info);
   NoteEnd(info, file, payload_end);
   return info;
+}
+
+}  // namespace
+
+ContainerInfo ReadContainerInfo(const std::filesystem::path& FileName) {
+  return ReportingOutOfMemory([&] { return ReadOrFail(FileName); });
 }
 
 std::string TagText(std::int32_t tag) {

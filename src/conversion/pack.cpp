@@ -73,11 +73,11 @@ void Pack(const std::filesystem::path& FileName, const std::filesystem::path& co
 }  // namespace
 
 void PackFile(const std::filesystem::path& FileName) {
-  Pack(FileName, SiblingPath(FileName, ".quib"));
+  ReportingOutOfMemory([&] { Pack(FileName, SiblingPath(FileName, ".quib")); });
 }
 
 void PackFile(const std::filesystem::path& FileName, const std::filesystem::path& OutputFolder) {
-  Pack(FileName, SiblingPathIn(OutputFolder, FileName, ".quib"));
+  ReportingOutOfMemory([&] { Pack(FileName, SiblingPathIn(OutputFolder, FileName, ".quib")); });
 }
 
 }  // namespace quib

@@ -118,12 +118,15 @@ void Unpack(const std::filesystem::path& FileName, const std::filesystem::path& 
 }  // namespace
 
 void UnpackFile(const std::filesystem::path& FileName) {
-  Unpack(FileName, SiblingPath(FileName, ".xml"), SiblingPath(FileName, ".dds"));
+  ReportingOutOfMemory(
+      [&] { Unpack(FileName, SiblingPath(FileName, ".xml"), SiblingPath(FileName, ".dds")); });
 }
 
 void UnpackFile(const std::filesystem::path& FileName, const std::filesystem::path& OutputFolder) {
-  Unpack(FileName, SiblingPathIn(OutputFolder, FileName, ".xml"),
-         SiblingPathIn(OutputFolder, FileName, ".dds"));
+  ReportingOutOfMemory([&] {
+    Unpack(FileName, SiblingPathIn(OutputFolder, FileName, ".xml"),
+           SiblingPathIn(OutputFolder, FileName, ".dds"));
+  });
 }
 
 }  // namespace quib

@@ -1,5 +1,8 @@
 #include "errors/errors.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace quib {
 
 std::string CannotOpenMessage(const std::string& path, const std::error_code& reason) {
@@ -8,6 +11,11 @@ std::string CannotOpenMessage(const std::string& path, const std::error_code& re
 
 std::string CannotCreateMessage(const std::string& path, const std::error_code& reason) {
   return "Cannot create file \"" + path + "\". " + reason.message();
+}
+
+void FailedAssertion(const char* condition, const char* file, int line) {
+  std::fprintf(stderr, "quib: internal error: %s is false at %s:%d\n", condition, file, line);
+  std::abort();
 }
 
 std::string DisplayText(const std::string& message) {

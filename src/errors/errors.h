@@ -1,13 +1,19 @@
 #pragma once
 
 #include <exception>
+#include <new>
 #include <string>
 #include <system_error>
 
 namespace quib {
 
-// Every failure is one of these, carrying the text the user is shown. Nothing between the place
-// that raises it and the front end (window or command line) catches it.
+// The error model. Every failure a user can cause (with a file, a name, a full disk, a file too
+// large for the machine's memory) is one of the classes below, carrying the text the user is
+// shown; nothing between the place that raises it and the front end (window or command line)
+// catches it. A failure of the program's own logic is not one of these: it is a QUIB_ASSERT,
+// which ends the process.
+//
+// Every failure a user can cause is one of these, carrying the text the user is shown.
 class Exception : public std::exception {
  public:
   explicit Exception(std::string message) : message_(std::move(message)) {}
@@ -46,6 +52,28 @@ class EVariantTypeCastError : public Exception {
 class EVariantOverflowError : public Exception {
   using Exception::Exception;
 };
+// The machine's memory ran out: a file too large for it.
+class EOutOfMemory : public Exception {
+ public:
+  EOutOfMemory() : Exception("Out of memory") {}
+};
+
+// Runs one conversion step: a memory allocation that fails anywhere inside it (std::bad_alloc)
+// becomes EOutOfMemory, so that every failure leaves the core as one of the classes above.
+template <typename Step>
+decltype(auto) ReportingOutOfMemory(Step&& step) {
+  try {
+    return step();
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory();
+  }
+}
+
+// Ends the process when a rule of the program's own is broken, in every build, naming the rule
+// and the place on standard error: going on could write a damaged file.
+#define QUIB_ASSERT(condition) \
+  ((condition) ? static_cast<void>(0) : ::quib::FailedAssertion(#condition, __FILE__, __LINE__))
+[[noreturn]] void FailedAssertion(const char* condition, const char* file, int line);
 
 // The messages of the file layer: the path, and the reason in the operating system's words (or
 // the file layer's own, such as "Not a regular file").

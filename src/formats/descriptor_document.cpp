@@ -1,8 +1,9 @@
 #include "formats/descriptor_document.h"
 
 #include <limits>
-#include <stdexcept>
+#include <string>
 
+#include "errors/errors.h"
 #include "platform/huge_pages.h"
 
 namespace quib {
@@ -11,7 +12,10 @@ namespace {
 constexpr std::size_t kMaxIndex = std::numeric_limits<std::uint32_t>::max();
 
 std::uint32_t CheckedIndex(std::size_t index) {
-  if (index >= kMaxIndex) throw std::length_error("descriptor tree too large");
+  if (index >= kMaxIndex) {
+    throw EDOMParseError("The descriptor is too large to parse: more than " +
+                         std::to_string(kMaxIndex) + " nodes, attributes or bytes of text");
+  }
   return static_cast<std::uint32_t>(index);
 }
 }  // namespace
@@ -58,10 +62,10 @@ std::size_t DescriptorDocument::ChildCount(NodeRef node) const {
 NodeRef DescriptorDocument::ChildAt(NodeRef node, std::size_t index) const {
   const Node& parent = At(node);
   if (index < parent.child_count) return children_[parent.first_child + index];
-  if (parent.appended_children == kNoAppendedChildren) {
-    throw std::out_of_range("child index out of range");
-  }
-  return appended_children_[parent.appended_children - 1].at(index - parent.child_count);
+  QUIB_ASSERT(parent.appended_children != kNoAppendedChildren);
+  const std::vector<NodeRef>& appended = appended_children_[parent.appended_children - 1];
+  QUIB_ASSERT(index - parent.child_count < appended.size());
+  return appended[index - parent.child_count];
 }
 
 std::optional<std::string_view> DescriptorDocument::Attribute(
@@ -93,7 +97,8 @@ void DescriptorDocument::AddAttribute(NameId qualified_name, std::string_view te
 }
 
 void DescriptorDocument::SetChildren(NodeRef parent, std::span<const NodeRef> children) {
-  Node& node = nodes_.at(parent);
+  QUIB_ASSERT(parent < nodes_.size());
+  Node& node = nodes_[parent];
   node.first_child = CheckedIndex(children_.size() + children.size()) -
                      static_cast<std::uint32_t>(children.size());
   node.child_count = static_cast<std::uint32_t>(children.size());

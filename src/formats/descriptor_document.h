@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "errors/errors.h"
+
 namespace quib {
 
 using NodeRef = std::uint32_t;
@@ -95,7 +97,10 @@ class DescriptorDocument {
     std::uint32_t text_offset;  // into attribute_texts_, where the text ends with a NUL
   };
 
-  const Node& At(NodeRef node) const { return nodes_.at(node); }
+  const Node& At(NodeRef node) const {
+    QUIB_ASSERT(node < nodes_.size());
+    return nodes_[node];
+  }
 
   std::vector<Node> nodes_;
   std::vector<NodeRef> children_;

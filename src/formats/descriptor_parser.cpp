@@ -480,7 +480,7 @@ void Parse(ParseSession& session, DescriptorSource& source) {
   xmlSAXHandler handler = MakeHandler();
   std::unique_ptr<xmlParserCtxt, ContextDeleter> context(
       xmlCreatePushParserCtxt(&handler, nullptr, head, static_cast<int>(first), nullptr));
-  if (!context) throw std::bad_alloc();
+  if (!context) throw EOutOfMemory();
   session.context = context.get();
   xmlCtxtUseOptions(context.get(), kParseOptions);
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
 
+#include "errors/errors.h"
 #include "formats/decimal_text.h"
 
 namespace quib {
@@ -114,9 +114,7 @@ void DescriptorWriter::MarkParentHasChildren(char*& at) {
 }
 
 void DescriptorWriter::Element(const ElementLayout& layout, std::span<const std::int32_t> values) {
-  if (layout.level_ != open_.size() || values.size() + 1 != layout.pieces_.size()) {
-    throw std::logic_error("descriptor element laid out for another depth or attribute count");
-  }
+  QUIB_ASSERT(layout.level_ == open_.size() && values.size() + 1 == layout.pieces_.size());
   char* at = Room(1 + kLineBreak.size() + layout.longest_element_ + kPieceBlock);
   MarkParentHasChildren(at);
   const char* text = layout.text_.data();

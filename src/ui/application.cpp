@@ -26,10 +26,8 @@ std::string MessageOf(std::exception_ptr error) {
     std::rethrow_exception(error);
   } catch (const Exception& known) {
     return known.Message();
-  } catch (const std::exception& other) {
-    return other.what();
-  } catch (...) {
-    return "An unexpected error occurred";
+  } catch (const std::bad_alloc&) {  // in the toolkit's own code, outside any conversion
+    return EOutOfMemory().Message();
   }
 }
 

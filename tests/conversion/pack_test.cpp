@@ -1,8 +1,10 @@
 #include "conversion/pack.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -281,6 +283,31 @@ TEST_F(PackTest, AFullDiskKeepsTheOldContainer) {
     EXPECT_EQ(ReadFile(Quib()), kOldQuib);
     EXPECT_EQ(folder_.Listing(), "font.dds font.quib font.xml");
   }
+}
+
+// Out of memory is a failure like any other: reported with its message, and nothing changed.
+TEST_F(PackTest, RunningOutOfMemoryIsReportedAndChangesNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+  PlaceFont(ExampleFont());
+  WriteFile(Quib(), kOldQuib);
+  const std::string message = test::RunInChild([&] {
+                                // No address space beyond what is in use, and the heap's free room
+                                // used up.
+                                long pages = 0;
+                                std::ifstream("/proc/self/statm") >> pages;
+                                const auto in_use =
+                                    static_cast<rlim_t>(pages * ::sysconf(_SC_PAGESIZE));
+                                const rlimit limit{in_use, in_use};
+                                ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
+                                while (std::malloc(1024) != nullptr) {
+                                }
+                                PackFile(Dds());
+                              }).message;
+  EXPECT_EQ(message, "Out of memory");
+  EXPECT_EQ(ReadFile(Quib()), kOldQuib);
+  EXPECT_EQ(folder_.Listing(), "font.dds font.quib font.xml");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <stdexcept>
+#include <new>
 
 #include "errors/errors.h"
 #include "fakes.h"
@@ -21,11 +21,12 @@
 namespace quib::test {
 namespace {
 
-// An object whose event handler fails, as any handler of ours might.
+// An object whose event handler fails outside any conversion, as when the toolkit itself cannot
+// allocate.
 class FailingReceiver : public QObject {
  public:
   bool event(QEvent* event) override {
-    if (event->type() == QEvent::User) throw std::runtime_error("Out of memory");
+    if (event->type() == QEvent::User) throw std::bad_alloc();
     return QObject::event(event);
   }
 };
@@ -74,7 +75,7 @@ class ErrorDisplayTest : public QObject {
     QCOMPARE(box.shown[0].icon, QMessageBox::Critical);
   }
 
-  // Not every error is one of ours; none may end the program.
+  // Not every error comes from a conversion; none may end the program.
   void errorFromAnyEventHandlerIsShownAndTheProgramGoesOn() {
     FakeMessageBox& box = InstallFakeMessageBox();
     FailingReceiver receiver;
