@@ -20,8 +20,7 @@
 #include "conversion/pack.h"
 #include "conversion/unpack.h"
 #include "errors/errors.h"
-#include "platform/process_setup.h"
-#include "platform/terminal.h"
+#include "platform/process.h"
 
 namespace quibconv {
 

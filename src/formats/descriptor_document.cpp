@@ -4,7 +4,7 @@
 #include <string>
 
 #include "errors/errors.h"
-#include "platform/huge_pages.h"
+#include "platform/process.h"
 
 namespace quib {
 

@@ -1,6 +1,6 @@
 // quib-converter: the window. Command-line arguments are not used; the program keeps no settings.
 
-#include "platform/process_setup.h"
+#include "platform/process.h"
 #include "ui/application.h"
 #include "ui/ufrmMain.h"
 
