@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "conversion/input_file.h"
 #include "errors/errors.h"
 #include "platform/file_error.h"
+#include "platform/interrupts.h"
 
 namespace quib {
 
@@ -150,6 +152,30 @@ void OutputFile::Finish() {
 }
 
 void OutputFile::Commit() { CommitTogether({this}); }
+
+void CommitTogether(std::initializer_list<OutputFile*> outputs) {
+  for (OutputFile* output : outputs) output->Finish();
+  for (auto later = outputs.begin(); later != outputs.end(); ++later) {
+    (*later)->CheckTarget();
+    for (auto earlier = outputs.begin(); earlier != later; ++earlier) {
+      (*later)->CheckDistinctFrom(**earlier);
+    }
+  }
+
+  const platform::InterruptsHeld held;
+  for (OutputFile* output : outputs) output->Stage();
+  std::vector<OutputFile*> moved;
+  try {
+    for (OutputFile* output : outputs) {
+      output->MoveIntoPlace(/*keep_old=*/moved.size() + 1 < outputs.size());
+      moved.push_back(output);
+    }
+  } catch (...) {
+    for (auto it = moved.rbegin(); it != moved.rend(); ++it) (*it)->PutOldBack();
+    throw;
+  }
+  for (OutputFile* output : outputs) output->DropOld();
+}
 
 void OutputFile::ThrowCommitFailure(const platform::CommitFailure& failure) const {
   if (failure.lost_bytes) throw EWriteError(kStreamWriteError);

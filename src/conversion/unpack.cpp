@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "conversion/commit_together.h"
 #include "conversion/input_file.h"
 #include "conversion/output_file.h"
 #include "conversion/sibling_path.h"

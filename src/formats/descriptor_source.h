@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -26,9 +28,17 @@ class DescriptorSource {
 class MemoryDescriptorSource : public DescriptorSource {
  public:
   explicit MemoryDescriptorSource(std::string_view bytes) : bytes_(bytes) {}
-  std::size_t Read(char* buffer, std::size_t size) override;
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t count = std::min(size, bytes_.size() - at_);
+    if (count > 0) std::memcpy(buffer, bytes_.data() + at_, count);
+    at_ += count;
+    return count;
+  }
   std::optional<std::uint64_t> KnownSize() const override { return bytes_.size(); }
-  bool Rewind() override;
+  bool Rewind() override {
+    at_ = 0;
+    return true;
+  }
 
  private:
   std::string_view bytes_;

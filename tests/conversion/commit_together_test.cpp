@@ -1,5 +1,3 @@
-#include "conversion/commit_together.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
@@ -9,6 +7,7 @@
 
 #include <string>
 
+#include "conversion/output_file.h"
 #include "support/failure_message.h"
 #include "support/temp_folder.h"
 
