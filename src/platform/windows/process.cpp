@@ -1,0 +1,21 @@
+#include "platform/process.h"
+
+#include <windows.h>
+
+namespace quib::platform {
+
+void PrepareProcessForConversions() {
+  // A missing disk or a damaged file reports an error to the caller, never a dialog that stops
+  // a batch until someone answers it.
+  ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+}
+
+// The system's large pages need a privilege ordinary users lack; the hint is Linux's.
+void AdviseHugePages(const void*, std::size_t) {}
+
+bool StandardErrorIsTerminal() {
+  DWORD mode = 0;
+  return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+}  // namespace quib::platform

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace quib::platform {
+
+// The system's errors, whose messages are the system's own text in the user's language, as
+// UTF-8 and without the closing full stop and line break (the error display adds its own).
+const std::error_category& WindowsCategory();
+
+// The error of the system call that just failed.
+inline std::error_code LastError() {
+  return {static_cast<int>(::GetLastError()), WindowsCategory()};
+}
+inline std::error_code WindowsError(DWORD code) {
+  return {static_cast<int>(code), WindowsCategory()};
+}
+
+std::string Utf8FromWide(std::wstring_view text);
+
+// Closes a handle when it goes out of scope.
+class ScopedHandle {
+ public:
+  explicit ScopedHandle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
+  ~ScopedHandle() {
+    if (Valid()) ::CloseHandle(handle_);
+  }
+  ScopedHandle(const ScopedHandle&) = delete;
+  ScopedHandle& operator=(const ScopedHandle&) = delete;
+
+  bool Valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+  HANDLE Get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+}  // namespace quib::platform
