@@ -5,6 +5,7 @@
 
 #include "cli/command_line.h"
 #include "errors/errors.h"
+#include "platform/path_text.h"
 
 namespace quibconv {
 
@@ -28,7 +29,8 @@ int RunBatch(const std::vector<std::filesystem::path>& files, const FileAction& 
   std::size_t done = 0;
   for (const std::filesystem::path& file : files) {
     if (options.progress) {
-      std::cerr << '[' << done + failed + 1 << '/' << files.size() << "] " << file.native() << '\n';
+      std::cerr << '[' << done + failed + 1 << '/' << files.size() << "] "
+                << quib::platform::PathText(file) << '\n';
     }
     const std::optional<std::string> message = Attempt(action, file);
     if (!message) {
@@ -36,7 +38,7 @@ int RunBatch(const std::vector<std::filesystem::path>& files, const FileAction& 
       continue;
     }
     ++failed;
-    std::cerr << "quibconv: " << file.native() << ": " << *message << '\n';
+    std::cerr << "quibconv: " << quib::platform::PathText(file) << ": " << *message << '\n';
     if (on_failure) on_failure(file, *message);
     if (!options.keep_going) break;
   }

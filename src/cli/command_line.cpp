@@ -6,6 +6,8 @@
 #include <iostream>
 #include <optional>
 
+#include "platform/path_text.h"
+
 namespace quibconv {
 
 namespace {
@@ -117,7 +119,9 @@ struct CommandLineGrammar {
       request.arguments = std::move(command.files);
     }
     request.arguments.insert(request.arguments.end(), files_after.begin(), files_after.end());
-    if (app.count("--output-dir") > 0) request.output_folder = output_folder;
+    if (app.count("--output-dir") > 0) {
+      request.output_folder = quib::platform::PathFromText(output_folder);
+    }
     if (request.arguments.empty()) throw UsageError("no FILE given");
     CheckOptionsFitCommand(request);
     return std::move(request);
@@ -131,8 +135,7 @@ struct WordsAndFiles {
 
 // Everything after the first "--" is a FILE. Split here rather than in CLI11, which takes "--"
 // for the end of a list once a FILE has come before it.
-WordsAndFiles SplitAtDoubleDash(int argc, char** argv) {
-  std::vector<std::string> words(argv + 1, argv + argc);
+WordsAndFiles SplitAtDoubleDash(std::vector<std::string> words) {
   const auto double_dash = std::find(words.begin(), words.end(), "--");
   std::vector<std::string> files(double_dash == words.end() ? double_dash : double_dash + 1,
                                  words.end());
@@ -148,9 +151,9 @@ int ReportUsageError(const std::string& problem) {
   return kExitUsage;
 }
 
-ParsedCommandLine ParseCommandLine(int argc, char** argv) {
+ParsedCommandLine ParseCommandLine(std::vector<std::string> arguments) {
   CommandLineGrammar grammar;
-  WordsAndFiles split = SplitAtDoubleDash(argc, argv);
+  WordsAndFiles split = SplitAtDoubleDash(std::move(arguments));
   try {
     grammar.app.parse(split.words);
   } catch (const CLI::ParseError& error) {

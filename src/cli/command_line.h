@@ -34,7 +34,8 @@ struct ParsedCommandLine {
   int exit_status = 0;
 };
 
-ParsedCommandLine ParseCommandLine(int argc, char** argv);
+// arguments: the words after the program's name, as UTF-8 (platform::Utf8Arguments).
+ParsedCommandLine ParseCommandLine(std::vector<std::string> arguments);
 
 // A command line that cannot run as given; found before any file is touched.
 class UsageError : public std::runtime_error {

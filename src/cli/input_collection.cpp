@@ -4,6 +4,7 @@
 
 #include "cli/command_line.h"
 #include "formats/ascii.h"
+#include "platform/path_text.h"
 
 namespace quibconv {
 
@@ -12,8 +13,8 @@ namespace fs = std::filesystem;
 namespace {
 
 [[noreturn]] void FailToList(const fs::path& folder, const std::error_code& error) {
-  throw FolderListingError{folder,
-                           "Cannot read folder \"" + folder.string() + "\". " + error.message()};
+  throw FolderListingError{folder, "Cannot read folder \"" + quib::platform::PathText(folder) +
+                                       "\". " + error.message()};
 }
 
 // A file or a link to one (a broken link too, whose conversion then names the fault); neither a
@@ -40,7 +41,8 @@ std::vector<fs::path> FilesBelow(const fs::path& folder, std::string_view extens
   while (walk != fs::recursive_directory_iterator()) {
     const fs::directory_entry entry = *walk;
     if (IsCandidateFile(entry) &&
-        quib::EndsWithIgnoringAsciiCase(entry.path().filename().native(), extension)) {
+        quib::EndsWithIgnoringAsciiCase(quib::platform::PathText(entry.path().filename()),
+                                        extension)) {
       files.push_back(entry.path());
     }
     walk.increment(error);
@@ -56,15 +58,16 @@ std::vector<fs::path> CollectInputs(const std::vector<std::string>& arguments, b
                                     std::string_view extension) {
   std::vector<fs::path> inputs;
   for (const std::string& argument : arguments) {
+    const fs::path path = quib::platform::PathFromText(argument);
     std::error_code error;
-    if (!fs::is_directory(argument, error)) {
-      inputs.emplace_back(argument);
+    if (!fs::is_directory(path, error)) {
+      inputs.push_back(path);
       continue;
     }
     if (!recursive) {
       throw UsageError(argument + ": is a folder; add -r to take the files below it");
     }
-    const std::vector<fs::path> below = FilesBelow(argument, extension);
+    const std::vector<fs::path> below = FilesBelow(path, extension);
     inputs.insert(inputs.end(), below.begin(), below.end());
   }
   return inputs;

@@ -20,6 +20,8 @@
 #include "conversion/pack.h"
 #include "conversion/unpack.h"
 #include "errors/errors.h"
+#include "platform/console.h"
+#include "platform/path_text.h"
 #include "platform/process.h"
 
 namespace quibconv {
@@ -34,10 +36,12 @@ int RunInfo(const Request& request, const std::vector<path>& files) {
       .keep_going = request.keep_going, .quiet = request.quiet, .progress = false, .done = "read"};
   const int status = RunBatch(
       files,
-      [&](const path& file) { printer->Container(file.native(), quib::ReadContainerInfo(file)); },
+      [&](const path& file) {
+        printer->Container(quib::platform::PathText(file), quib::ReadContainerInfo(file));
+      },
       options,
       [&](const path& file, const std::string& message) {
-        printer->Failure(file.native(), message);
+        printer->Failure(quib::platform::PathText(file), message);
       });
   printer->Finish();
   // Values that never arrived (a full disk, a closed pipe) must not pass for a success.
@@ -84,8 +88,8 @@ int RunRequest(const Request& request) {
   } catch (const UsageError& error) {
     return ReportUsageError(error.what());
   } catch (const FolderListingError& error) {
-    std::cerr << "quibconv: " << error.folder.native() << ": " << quib::DisplayText(error.message)
-              << '\n';
+    std::cerr << "quibconv: " << quib::platform::PathText(error.folder) << ": "
+              << quib::DisplayText(error.message) << '\n';
     return kExitFailed;
   }
   return request.command == Command::kInfo ? RunInfo(request, files)
@@ -99,8 +103,10 @@ int main(int argc, char** argv) {
   // Descriptor numbers are read the way the user's locale writes them.
   std::setlocale(LC_ALL, "");
   quib::platform::PrepareProcessForConversions();
+  quib::platform::UseUtf8ConsoleStreams();
 
-  const quibconv::ParsedCommandLine parsed = quibconv::ParseCommandLine(argc, argv);
+  const quibconv::ParsedCommandLine parsed =
+      quibconv::ParseCommandLine(quib::platform::Utf8Arguments(argc, argv));
   if (!parsed.request) return parsed.exit_status;
   return quibconv::RunRequest(*parsed.request);
 }

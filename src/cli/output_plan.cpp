@@ -5,6 +5,7 @@
 
 #include "cli/command_line.h"
 #include "conversion/sibling_path.h"
+#include "platform/path_text.h"
 
 namespace quibconv {
 
@@ -16,9 +17,11 @@ void CheckOutputFolder(const fs::path& folder) {
   std::error_code error;
   const fs::file_status status = fs::status(folder, error);
   if (!fs::exists(status)) {
-    throw UsageError("-o " + folder.string() + ": no such folder (it is not created)");
+    throw UsageError("-o " + quib::platform::PathText(folder) +
+                     ": no such folder (it is not created)");
   }
-  if (!fs::is_directory(status)) throw UsageError("-o " + folder.string() + ": not a folder");
+  if (!fs::is_directory(status))
+    throw UsageError("-o " + quib::platform::PathText(folder) + ": not a folder");
 }
 
 fs::path OutputOf(const fs::path& input, const std::optional<fs::path>& output_folder,
@@ -45,8 +48,9 @@ void CheckOutputPlan(const std::vector<fs::path>& inputs,
     const auto [entry, added] =
         writer_of.emplace(OutputOf(input, output_folder, output_extension), &input);
     if (!added && !SameFile(*entry->second, input)) {
-      throw UsageError(input.string() + " and " + entry->second->string() + " would both write " +
-                       entry->first.string());
+      throw UsageError(quib::platform::PathText(input) + " and " +
+                       quib::platform::PathText(*entry->second) + " would both write " +
+                       quib::platform::PathText(entry->first));
     }
   }
 }

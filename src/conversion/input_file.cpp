@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "errors/errors.h"
+#include "platform/path_text.h"
 
 namespace quib {
 
@@ -14,7 +15,7 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 InputFile::InputFile(const std::filesystem::path& path) : buffer_(new unsigned char[kBufferSize]) {
   std::error_code error;
   file_ = platform::ReadableFile::Open(path, error);
-  if (error) throw EFOpenError(CannotOpenMessage(path.string(), error));
+  if (error) throw EFOpenError(CannotOpenMessage(platform::PathText(path), error));
 }
 
 std::size_t InputFile::Read(void* data, std::size_t count) {

@@ -9,6 +9,7 @@
 #include "errors/errors.h"
 #include "platform/file_error.h"
 #include "platform/interrupts.h"
+#include "platform/path_text.h"
 
 namespace quib {
 
@@ -38,7 +39,7 @@ OutputFile::OutputFile(const std::filesystem::path& target,
 OutputFile::~OutputFile() = default;
 
 void OutputFile::FailToCreate(const std::error_code& reason) const {
-  throw EFCreateError(CannotCreateMessage(target_.string(), reason));
+  throw EFCreateError(CannotCreateMessage(platform::PathText(target_), reason));
 }
 
 void OutputFile::CheckTarget() {

@@ -21,7 +21,4 @@ void PrepareProcessForConversions();
 // affected; where the system does not offer them this changes nothing.
 void AdviseHugePages(const void* data, std::size_t bytes);
 
-// Whether the standard error stream is a terminal a person watches, rather than a file or a pipe.
-bool StandardErrorIsTerminal();
-
 }  // namespace quib::platform

@@ -13,9 +13,4 @@ void PrepareProcessForConversions() {
 // The system's large pages need a privilege ordinary users lack; the hint is Linux's.
 void AdviseHugePages(const void*, std::size_t) {}
 
-bool StandardErrorIsTerminal() {
-  DWORD mode = 0;
-  return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
-}
-
 }  // namespace quib::platform

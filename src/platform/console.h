@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quib::platform {
+
+// The command line and the console speak UTF-8 on every platform.
+
+// The program's arguments, without the program's name. On Windows they are read from the wide
+// command line, so that names outside the ANSI code page arrive whole.
+std::vector<std::string> Utf8Arguments(int argc, char** argv);
+
+// Makes std::cout and std::cerr show UTF-8 text as such: on a Windows console it is written as
+// UTF-16, which every console shows whatever its code page; elsewhere the bytes pass unchanged.
+void UseUtf8ConsoleStreams();
+
+// Whether the standard error stream is a terminal a person watches, rather than a file or a pipe.
+bool StandardErrorIsTerminal();
+
+}  // namespace quib::platform

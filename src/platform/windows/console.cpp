@@ -1,0 +1,95 @@
+#include "platform/console.h"
+
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include <iostream>
+#include <streambuf>
+
+#include "platform/windows/system_call.h"
+
+namespace quib::platform {
+
+namespace {
+
+// Collects UTF-8 and writes it to a console as UTF-16, whole characters at a time.
+class ConsoleBuffer : public std::streambuf {
+ public:
+  explicit ConsoleBuffer(HANDLE console) : console_(console) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (c != traits_type::eof()) pending_ += static_cast<char>(c);
+    if (c == '\n' || pending_.size() >= 4096) WritePending();
+    return traits_type::not_eof(c);
+  }
+  std::streamsize xsputn(const char* text, std::streamsize count) override {
+    pending_.append(text, static_cast<std::size_t>(count));
+    WritePending();
+    return count;
+  }
+  int sync() override {
+    WritePending();
+    return 0;
+  }
+
+ private:
+  // Writes all but a character cut at the end, which waits for its other bytes.
+  void WritePending() {
+    std::size_t complete = pending_.size();
+    for (std::size_t back = 1; back <= 3 && back <= pending_.size(); ++back) {
+      const auto byte = static_cast<unsigned char>(pending_[pending_.size() - back]);
+      if ((byte & 0xC0) == 0x80) continue;  // a continuation byte
+      const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+      if (length > back) complete = pending_.size() - back;
+      break;
+    }
+    if (complete == 0) return;
+    const int size =
+        ::MultiByteToWideChar(CP_UTF8, 0, pending_.data(), static_cast<int>(complete), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, pending_.data(), static_cast<int>(complete), wide.data(),
+                          size);
+    DWORD written = 0;
+    ::WriteConsoleW(console_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    pending_.erase(0, complete);
+  }
+
+  HANDLE console_;
+  std::string pending_;
+};
+
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return ::GetConsoleMode(handle, &mode) != 0;
+}
+
+}  // namespace
+
+std::vector<std::string> Utf8Arguments(int, char**) {
+  int count = 0;
+  wchar_t** words = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  std::vector<std::string> arguments;
+  for (int i = 1; i < count; ++i) arguments.push_back(Utf8FromWide(words[i]));
+  ::LocalFree(words);
+  return arguments;
+}
+
+void UseUtf8ConsoleStreams() {
+  const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  const HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+  if (IsConsole(output)) {
+    static ConsoleBuffer output_buffer(output);
+    std::cout.flush();
+    std::cout.rdbuf(&output_buffer);
+  }
+  if (IsConsole(error)) {
+    static ConsoleBuffer error_buffer(error);
+    std::cerr.rdbuf(&error_buffer);
+  }
+}
+
+bool StandardErrorIsTerminal() { return IsConsole(::GetStdHandle(STD_ERROR_HANDLE)); }
+
+}  // namespace quib::platform
