@@ -7,6 +7,7 @@
 #include "conversion/input_file.h"
 #include "errors/errors.h"
 #include "formats/descriptor_reader.h"
+#include "platform/utf8_decoder.h"
 #include "support/temp_folder.h"
 
 namespace quib {
@@ -80,6 +81,24 @@ TEST(DescriptorLoading, EveryEncodingGivesTheSameValues) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(FontValues(ParseDescriptor(c.bytes)), (std::vector<std::int32_t>{-7, 65, 66}));
   }
+}
+
+// Windows-1250, which unpacking declares, is read from the converter's own table on every
+// system: each of its letters must read as the system's own converter reads it.
+TEST(DescriptorLoading, EveryWindows1250LetterReadsAsTheSystemReadsIt) {
+  std::string letters;
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    if (byte != 0x81 && byte != 0x83 && byte != 0x88 && byte != 0x90 && byte != 0x98) {
+      letters += static_cast<char>(byte);
+    }
+  }
+  const DescriptorDocument document = ParseDescriptor(
+      "<?xml version=\"1.0\" encoding=\"Windows-1250\"?>\n<font name=\"" + letters + "\"/>");
+  std::string expected;
+  platform::Utf8Decoder("Windows-1250").Decode(letters, expected);
+  ASSERT_EQ(expected.size(), 263u);  // the system knows the encoding: 17 letters take 3 bytes
+  const NodeRef font = *FindChild(document, kDocumentNode, "font");
+  EXPECT_EQ(AttributeText(document, font, "name"), expected);
 }
 
 TEST(DescriptorLoading, MalformedAndUndecodableDocumentsFailWithTheLineAndItsStart) {
