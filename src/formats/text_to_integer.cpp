@@ -9,6 +9,7 @@
 
 #include "errors/errors.h"
 #include "formats/ascii.h"
+#include "platform/locale_numbers.h"
 
 namespace quib {
 
@@ -42,12 +43,6 @@ std::optional<std::int32_t> ReadPlainDigits(std::string_view text) {
 struct NumberSeparators {
   std::string decimal;
   std::string group;  // empty when the locale groups no digits
-};
-
-enum class ReadOutcome { kValue, kOverflow, kNotANumber };
-struct IntegerReading {
-  ReadOutcome outcome = ReadOutcome::kNotANumber;
-  std::int32_t value = 0;
 };
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -168,11 +163,13 @@ NumberSeparators CurrentNumberSeparators() {
   return {conventions->decimal_point, conventions->thousands_sep};
 }
 
-// A number as the locale writes it: white space around it, a leading "+" or "-", digits with
-// group separators between groups of three, and a fraction after the decimal separator that is
-// rounded to the nearest integer (halves to even). No exponent, hexadecimal or currency.
-IntegerReading ReadLocaleInteger(std::string_view text, const NumberSeparators& separators) {
-  const IntegerReading not_a_number;
+// The model of the system's integer reading, where it has none. A number as the locale writes
+// it: white space around it, a leading "+" or "-", digits with group separators between groups
+// of three, and a fraction after the decimal separator that is rounded to the nearest integer
+// (halves to even). No exponent, hexadecimal or currency.
+platform::LocaleInteger ModelLocaleInteger(std::string_view text,
+                                           const NumberSeparators& separators) {
+  const platform::LocaleInteger not_a_number;
   text = TrimWhiteSpace(text);
   const bool negative = text.starts_with('-');
   if (negative || text.starts_with('+')) text.remove_prefix(1);
@@ -188,20 +185,21 @@ IntegerReading ReadLocaleInteger(std::string_view text, const NumberSeparators& 
     while (!digits.empty() && digits.front() == '0') digits.remove_prefix(1);
     return digits;
   }();
-  if (significant.size() > 10) return {ReadOutcome::kOverflow};
+  if (significant.size() > 10) return {platform::LocaleReading::kOverflow};
   std::uint64_t magnitude = 0;
   for (char c : significant) magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
   if (RoundsUp(fraction, magnitude % 2 == 1)) ++magnitude;
 
   const std::uint64_t limit =
       negative ? std::uint64_t{1} << 31 : std::numeric_limits<std::int32_t>::max();
-  if (magnitude > limit) return {ReadOutcome::kOverflow};
+  if (magnitude > limit) return {platform::LocaleReading::kOverflow};
   const auto value = static_cast<std::int64_t>(magnitude);
-  return {ReadOutcome::kValue, static_cast<std::int32_t>(negative ? -value : value)};
+  return {platform::LocaleReading::kValue, static_cast<std::int32_t>(negative ? -value : value)};
 }
 
-// "True" or "False" in any letter case, white space around them allowed.
-std::optional<bool> ReadLocaleTruth(std::string_view text) {
+// The model of the system's truth reading: "True" or "False" in any letter case, white space
+// around them allowed.
+std::optional<bool> ModelLocaleTruth(std::string_view text) {
   return ReadTruthWord(TrimWhiteSpace(text));
 }
 
@@ -277,6 +275,30 @@ std::optional<std::int32_t> ReadStrictInteger(std::string_view text) {
   return static_cast<std::int32_t>(*magnitude);
 }
 
+// The system's own locale readings where it has them, else the model of them above.
+platform::LocaleInteger ReadLocaleInteger(std::string_view text,
+                                          const NumberSeparators& separators) {
+  const std::optional<platform::LocaleInteger> system = platform::SystemReadsInteger(text);
+  if (!system) return ModelLocaleInteger(text, separators);
+  if (system->reading == platform::LocaleReading::kOutOfMemory) throw EOutOfMemory();
+  return *system;
+}
+
+std::optional<bool> ReadLocaleTruth(std::string_view text) {
+  const std::optional<platform::LocaleTruth> system = platform::SystemReadsTruth(text);
+  if (!system) return ModelLocaleTruth(text);
+  switch (system->reading) {
+    case platform::LocaleReading::kValue:
+      return system->value;
+    case platform::LocaleReading::kOutOfMemory:
+      throw EOutOfMemory();
+    case platform::LocaleReading::kOverflow:
+    case platform::LocaleReading::kNotANumber:
+      break;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 // The readings are tried from the most to the least specific. A text that none of them takes
@@ -286,9 +308,11 @@ std::int32_t TextToInteger(std::optional<std::string_view> text) {
   if (const auto plain = ReadPlainDigits(*text)) return *plain;
 
   const NumberSeparators separators = CurrentNumberSeparators();
-  const IntegerReading number = ReadLocaleInteger(*text, separators);
-  if (number.outcome == ReadOutcome::kValue) return number.value;
-  if (number.outcome == ReadOutcome::kOverflow) throw EVariantOverflowError(kIntegerOverflow);
+  const platform::LocaleInteger number = ReadLocaleInteger(*text, separators);
+  if (number.reading == platform::LocaleReading::kValue) return number.value;
+  if (number.reading == platform::LocaleReading::kOverflow) {
+    throw EVariantOverflowError(kIntegerOverflow);
+  }
 
   if (const auto strict = ReadStrictInteger(*text)) return *strict;
   if (const auto truth = ReadLocaleTruth(*text)) return *truth ? 1 : 0;

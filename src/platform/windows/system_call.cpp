@@ -46,4 +46,14 @@ std::string Utf8FromWide(std::wstring_view text) {
   return result;
 }
 
+std::wstring WideFromUtf8(std::string_view text) {
+  if (text.empty()) return {};
+  const int size =
+      ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring result(static_cast<std::size_t>(size), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(),
+                        size);
+  return result;
+}
+
 }  // namespace quib::platform

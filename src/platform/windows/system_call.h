@@ -21,6 +21,7 @@ inline std::error_code WindowsError(DWORD code) {
 }
 
 std::string Utf8FromWide(std::wstring_view text);
+std::wstring WideFromUtf8(std::string_view text);
 
 // Closes a handle when it goes out of scope.
 class ScopedHandle {
