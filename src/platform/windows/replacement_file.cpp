@@ -26,12 +26,13 @@ std::wstring RandomSuffix() {
 
 // A handle that only asks what a file is, whoever else has it open.
 HANDLE OpenForQuery(const std::filesystem::path& path) {
-  return ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  return ::CreateFileW(SystemPath(path).c_str(), 0,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 bool Exists(const std::filesystem::path& path) {
-  return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  return ::GetFileAttributesW(SystemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 // The path with every link resolved, when the file exists; else the path as it is.
@@ -66,7 +67,7 @@ struct ReplacementFile::State {
   ~State() {
     // Still open, the file is marked for removal: closing it removes it.
     if (temp != INVALID_HANDLE_VALUE) ::CloseHandle(temp);
-    if (!temp_path.empty()) ::DeleteFileW(temp_path.c_str());
+    if (!temp_path.empty()) ::DeleteFileW(SystemPath(temp_path).c_str());
   }
 
   std::filesystem::path final_path;  // of the file that is replaced, links resolved
@@ -93,7 +94,7 @@ ReplacementFile ReplacementFile::ForTarget(const std::filesystem::path& target,
   s.final_path = FinalPath(target);
   s.folder = s.final_path.parent_path();
   if (s.folder.empty()) s.folder = L".";
-  const DWORD attributes = ::GetFileAttributesW(s.folder.c_str());
+  const DWORD attributes = ::GetFileAttributesW(SystemPath(s.folder).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     error = LastError();
     return {};
@@ -133,9 +134,10 @@ TargetState ReplacementFile::ExamineTarget(std::error_code& error) const {
   }
   // Opening it for writing, as others may share it, says whether it could be replaced: a file
   // another program holds without sharing cannot.
-  const ScopedHandle writable(::CreateFileW(
-      s.final_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const ScopedHandle writable(::CreateFileW(SystemPath(s.final_path).c_str(), GENERIC_WRITE,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                            nullptr));
   if (!writable.Valid()) state.not_writable = LastError();
   return state;
 }
@@ -161,12 +163,12 @@ bool ReplacementFile::SameTargetAs(const ReplacementFile& other) const {
 
 std::error_code ReplacementFile::Create() {
   State& s = *state_;
-  s.replaced_attributes = ::GetFileAttributesW(s.final_path.c_str());
+  s.replaced_attributes = ::GetFileAttributesW(SystemPath(s.final_path).c_str());
   s.replaces_existing = s.replaced_attributes != INVALID_FILE_ATTRIBUTES;
   const std::wstring base = s.final_path.filename().native().substr(0, 200);
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     const std::filesystem::path name = s.folder / (L"." + base + L"." + RandomSuffix() + L".tmp");
-    s.temp = ::CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+    s.temp = ::CreateFileW(SystemPath(name).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED, nullptr);
     if (s.temp != INVALID_HANDLE_VALUE) {
       s.temp_path = name;
@@ -226,14 +228,15 @@ CommitFailure ReplacementFile::Stage() {
   s.temp = INVALID_HANDLE_VALUE;
   if (!closed) return {LastError(), true};
   const DWORD attributes = s.replaces_existing ? s.replaced_attributes & kKeptAttributes : 0;
-  ::SetFileAttributesW(s.temp_path.c_str(), attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes);
+  ::SetFileAttributesW(SystemPath(s.temp_path).c_str(),
+                       attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes);
   return {};
 }
 
 CommitFailure ReplacementFile::MoveIntoPlace(bool keep_old) {
   State& s = *state_;
   if (!Exists(s.final_path)) {
-    if (!::MoveFileExW(s.temp_path.c_str(), s.final_path.c_str(),
+    if (!::MoveFileExW(SystemPath(s.temp_path).c_str(), SystemPath(s.final_path).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       return {LastError()};
     }
@@ -244,13 +247,15 @@ CommitFailure ReplacementFile::MoveIntoPlace(bool keep_old) {
   // The old file is kept under a hidden name of its own, from which it can be put back.
   const std::wstring base = s.final_path.filename().native().substr(0, 200);
   s.old_path = s.folder / (L"." + base + L"." + RandomSuffix() + L".old");
-  if (!::ReplaceFileW(s.final_path.c_str(), s.temp_path.c_str(), s.old_path.c_str(),
-                      REPLACEFILE_WRITE_THROUGH, nullptr, nullptr)) {
+  if (!::ReplaceFileW(SystemPath(s.final_path).c_str(), SystemPath(s.temp_path).c_str(),
+                      SystemPath(s.old_path).c_str(), REPLACEFILE_WRITE_THROUGH, nullptr,
+                      nullptr)) {
     const DWORD code = ::GetLastError();
     // The old file was moved aside but the new one could not take its place: the old one goes
     // back.
     if (code == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
-      ::MoveFileExW(s.old_path.c_str(), s.final_path.c_str(), MOVEFILE_WRITE_THROUGH);
+      ::MoveFileExW(SystemPath(s.old_path).c_str(), SystemPath(s.final_path).c_str(),
+                    MOVEFILE_WRITE_THROUGH);
     }
     s.old_path.clear();
     return {WindowsError(code)};
@@ -265,10 +270,10 @@ void ReplacementFile::PutOldBack() noexcept {
   State& s = *state_;
   switch (s.placement) {
     case Placement::kNew:
-      ::DeleteFileW(s.final_path.c_str());
+      ::DeleteFileW(SystemPath(s.final_path).c_str());
       break;
     case Placement::kBesideOld:
-      ::MoveFileExW(s.old_path.c_str(), s.final_path.c_str(),
+      ::MoveFileExW(SystemPath(s.old_path).c_str(), SystemPath(s.final_path).c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
       s.old_path.clear();
       break;
@@ -281,7 +286,7 @@ void ReplacementFile::PutOldBack() noexcept {
 
 void ReplacementFile::DropOld() noexcept {
   State& s = *state_;
-  if (!s.old_path.empty()) ::DeleteFileW(s.old_path.c_str());
+  if (!s.old_path.empty()) ::DeleteFileW(SystemPath(s.old_path).c_str());
   s.old_path.clear();
   if (s.placement == Placement::kBesideOld) s.placement = Placement::kReplaced;
 }

@@ -36,6 +36,20 @@ const std::error_category& WindowsCategory() {
   return category;
 }
 
+std::wstring SystemPath(const std::filesystem::path& path) {
+  const std::wstring& native = path.native();
+  // Leave room for the longest name a temporary file adds beside it.
+  if (native.size() < MAX_PATH - 32 || native.starts_with(LR"(\\?\)")) return native;
+  std::error_code error;
+  std::wstring absolute = std::filesystem::absolute(path, error).lexically_normal().native();
+  if (error) return native;
+  for (wchar_t& c : absolute) {
+    if (c == L'/') c = L'\\';
+  }
+  if (absolute.starts_with(LR"(\\)")) return LR"(\\?\UNC\)" + absolute.substr(2);
+  return LR"(\\?\)" + absolute;
+}
+
 std::string Utf8FromWide(std::wstring_view text) {
   if (text.empty()) return {};
   const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),

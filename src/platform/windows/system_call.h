@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -19,6 +20,10 @@ inline std::error_code LastError() {
 inline std::error_code WindowsError(DWORD code) {
   return {static_cast<int>(code), WindowsCategory()};
 }
+
+// The path as the system's wide calls take it whatever its length: a path of MAX_PATH or more
+// characters is made absolute and given the \\?\ prefix, which lifts the limit.
+std::wstring SystemPath(const std::filesystem::path& path);
 
 std::string Utf8FromWide(std::wstring_view text);
 std::wstring WideFromUtf8(std::string_view text);
