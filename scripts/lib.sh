@@ -139,16 +139,18 @@ quib_enable_deb_src() {
 # Runs the Windows build's tests under Wine, in a fresh Wine prefix under build-windows/ (the
 # settings the test preset gives ctest too). The Wine server is kept up for the whole run and its
 # services started before ctest: a test would otherwise wait for them to time out, as they hold
-# its output open.
+# its output open. The server is stopped however the script ends, and one an interrupted run left
+# is stopped before its prefix goes.
 quib_test_windows() {
   cd "$QUIB_ROOT" || return 1
   export WINEDEBUG=-all WINEPREFIX=$QUIB_ROOT/build-windows/wine WINEDLLOVERRIDES="mscoree,mshtml="
+  if [ -d "$WINEPREFIX" ]; then wineserver -k >/dev/null 2>&1 || true; fi
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
+  trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
   wineserver -p </dev/null
   local status=0
   wine wineboot --init </dev/null >/dev/null 2>&1 || status=$?
   [ $status -eq 0 ] && { ctest --preset windows --parallel "$(nproc)" || status=$?; }
-  wineserver -k
   return $status
 }
