@@ -26,7 +26,11 @@ set(ENV{PKG_CONFIG_PATH} "")
 # nothing but the DLLs every Windows has.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
+# Test executables run under Wine, however ctest is started: quiet, without the Mono and Gecko
+# installers or desktop menu entries, and in a Wine prefix of the build's own, never the user's
+# ~/.wine.
 find_program(QUIB_WINE NAMES wine wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(QUIB_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR "${QUIB_WINE}")
+  set(CMAKE_CROSSCOMPILING_EMULATOR env "WINEPREFIX=${CMAKE_BINARY_DIR}/wine" WINEDEBUG=-all
+      "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=" "${QUIB_WINE}")
 endif()

@@ -136,14 +136,14 @@ quib_enable_deb_src() {
   "${QUIB_SUDO[@]}" apt-get update -q
 }
 
-# Runs the Windows build's tests under Wine, in a fresh Wine prefix under build-windows/ (the
-# settings the test preset gives ctest too). The Wine server is kept up for the whole run and its
+# Runs the Windows build's tests under Wine, in a fresh Wine prefix under build-windows/ (the one,
+# and the settings, the toolchain file gives the tests). The Wine server is kept up for the whole run and its
 # services started before ctest: a test would otherwise wait for them to time out, as they hold
 # its output open. The server is stopped however the script ends, and one an interrupted run left
 # is stopped before its prefix goes.
 quib_test_windows() {
   cd "$QUIB_ROOT" || return 1
-  export WINEDEBUG=-all WINEPREFIX=$QUIB_ROOT/build-windows/wine WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEDEBUG=-all WINEPREFIX=$QUIB_ROOT/build-windows/wine WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
   if [ -d "$WINEPREFIX" ]; then wineserver -k >/dev/null 2>&1 || true; fi
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
