@@ -8,9 +8,23 @@ QUIB_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # checks its manual pages and metainfo (groff-base, appstream).
 QUIB_PACKAGES=(cmake g++ make pkg-config clang-format libxml2-dev qt6-base-dev libgtest-dev libcli11-dev
   nlohmann-json3-dev locales-all dpkg-dev file groff-base appstream)
+# Only for the Windows build (scripts/build-windows): the cross compiler, Wine to run the tests,
+# dpkg-dev to unpack Debian's libxml2 sources and the autotools to regenerate its build files as
+# Debian does after patching, the GoogleTest sources and CLI11's headers.
+QUIB_WINDOWS_PACKAGES=(cmake make pkg-config g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev
+  autoconf automake libtool googletest libcli11-dev)
 # Only for scripts/screenshot: a virtual X display, xwininfo to find the window, and
 # ImageMagick's import to photograph it.
 QUIB_SCREENSHOT_PACKAGES=(xvfb x11-utils imagemagick openbox)
+
+# Sets QUIB_SUDO to what runs a command as root: nothing for root, else sudo. Fails when this user
+# has neither.
+quib_find_root() {
+  QUIB_SUDO=()
+  [ "$(id -u)" -eq 0 ] && return 0
+  command -v sudo >/dev/null 2>&1 || return 1
+  QUIB_SUDO=(sudo)
+}
 
 quib_install_missing() {
   local missing=()
@@ -20,20 +34,15 @@ quib_install_missing() {
   [ ${#missing[@]} -eq 0 ] && return 0
 
   echo "Installing missing packages: ${missing[*]}"
-  local sudo=()
-  if [ "$(id -u)" -ne 0 ]; then
-    if command -v sudo >/dev/null 2>&1; then
-      sudo=(sudo)
-    else
-      echo "error: these Debian packages are missing and this user cannot install them:" >&2
-      echo "  ${missing[*]}" >&2
-      echo "Install them as root: apt-get install ${missing[*]}" >&2
-      return 1
-    fi
+  if ! quib_find_root; then
+    echo "error: these Debian packages are missing and this user cannot install them:" >&2
+    echo "  ${missing[*]}" >&2
+    echo "Install them as root: apt-get install ${missing[*]}" >&2
+    return 1
   fi
   export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update -q || true
-  if ! "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"; then
+  "${QUIB_SUDO[@]}" apt-get update -q || true
+  if ! "${QUIB_SUDO[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"; then
     echo "error: could not install: ${missing[*]}" >&2
     echo "Install them by hand (apt-get install ${missing[*]}) and run this script again." >&2
     return 1
@@ -103,4 +112,53 @@ quib_build() {
   fi
   grep -E 'warning:' "$log" >&2 || true
   rm -f "$log"
+}
+
+# Lets apt-get source fetch Debian's source packages: when no deb-src entry is configured, adds one
+# for every archive the machine's deb entries already use (so the sources match the binaries), and
+# refreshes the package lists.
+quib_enable_deb_src() {
+  local sources=(/etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources)
+  grep -qsE '^(deb-src[[:space:]]|Types:.*deb-src)' "${sources[@]}" && return 0
+
+  if ! quib_find_root; then
+    echo "error: apt has no deb-src entry and this user cannot add one." >&2
+    echo "Add a deb-src line for the archive in /etc/apt/sources.list.d/ as root, then run apt-get update." >&2
+    return 1
+  fi
+  local file deb822='' one_line=''
+  for file in "${sources[@]}"; do
+    [ -f "$file" ] || continue
+    case "$file" in
+      *.sources) deb822+=$(sed 's/^Types:.*/Types: deb-src/' "$file")$'\n\n' ;;
+      *) one_line+=$(sed -n 's/^deb[[:space:]]/deb-src /p' "$file")$'\n' ;;
+    esac
+  done
+  echo "Adding deb-src entries for the archives apt already uses"
+  if [ -n "${deb822//[[:space:]]/}" ]; then
+    printf '%s' "$deb822" | "${QUIB_SUDO[@]}" tee /etc/apt/sources.list.d/quib-deb-src.sources >/dev/null
+  fi
+  if [ -n "${one_line//[[:space:]]/}" ]; then
+    printf '%s' "$one_line" | "${QUIB_SUDO[@]}" tee /etc/apt/sources.list.d/quib-deb-src.list >/dev/null
+  fi
+  "${QUIB_SUDO[@]}" apt-get update -q
+}
+
+# Runs the Windows build's tests under Wine, in a fresh Wine prefix under build-windows/ (the one,
+# and the settings, the toolchain file gives the tests). The Wine server is kept up for the whole run and its
+# services started before ctest: a test would otherwise wait for them to time out, as they hold
+# its output open. The server is stopped however the script ends, and one an interrupted run left
+# is stopped before its prefix goes.
+quib_test_windows() {
+  cd "$QUIB_ROOT" || return 1
+  export WINEDEBUG=-all WINEPREFIX=$QUIB_ROOT/build-windows/wine WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+  if [ -d "$WINEPREFIX" ]; then wineserver -k >/dev/null 2>&1 || true; fi
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+  wineserver -p </dev/null
+  local status=0
+  wine wineboot --init </dev/null >/dev/null 2>&1 || status=$?
+  [ $status -eq 0 ] && { ctest --preset windows --parallel "$(nproc)" || status=$?; }
+  return $status
 }
