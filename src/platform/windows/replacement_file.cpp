@@ -155,8 +155,8 @@ bool ReplacementFile::SameTargetAs(const ReplacementFile& other) const {
       a.nFileIndexLow != b.nFileIndexLow) {
     return false;
   }
-  const std::wstring& name = state_->final_path.filename().native();
-  const std::wstring& other_name = other.state_->final_path.filename().native();
+  const std::wstring name = state_->final_path.filename().native();
+  const std::wstring other_name = other.state_->final_path.filename().native();
   return ::CompareStringOrdinal(name.c_str(), static_cast<int>(name.size()), other_name.c_str(),
                                 static_cast<int>(other_name.size()), TRUE) == CSTR_EQUAL;
 }
