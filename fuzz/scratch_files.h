@@ -1,10 +1,9 @@
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -15,7 +14,7 @@ class Scratch {
   Scratch() {
     const std::filesystem::path base =
         std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-    path_ = base / ("quib-fuzz-" + std::to_string(::getpid()));
+    path_ = base / ("quib-fuzz-" + std::to_string(std::random_device()()));
     std::filesystem::create_directories(path_);
   }
   ~Scratch() {

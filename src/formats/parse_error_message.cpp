@@ -4,6 +4,7 @@
 
 #include "formats/ascii.h"
 #include "formats/utf8.h"
+#include "formats/windows_1250.h"
 #include "platform/utf8_decoder.h"
 
 namespace quib {
@@ -18,13 +19,37 @@ bool IsUtf8(const std::string& encoding) {
          EqualIgnoringAsciiCase(encoding, "UTF8");
 }
 
+// Decodes the document as the parser did: Windows-1250 from the converter's own table, so that
+// an excerpt stops at the same byte on every system, other encodings with the system's
+// converters.
+class LineDecoder {
+ public:
+  explicit LineDecoder(const std::string& encoding)
+      : own_table_(IsWindows1250(encoding)),
+        system_(IsUtf8(encoding) || own_table_ ? std::string() : encoding) {}
+
+  bool Stopped() const { return own_table_ ? stopped_ : system_.Stopped(); }
+  void Decode(std::string_view bytes, std::string& text) {
+    if (!own_table_) {
+      system_.Decode(bytes, text);
+    } else if (!stopped_) {
+      stopped_ = !DecodeWindows1250(bytes, text);
+    }
+  }
+
+ private:
+  bool own_table_;
+  bool stopped_ = false;
+  platform::Utf8Decoder system_;
+};
+
 // Line `line` of the document (the first for 0 or less), decoded to UTF-8 and read again from
 // the source, as far as an excerpt can need: to its line break, or a few characters' worth more
 // than the excerpt takes. Earlier lines are decoded and dropped, so no line is held whole.
 std::string LineFromSource(DescriptorSource& document, const std::string& encoding, int line) {
   if (!document.Rewind()) return "";
   constexpr std::size_t kEnough = 4 * kExcerptCharacters + 16;
-  platform::Utf8Decoder decoder(IsUtf8(encoding) ? std::string() : encoding);
+  LineDecoder decoder(encoding);
   int line_feeds_to_skip = std::max(line, 1) - 1;
   // Line 1 keeps the document's start, byte-order mark included, as LineExcerpt expects it.
   std::string kept;

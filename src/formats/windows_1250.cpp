@@ -2,7 +2,10 @@
 
 #include <libxml/encoding.h>
 
+#include <algorithm>
 #include <cstdint>
+
+#include "formats/ascii.h"
 
 namespace quib {
 
@@ -56,6 +59,25 @@ int Windows1250ToUtf8(unsigned char* out, int* outlen, const unsigned char* in, 
 }
 
 }  // namespace
+
+bool IsWindows1250(std::string_view encoding) {
+  return EqualIgnoringAsciiCase(encoding, "windows-1250") ||
+         EqualIgnoringAsciiCase(encoding, "cp1250");
+}
+
+bool DecodeWindows1250(std::string_view bytes, std::string& text) {
+  unsigned char out[3 * 256];
+  for (std::size_t at = 0; at < bytes.size();) {
+    int in_length = static_cast<int>(std::min<std::size_t>(bytes.size() - at, 256));
+    int out_length = sizeof out;
+    const int result = Windows1250ToUtf8(
+        out, &out_length, reinterpret_cast<const unsigned char*>(bytes.data() + at), &in_length);
+    text.append(reinterpret_cast<const char*>(out), static_cast<std::size_t>(out_length));
+    if (result < 0) return false;
+    at += static_cast<std::size_t>(in_length);
+  }
+  return true;
+}
 
 void RegisterWindows1250Decoder() {
   // The handler registers itself under its name, which libxml2 compares in any letter case; it

@@ -247,10 +247,16 @@ TEST(MarkupGuard, RefusesWhatTheParserWouldMakeOfTheDocument) {
       {"256 namespace declarations in scope", nested(2, 128), "parsed"},
       {"257 namespace declarations in scope", nested(3, 86),
        "More than 256 namespace declarations are in scope\r\nLine: 4"},
+      // The Windows build's libxml2 has no iconv and knows no UTF-7 itself: it refuses the
+      // declaration before the guard sees the document.
       {"an encoding whose markup the guard cannot see",
        "<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n<font/>",
+#ifdef _WIN32
+       "Unsupported encoding UTF-7\r\nLine: 1"},
+#else
        "The encoding \"UTF-7\" is not supported: use UTF-8, UTF-16, ISO-8859-n or Windows-125n"
        "\r\nLine: 1"},
+#endif
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ReasonAndLine(c.document), c.outcome) << c.name;

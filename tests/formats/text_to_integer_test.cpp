@@ -126,24 +126,47 @@ TEST(TextToInteger, EdgesOfEachReadingInTheCLocale) {
       {"2147483647.4", INT32_MAX},
       {"2147483647.5", OverflowFailure{kOverflowMessage}},
       {"-2147483649", OverflowFailure{kOverflowMessage}},
-      {"1,000", TypeCastFailure{kBooleanMessage}},  // the C locale groups no digits
-      {"- 5", TypeCastFailure{kBooleanMessage}},
       // Strict reading: hexadecimal within 32 bits, leading zeros not counted.
       {"$000000001F", 31},
-      {"$80000000", INT32_MIN},
-      {"-$80000000", INT32_MIN},
-      {"$100000000", TypeCastFailure{kBooleanMessage}},
       {"0x", TypeCastFailure{kBooleanMessage}},
       {"$1G", TypeCastFailure{kBooleanMessage}},
       {"$1F ", TypeCastFailure{kBooleanMessage}},
       // Fallback truth reading: any other decimal number is true unless zero.
-      {"1e3", 1},
       {"0.0e5", 0},
-      {" -2.5E-1 ", 1},
-      {"1e99999", TypeCastFailure{kBooleanMessage}},  // too large for long double
       {"e5", TypeCastFailure{kBooleanMessage}},
       {"yes", TypeCastFailure{kBooleanMessage}},
   });
+}
+
+// Texts the system's own locale reading takes where the converter's model of it does not. On
+// Windows oleaut32 (in the English (United States) locale Wine starts in) reads a group
+// separator, a space after the sign, a currency symbol and an exponent; on Linux the model
+// refuses them, and the strict and fallback readings after it decide.
+TEST(TextToInteger, WhereTheSystemsReadingAndTheModelDiffer) {
+  ScopedLocale locale("C");
+#ifdef _WIN32
+  ExpectReadings({
+      {"1,000", 1000},
+      {"- 5", -5},
+      {"$80000000", 80000000},
+      {"-$80000000", -80000000},
+      {"$100000000", 100000000},
+      {"1e3", 1000},
+      {" -2.5E-1 ", 0},
+      {"1e99999", OverflowFailure{kOverflowMessage}},
+  });
+#else
+  ExpectReadings({
+      {"1,000", TypeCastFailure{kBooleanMessage}},  // the C locale groups no digits
+      {"- 5", TypeCastFailure{kBooleanMessage}},
+      {"$80000000", INT32_MIN},  // strict: hexadecimal within 32 bits
+      {"-$80000000", INT32_MIN},
+      {"$100000000", TypeCastFailure{kBooleanMessage}},
+      {"1e3", 1},  // fallback truth: any other decimal number is true unless zero
+      {" -2.5E-1 ", 1},
+      {"1e99999", TypeCastFailure{kBooleanMessage}},  // too large for long double
+  });
+#endif
 }
 
 // The separators are the user's: in German "." groups digits and "," separates the fraction.

@@ -1,18 +1,22 @@
 # Fails when a Windows executable imports a DLL that Windows does not ship itself: the programs
 # must run from any folder on any Windows, with no runtime installed beside them.
-#   cmake -DOBJDUMP=x86_64-w64-mingw32-objdump -DEXECUTABLE=X.exe -P windows_system_dlls_only.cmake
+#   cmake -DOBJDUMP=x86_64-w64-mingw32-objdump "-DEXECUTABLES=A.exe;B.exe" \
+#     -P windows_system_dlls_only.cmake
 cmake_minimum_required(VERSION 3.25)
 
-execute_process(COMMAND "${OBJDUMP}" -p "${EXECUTABLE}" OUTPUT_VARIABLE headers
-                RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "${OBJDUMP} could not read ${EXECUTABLE}")
-endif()
-
-string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
-if(NOT imports)
-  message(FATAL_ERROR "no imported DLL found in ${EXECUTABLE}; is this a Windows executable?")
-endif()
+set(imports)
+foreach(executable IN LISTS EXECUTABLES)
+  execute_process(COMMAND "${OBJDUMP}" -p "${executable}" OUTPUT_VARIABLE headers
+                  RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} could not read ${executable}")
+  endif()
+  string(REGEX MATCHALL "DLL Name: [^\n]+" found "${headers}")
+  if(NOT found)
+    message(FATAL_ERROR "no imported DLL found in ${executable}; is this a Windows executable?")
+  endif()
+  list(APPEND imports ${found})
+endforeach()
 
 set(system_dlls
   kernel32 user32 gdi32 advapi32 shell32 ole32 oleaut32 comctl32 comdlg32 shlwapi ws2_32 bcrypt
@@ -30,5 +34,5 @@ foreach(import IN LISTS imports)
 endforeach()
 if(foreign)
   list(JOIN foreign ", " foreign)
-  message(FATAL_ERROR "${EXECUTABLE} needs DLLs that Windows does not ship: ${foreign}")
+  message(FATAL_ERROR "${EXECUTABLES} need DLLs that Windows does not ship: ${foreign}")
 endif()

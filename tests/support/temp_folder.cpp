@@ -1,19 +1,31 @@
 #include "support/temp_folder.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
 
+#include "platform/path_text.h"
+
 namespace quib::test {
 
+// A folder of a fresh random name; create_directory fails rather than share one that exists.
 TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "quib-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const auto candidate = std::filesystem::temp_directory_path() /
+                           ("quib-test-" + std::to_string(random()) + std::to_string(random()));
+    std::error_code error;
+    if (std::filesystem::create_directory(candidate, error)) {
+      std::filesystem::permissions(candidate, std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::replace, error);
+      path_ = candidate;
+      return;
+    }
+  }
+  throw std::runtime_error("no temporary folder could be made");
 }
 
 TempFolder::~TempFolder() {
@@ -23,10 +35,13 @@ TempFolder::~TempFolder() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-std::string TempFolder::Listing() const {
+std::string TempFolder::Listing() const { return ListingOf(path_); }
+
+std::string TempFolder::TreeListing() const {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-    names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(path_)) {
+    const std::string name = platform::PathText(entry.path().lexically_relative(path_));
+    names.push_back(entry.is_directory() && !entry.is_symlink() ? name + "/" : name);
   }
   std::sort(names.begin(), names.end());
   std::string listing;
@@ -34,11 +49,10 @@ std::string TempFolder::Listing() const {
   return listing;
 }
 
-std::string TempFolder::TreeListing() const {
+std::string ListingOf(const std::filesystem::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(path_)) {
-    const std::string name = entry.path().lexically_relative(path_).string();
-    names.push_back(entry.is_directory() && !entry.is_symlink() ? name + "/" : name);
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(platform::PathText(entry.path().filename()));
   }
   std::sort(names.begin(), names.end());
   std::string listing;
@@ -48,7 +62,7 @@ std::string TempFolder::TreeListing() const {
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
+  if (!in) throw std::runtime_error("cannot read " + platform::PathText(path));
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
@@ -57,7 +71,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+  if (!out) throw std::runtime_error("cannot write " + platform::PathText(path));
 }
 
 }  // namespace quib::test

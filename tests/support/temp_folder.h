@@ -24,6 +24,9 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
+// The names in a folder, sorted, separated by spaces.
+std::string ListingOf(const std::filesystem::path& folder);
+
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 
