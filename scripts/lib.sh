@@ -160,5 +160,6 @@ quib_test_windows() {
   local status=0
   wine wineboot --init </dev/null >/dev/null 2>&1 || status=$?
   [ $status -eq 0 ] && { ctest --preset windows --parallel "$(nproc)" || status=$?; }
+  [ $status -eq 0 ] && { tests/windows/same_outputs.sh build build-windows examples || status=$?; }
   return $status
 }

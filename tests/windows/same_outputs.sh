@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The Windows quibconv.exe, run under Wine, against the Linux quibconv on the same inputs: unpack
+# and pack give the same bytes, on the example font and on a large generated one; info --json
+# parses and says the same; a damaged container gives the same message.
+#   tests/windows/same_outputs.sh LINUX_BUILD WINDOWS_BUILD EXAMPLES
+# Wine's settings (WINEPREFIX and the rest) come from the caller, as for the Windows tests.
+set -euo pipefail
+
+linux=$(realpath "$1/bin/quibconv")
+windows=$(realpath "$2/bin/quibconv.exe")
+examples=$(realpath "$3")
+generator=$(realpath "$1/bin/make-bench-font")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# Runs a command in each of the two folders, lin/ with Linux's quibconv, win/ with Windows'.
+both() {
+  (cd "$work/lin" && "$linux" "$@") >"$work/lin.out" 2>"$work/lin.err" || true
+  (cd "$work/win" && wine "$windows" "$@") >"$work/win.out" 2>"$work/win.err" || true
+}
+
+same_files() {
+  local name
+  for name in "$@"; do
+    cmp -s "$work/lin/$name" "$work/win/$name" || fail "$name differs between Linux and Windows"
+  done
+}
+
+# One font through unpack and pack, in both builds.
+round_trip() {
+  local container=$1 name
+  name=$(basename "$container" .quib)
+  rm -rf "$work/lin" "$work/win"
+  mkdir -p "$work/lin" "$work/win"
+  cp "$container" "$work/lin/"
+  cp "$container" "$work/win/"
+  both unpack "$name.quib"
+  same_files "$name.xml" "$name.dds"
+  rm "$work/lin/$name.quib" "$work/win/$name.quib"
+  both pack "$name.dds"
+  same_files "$name.quib"
+  cmp -s "$container" "$work/win/$name.quib" || fail "$name: packing did not give the container back"
+}
+
+round_trip "$examples/tiny.quib"
+"$generator" "$work/large.quib" 4096 16384 $((16 * 1024 * 1024))
+round_trip "$work/large.quib"
+
+# info --json: the same document, whichever build wrote it (file names aside).
+both info --json large.quib
+python3 -c '
+import json, sys
+lin, win = (json.load(open(f, encoding="utf-8")) for f in sys.argv[1:3])
+sys.exit(0 if lin == win else 1)' "$work/lin.out" "$work/win.out" || fail "info --json differs or does not parse"
+
+# A damaged container: the same message, line breaks aside.
+head -c 100 "$work/lin/large.quib" >"$work/lin/damaged.quib"
+cp "$work/lin/damaged.quib" "$work/win/damaged.quib"
+both unpack damaged.quib
+tr -d '\r' <"$work/win.err" | cmp -s - "$work/lin.err" ||
+  fail "a damaged container's message differs: $(cat "$work/lin.err") / $(cat "$work/win.err")"
+
+[ "$failures" -eq 0 ] && echo "Windows and Linux builds give the same outputs"
+exit $((failures > 0))
