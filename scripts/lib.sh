@@ -12,7 +12,7 @@ QUIB_PACKAGES=(cmake g++ make pkg-config clang-format libxml2-dev qt6-base-dev l
 # dpkg-dev to unpack Debian's libxml2 sources and the autotools to regenerate its build files as
 # Debian does after patching, the GoogleTest sources and CLI11's headers.
 QUIB_WINDOWS_PACKAGES=(cmake make pkg-config g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev
-  autoconf automake libtool googletest libcli11-dev)
+  autoconf automake libtool googletest libcli11-dev nlohmann-json3-dev)
 # Only for scripts/screenshot: a virtual X display, xwininfo to find the window, and
 # ImageMagick's import to photograph it.
 QUIB_SCREENSHOT_PACKAGES=(xvfb x11-utils imagemagick openbox)

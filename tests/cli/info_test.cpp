@@ -132,6 +132,9 @@ TEST(Info, StopsAtTheFirstFailureLikeTheOtherCommands) {
 }
 
 // File names may hold any bytes but "/" and NUL; the document must stay valid JSON.
+// A name no Windows file can have (quotes, line breaks, bytes that are not UTF-8), and a
+// full device, are Linux's.
+#ifndef _WIN32
 TEST(Info, JsonStaysValidForAnyFileName) {
   TempFolder folder;
   const std::string name = "q\"uote\\back\nline\ttab \xFF\xC3(\xE2\x82\xAC.quib";
@@ -153,6 +156,7 @@ TEST(Info, ValuesThatCannotBeWrittenAreAFailure) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "quibconv: standard output: Stream write error.\n");
 }
+#endif
 
 TEST(Info, NoFilesGiveAnEmptyDocument) {
   TempFolder folder;

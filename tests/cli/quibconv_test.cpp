@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "cli/run_quibconv.h"
+#ifdef _WIN32
+#include "platform/windows/system_call.h"
+#endif
 #include "support/container_builder.h"
 #include "support/temp_folder.h"
 
@@ -52,8 +55,13 @@ TEST(Quibconv, ReportsAMissingFileWithTheSystemsWords) {
   const std::string missing = (folder / "missing.quib").string();
   const auto result = RunQuibconv({"unpack", missing});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "quibconv: " + missing + ": Cannot open file \"" + missing +
-                            "\". No such file or directory.\n");
+#ifdef _WIN32
+  const std::string reason = platform::WindowsError(ERROR_FILE_NOT_FOUND).message();
+#else
+  const std::string reason = "No such file or directory";
+#endif
+  EXPECT_EQ(result.err,
+            "quibconv: " + missing + ": Cannot open file \"" + missing + "\". " + reason + ".\n");
 }
 
 TEST(Quibconv, UsageErrorsExitWithTwo) {

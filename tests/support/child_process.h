@@ -9,6 +9,8 @@
 
 namespace quib::test {
 
+#ifndef _WIN32
+// A forked child and a program watched as it runs are POSIX's; Windows has RunProgram alone.
 struct ChildResult {
   std::string message;        // of the quib::Exception the body raised, "" when none
   long peak_resident_kb = 0;  // the child's largest resident set, what it inherited included
@@ -23,6 +25,8 @@ ChildResult RunInChild(const std::function<void()>& body, long max_file_size = -
 inline std::string RunWithFileSizeLimit(long max_file_size, const std::function<void()>& body) {
   return RunInChild(body, max_file_size).message;
 }
+
+#endif
 
 struct ProgramResult {
   int status = -1;  // exit status, or -1 when the program did not exit normally
@@ -44,6 +48,7 @@ struct ProgramOptions {
 
 constexpr int kNoNamespace = 124;
 
+#ifndef _WIN32
 class TempFolder;
 
 // A program started in the background, so that a test can watch it and signal it as it runs.
@@ -65,7 +70,10 @@ class RunningProgram {
   pid_t pid_ = -1;
 };
 
-// Runs a program with the given arguments and collects its exit status and output.
+#endif
+
+// Runs a program with the given arguments and collects its exit status and output (on Windows
+// with its line breaks as "\n"; a program named without a folder is the one beside the tests).
 ProgramResult RunProgram(const std::vector<std::string>& arguments, ProgramOptions options = {});
 
 // The user id the tests can drop to, to see permissions as an ordinary user does.
