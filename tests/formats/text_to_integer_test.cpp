@@ -1,5 +1,9 @@
 #include "formats/text_to_integer.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -171,6 +175,24 @@ TEST(TextToInteger, WhereTheSystemsReadingAndTheModelDiffer) {
 
 // The separators are the user's: in German "." groups digits and "," separates the fraction.
 TEST(TextToInteger, FollowsTheUsersLocaleSeparators) {
+#ifdef _WIN32
+  // The system reads in the user's locale, which the process cannot change: the build's tests
+  // run once more in a German Wine (ctest's german_locale_readings).
+  wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+  ::GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH);
+  if (std::wstring_view(name) != L"de-DE") GTEST_SKIP() << "the user's locale is not German";
+  ExpectReadings({
+      {"1.000", 1000},
+      {"-1.234.567", -1234567},
+      {"1,5", 2},
+      {"2,5", 2},
+      {"2.147.483.648", OverflowFailure{kOverflowMessage}},
+      {"$1F", 31},
+      {"wahr", TypeCastFailure{kBooleanMessage}},
+      {"TRUE", 1},
+  });
+  return;
+#endif
   ScopedLocale locale("de_DE.UTF-8");
   if (!locale.Available()) GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
   ExpectReadings({
