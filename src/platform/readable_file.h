@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace quib::platform {
 
@@ -26,8 +27,11 @@ class ReadableFile {
 
   ReadableFile() = default;  // no file
   ~ReadableFile();
-  ReadableFile(ReadableFile&& other) noexcept;
-  ReadableFile& operator=(ReadableFile&& other) noexcept;
+  ReadableFile(ReadableFile&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
+  ReadableFile& operator=(ReadableFile&& other) noexcept {
+    std::swap(handle_, other.handle_);
+    return *this;
+  }
 
   // Up to count bytes from offset; fewer when the system gives fewer at once, none at the end.
   std::size_t ReadAt(std::uint64_t offset, void* data, std::size_t count,

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <utility>
 
 #include "platform/file_error.h"
 #include "platform/linux/system_call.h"
@@ -43,14 +42,6 @@ ReadableFile ReadableFile::Open(const std::filesystem::path& path, std::error_co
 
 ReadableFile::~ReadableFile() {
   if (handle_ >= 0) ::close(static_cast<int>(handle_));
-}
-
-ReadableFile::ReadableFile(ReadableFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)) {}
-
-ReadableFile& ReadableFile::operator=(ReadableFile&& other) noexcept {
-  std::swap(handle_, other.handle_);
-  return *this;
 }
 
 std::size_t ReadableFile::ReadAt(std::uint64_t offset, void* data, std::size_t count,
