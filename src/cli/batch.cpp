@@ -4,19 +4,20 @@
 #include <optional>
 
 #include "cli/command_line.h"
+#include "cli/console_text.h"
+#include "cli/failure_text.h"
 #include "errors/errors.h"
-#include "platform/path_text.h"
 
 namespace quibconv {
 
 namespace {
 
-// The message the window would show for whatever a conversion threw; none when it succeeded.
-std::optional<std::string> Attempt(const FileAction& action, const std::filesystem::path& file) {
+// What to say of whatever a conversion threw; none when it succeeded.
+std::optional<FailureText> Attempt(const FileAction& action, const std::filesystem::path& file) {
   try {
     action(file);
   } catch (const quib::Exception& error) {
-    return quib::DisplayText(error.Message());
+    return DescribeFailure(file, error);
   }
   return std::nullopt;
 }
@@ -29,17 +30,18 @@ int RunBatch(const std::vector<std::filesystem::path>& files, const FileAction& 
   std::size_t done = 0;
   for (const std::filesystem::path& file : files) {
     if (options.progress) {
-      std::cerr << '[' << done + failed + 1 << '/' << files.size() << "] "
-                << quib::platform::PathText(file) << '\n';
+      std::cerr << '[' << done + failed + 1 << '/' << files.size() << "] " << DisplayName(file)
+                << '\n';
     }
-    const std::optional<std::string> message = Attempt(action, file);
-    if (!message) {
+    const std::optional<FailureText> failure = Attempt(action, file);
+    if (!failure) {
       ++done;
       continue;
     }
     ++failed;
-    std::cerr << "quibconv: " << quib::platform::PathText(file) << ": " << *message << '\n';
-    if (on_failure) on_failure(file, *message);
+    std::cerr << "quibconv: " << failure->subject << ": " << ConsoleMessage(failure->message)
+              << '\n';
+    if (on_failure) on_failure(file, failure->message);
     if (!options.keep_going) break;
   }
   if (options.keep_going && !options.quiet) {

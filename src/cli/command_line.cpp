@@ -6,6 +6,7 @@
 #include <iostream>
 #include <optional>
 
+#include "cli/console_text.h"
 #include "platform/path_text.h"
 
 namespace quibconv {
@@ -147,7 +148,7 @@ WordsAndFiles SplitAtDoubleDash(std::vector<std::string> words) {
 }  // namespace
 
 int ReportUsageError(const std::string& problem) {
-  std::cerr << UsageErrorText(problem);
+  std::cerr << UsageErrorText(EscapedText(problem));
   return kExitUsage;
 }
 

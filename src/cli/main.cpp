@@ -13,6 +13,7 @@
 
 #include "cli/batch.h"
 #include "cli/command_line.h"
+#include "cli/console_text.h"
 #include "cli/info_output.h"
 #include "cli/input_collection.h"
 #include "cli/output_plan.h"
@@ -88,8 +89,8 @@ int RunRequest(const Request& request) {
   } catch (const UsageError& error) {
     return ReportUsageError(error.what());
   } catch (const FolderListingError& error) {
-    std::cerr << "quibconv: " << quib::platform::PathText(error.folder) << ": "
-              << quib::DisplayText(error.message) << '\n';
+    std::cerr << "quibconv: " << DisplayName(error.folder) << ": "
+              << ConsoleMessage(quib::DisplayText(error.message)) << '\n';
     return kExitFailed;
   }
   return request.command == Command::kInfo ? RunInfo(request, files)

@@ -4,6 +4,7 @@
 
 #include "conversion/input_file.h"
 #include "errors/errors.h"
+#include "platform/file_error.h"
 
 namespace quib {
 
@@ -69,7 +70,9 @@ ContainerInfo ReadOrFail(const std::filesystem::path& FileName) {
   const std::uint64_t payload_end =
       info.payload_offset + static_cast<std::uint64_t>(info.layout.texture.ddsDataLength);
   // Unpacking would run short while copying the payload.
-  if (info.file_length < payload_end) throw EReadError(kStreamReadError);
+  if (info.file_length < payload_end) {
+    throw StreamReadError(FileName, platform::FileError::kEndedEarly);
+  }
 
   NoteSizeChunk(info);
   NoteCounts(info);
