@@ -6,6 +6,7 @@
 #include "cli/command_line.h"
 #include "cli/console_text.h"
 #include "cli/failure_text.h"
+#include "cli/progress_line.h"
 #include "errors/errors.h"
 
 namespace quibconv {
@@ -28,25 +29,30 @@ int RunBatch(const std::vector<std::filesystem::path>& files, const FileAction& 
              const BatchOptions& options, const FailureObserver& on_failure) {
   std::size_t failed = 0;
   std::size_t done = 0;
+  ProgressLine progress(std::cerr);
+  std::vector<std::string> failures;  // as printed, to repeat below the summary
   for (const std::filesystem::path& file : files) {
-    if (options.progress) {
-      std::cerr << '[' << done + failed + 1 << '/' << files.size() << "] " << DisplayName(file)
-                << '\n';
-    }
+    if (options.progress) progress.Show(done + failed + 1, files.size(), file);
     const std::optional<FailureText> failure = Attempt(action, file);
     if (!failure) {
       ++done;
       continue;
     }
     ++failed;
-    std::cerr << "quibconv: " << failure->subject << ": " << ConsoleMessage(failure->message)
-              << '\n';
+    progress.Clear();
+    const std::string line =
+        "quibconv: " + failure->subject + ": " + ConsoleMessage(failure->message) + "\n";
+    std::cerr << line;
+    if (options.progress && options.keep_going) failures.push_back(line);
     if (on_failure) on_failure(file, failure->message);
     if (!options.keep_going) break;
   }
+  progress.Clear();
   if (options.keep_going && !options.quiet) {
     std::cerr << done << ' ' << options.done << ", " << failed << " failed\n";
   }
+  // Someone watching a long batch scroll by sees every failure again, together.
+  for (const std::string& line : failures) std::cerr << line;
   return failed == 0 ? kExitSuccess : kExitFailed;
 }
 

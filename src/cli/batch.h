@@ -8,9 +8,10 @@
 namespace quibconv {
 
 struct BatchOptions {
-  bool keep_going = false;         // go on after a failure, and end with the summary line
-  bool quiet = false;              // no summary line
-  bool progress = false;           // "[i/N] FILE" on stderr before each file
+  bool keep_going = false;  // go on after a failure, and end with the summary line
+  bool quiet = false;       // no summary line
+  bool progress = false;    // "[i/N] FILE" on stderr, on one line in place; with keep_going the
+                            // failures again after the summary
   const char* done = "converted";  // the summary's word for a file that succeeded
 };
 

@@ -211,7 +211,11 @@ TEST(BatchOptions, RecursivePassesOverPipes) {
   }
 }
 
-// "[i/N] FILE" for someone watching a terminal, only for more than one file and never with -q.
+// What clears a progress line of this many columns: the cursor goes back to where it began.
+std::string Cleared(std::size_t columns) { return "\r" + std::string(columns, ' ') + "\r"; }
+
+// "[i/N] FILE" for someone watching a terminal, only for more than one file and never with -q:
+// one line, rewritten in place and cleared at the end.
 TEST(BatchOptions, ProgressGoesToATerminalOnly) {
   TempFolder folder;
   const std::string a = (folder / "a.quib").string(), c = (folder / "c.quib").string();
@@ -222,10 +226,32 @@ TEST(BatchOptions, ProgressGoesToATerminalOnly) {
 
   const auto two = RunQuibconv({"unpack", a, c}, terminal);
   EXPECT_EQ(two.status, 0);
-  EXPECT_EQ(two.err, "[1/2] " + a + "\n[2/2] " + c + "\n");
+  EXPECT_EQ(two.err, "\r[1/2] " + a + "\r[2/2] " + c + Cleared(6 + c.size()));
   EXPECT_EQ(RunQuibconv({"unpack", a}, terminal).err, "");
   EXPECT_EQ(RunQuibconv({"unpack", "-q", a, c}, terminal).err, "");
   EXPECT_EQ(RunQuibconv({"unpack", a, c}).err, "");  // stderr is a file here
+}
+
+// An error clears the progress line before it is printed; with --keep-going the failures come
+// again after the summary, so that none is lost above a long batch. A name too long for the line
+// is cut at its start, and a shorter line covers what a longer one left.
+TEST(BatchOptions, ProgressKeepsTheErrorsInSight) {
+  TempFolder folder;
+  const std::string good = BuildContainer(ExampleFont());
+  const std::string a = "a.quib", b = "b.quib", c = std::string(100, 'c') + ".quib";
+  WriteFile(folder / a, good);
+  WriteFile(folder / b, "not a container");
+  WriteFile(folder / c, good);
+  test::ProgramOptions terminal{.working_directory = folder.Path().string()};
+  terminal.stderr_on_terminal = true;
+
+  const auto result = RunQuibconv({"unpack", "--keep-going", c, b, a}, terminal);
+  EXPECT_EQ(result.status, 1);
+  const std::string failure = "quibconv: b.quib: Error - Invalid QUIB file.\n";
+  const std::string cut = "[1/3] ..." + std::string(65, 'c') + ".quib";  // 79 columns
+  EXPECT_EQ(result.err, "\r" + cut + "\r[2/3] b.quib" + std::string(cut.size() - 12, ' ') +
+                            Cleared(cut.size()) + failure + "\r[3/3] a.quib" + Cleared(12) +
+                            "2 converted, 1 failed\n" + failure);
 }
 
 // A folder below that cannot be listed leaves the batch without its full list: nothing is
