@@ -8,6 +8,7 @@
 // unless --keep-going. Exit status: 0 when every file converted, 1 when one failed, 2 for a usage
 // error.
 
+#include <algorithm>
 #include <clocale>
 #include <iostream>
 
@@ -39,6 +40,7 @@ int RunInfo(const Request& request, const std::vector<path>& files) {
       files,
       [&](const path& file) {
         printer->Container(quib::platform::PathText(file), quib::ReadContainerInfo(file));
+        return FileOutcome{};
       },
       options,
       [&](const path& file, const std::string& message) {
@@ -54,23 +56,41 @@ int RunInfo(const Request& request, const std::vector<path>& files) {
   return status;
 }
 
+// Whether anything, even a dangling link, stands where one of outputs would go.
+bool AnyExists(const std::vector<path>& outputs) {
+  return std::any_of(outputs.begin(), outputs.end(), [](const path& output) {
+    std::error_code error;
+    return std::filesystem::symlink_status(output, error).type() !=
+           std::filesystem::file_type::not_found;
+  });
+}
+
 int RunConversion(const Request& request, const std::vector<path>& files) {
   const bool unpack = request.command == Command::kUnpack;
-  FileAction convert;
-  if (request.output_folder) {
-    const path folder = *request.output_folder;
-    convert = unpack ? FileAction([folder](const path& file) { quib::UnpackFile(file, folder); })
-                     : FileAction([folder](const path& file) { quib::PackFile(file, folder); });
-  } else {
-    convert = unpack ? FileAction([](const path& file) { quib::UnpackFile(file); })
-                     : FileAction([](const path& file) { quib::PackFile(file); });
-  }
+  const FileAction convert = [&request, unpack](const path& file) {
+    const std::optional<path>& folder = request.output_folder;
+    std::vector<path> outputs;
+    for (const char* extension : unpack ? std::vector{".xml", ".dds"} : std::vector{".quib"}) {
+      outputs.push_back(OutputPath(file, folder, extension));
+    }
+    // Checked before the conversion, not as it writes: a file that appears meanwhile is
+    // replaced, as without the option.
+    if (request.no_clobber && AnyExists(outputs)) return FileOutcome{.skipped = true};
+    if (unpack) {
+      folder ? quib::UnpackFile(file, *folder) : quib::UnpackFile(file);
+    } else {
+      folder ? quib::PackFile(file, *folder) : quib::PackFile(file);
+    }
+    return FileOutcome{.written = std::move(outputs)};
+  };
   // Progress is for someone watching a longer batch, never for a log or a pipe.
   const bool progress =
       !request.quiet && files.size() > 1 && quib::platform::StandardErrorIsTerminal();
   return RunBatch(files, convert,
                   {.keep_going = request.keep_going,
                    .quiet = request.quiet,
+                   .verbose = request.verbose,
+                   .count_skipped = request.no_clobber,
                    .progress = progress,
                    .done = "converted"});
 }
