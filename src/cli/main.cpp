@@ -32,6 +32,9 @@ namespace {
 
 using std::filesystem::path;
 
+// info reads "-" from standard input; a file of that name is "./-".
+const path kStandardInput = "-";
+
 int RunInfo(const Request& request, const std::vector<path>& files) {
   const auto printer = request.json ? MakeJsonPrinter(std::cout) : MakeTextPrinter(std::cout);
   const BatchOptions options{
@@ -39,7 +42,9 @@ int RunInfo(const Request& request, const std::vector<path>& files) {
   const int status = RunBatch(
       files,
       [&](const path& file) {
-        printer->Container(quib::platform::PathText(file), quib::ReadContainerInfo(file));
+        printer->Container(quib::platform::PathText(file),
+                           file == kStandardInput ? quib::ReadContainerInfoFromStandardInput()
+                                                  : quib::ReadContainerInfo(file));
         return FileOutcome{};
       },
       options,

@@ -176,6 +176,37 @@ TEST(Info, NamesAreEscapedOnTheConsole) {
             "directory.\n1 read, 1 failed\n");
 }
 
+// "info -" reads the container from a pipe and finds what it finds in the file, damage included.
+TEST(Info, ReadsStandardInputAsItReadsAFile) {
+  const std::string canonical = Canonical();
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"whole", canonical},
+      {"irregular, with bytes after the end", Irregular()},
+      {"cut in the glyph table", canonical.substr(0, 60)},
+      {"cut in the payload", canonical.substr(0, 150)},
+      {"empty", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    WriteFile(folder / "-", c.bytes);
+    const test::ProgramOptions here{.working_directory = folder.Path().string()};
+    const auto from_file = RunQuibconv({"info", "--json", "./-"}, here);
+    const auto from_pipe =
+        test::RunProgram({"/bin/sh", "-c", "cat ./- | \"$0\" info --json -", QUIBCONV_PATH}, here);
+    EXPECT_EQ(from_pipe.status, from_file.status);
+    const auto without_dot_slash = [](std::string text) {
+      for (std::size_t at; (at = text.find("./-")) != std::string::npos;) text.erase(at, 2);
+      return text;
+    };
+    EXPECT_EQ(from_pipe.out, without_dot_slash(from_file.out));
+    EXPECT_EQ(from_pipe.err, without_dot_slash(from_file.err));
+  }
+}
+
 TEST(Info, ValuesThatCannotBeWrittenAreAFailure) {
   TempFolder folder;
   const std::string file = (folder / "font.quib").string();
