@@ -29,6 +29,7 @@ for file in \
   usr/bin/quibconv \
   usr/bin/quib-converter \
   usr/share/applications/quib-converter.desktop \
+  usr/share/mime/packages/quib-converter.xml \
   usr/share/metainfo/io.github.quib_converter.QuibConverter.metainfo.xml \
   usr/share/icons/hicolor/scalable/apps/quib-converter.svg \
   usr/share/icons/hicolor/16x16/apps/quib-converter.png \
