@@ -52,32 +52,29 @@ std::optional<std::string_view> AttributeText(const StartTag* tag, std::string_v
   return std::nullopt;
 }
 
-// Converts one value; on failure, the error as TextToInteger raises it, located at the node
-// that node_place names (called only then, so that reading a value costs no name).
-template <class NodePlace>
+// Converts one value; on failure, the error as TextToInteger raises it, located where
+// locate(attribute) says (called only then, so that reading a value costs no name).
+template <class Locate>
 std::optional<std::int32_t> Convert(const StartTag* tag, std::string_view name, int& hint,
-                                    std::exception_ptr& error, const FaultLocation& where,
-                                    const NodePlace& node_place) {
+                                    std::exception_ptr& error, const Locate& locate) {
   try {
     return TextToInteger(AttributeText(tag, name, hint));
   } catch (Exception& failure) {
-    FaultLocation location = where;
-    location.place = node_place() + " " + std::string(name);
-    failure.SetLocation(std::move(location));
+    failure.SetLocation(locate(name));
     error = std::current_exception();
     return std::nullopt;
   }
 }
 
 // Reads fields in order into record; the index of the first that fails, with its error.
-template <class Record, std::size_t N, class NodePlace>
+template <class Record, std::size_t N, class Locate>
 std::optional<std::size_t> ReadFields(const StartTag* tag, Record& record,
                                       const std::array<DescriptorField<Record>, N>& fields,
-                                      std::exception_ptr& error, const FaultLocation& where,
-                                      const NodePlace& node_place, std::size_t first_index = 0) {
+                                      std::exception_ptr& error, const Locate& locate,
+                                      std::size_t first_index = 0) {
   int hint = 0;
   for (std::size_t i = 0; i < N; ++i) {
-    const auto value = Convert(tag, fields[i].attribute, hint, error, where, node_place);
+    const auto value = Convert(tag, fields[i].attribute, hint, error, locate);
     if (!value) return first_index + i;
     record.*fields[i].field = *value;
   }
@@ -113,7 +110,9 @@ void StreamingFontReader::Read(DescriptorSource& source) {
   }
 }
 
-FaultLocation StreamingFontReader::Here() const { return {.file = descriptor_, .line = line_}; }
+FaultLocation StreamingFontReader::At(const std::string& node, std::string_view attribute) const {
+  return {.file = descriptor_, .line = line_, .place = node + " " + std::string(attribute)};
+}
 
 bool StreamingFontReader::Reachable(Part part) const {
   for (int earlier = kFontPart; earlier < part; ++earlier) {
@@ -133,18 +132,18 @@ void StreamingFontReader::RecordFailure(Part part, std::size_t index, std::excep
 void StreamingFontReader::ReadFont(const StartTag* tag, std::string_view name) {
   font_.found = true;
   if (tag != nullptr) font_.namespace_uri = StartTag::View(tag->NamespaceUri());
-  const auto place = [name] { return std::string(name); };
+  const auto locate = [&](std::string_view attribute) { return At(std::string(name), attribute); };
   std::exception_ptr error;
-  auto failed = ReadFields(tag, font_.header, std::array{kFontHeaderField}, error, Here(), place);
-  if (!failed) failed = ReadFields(tag, font_.size, kFontSizeFields, error, Here(), place, 1);
+  auto failed = ReadFields(tag, font_.header, std::array{kFontHeaderField}, error, locate);
+  if (!failed) failed = ReadFields(tag, font_.size, kFontSizeFields, error, locate, 1);
   if (failed) RecordFailure(kFontPart, *failed, error);
 }
 
 void StreamingFontReader::ReadDds(const StartTag* tag, std::string_view name) {
   dds_found_ = true;
-  const auto place = [name] { return std::string(name); };
+  const auto locate = [&](std::string_view attribute) { return At(std::string(name), attribute); };
   std::exception_ptr error;
-  if (const auto failed = ReadFields(tag, texture_, kTextureFields, error, Here(), place)) {
+  if (const auto failed = ReadFields(tag, texture_, kTextureFields, error, locate)) {
     RecordFailure(kDdsPart, *failed, error);
   }
 }
@@ -157,14 +156,14 @@ void StreamingFontReader::AddEntry(Part part, EntryList<Record>& list, const Sta
   if (failures_[part] || !Reachable(part)) return;
   // "chars/char[3]": the list as written, the entry's node name and its place among the
   // entries, counted from 1 whatever their names.
-  const auto place = [&] {
+  const auto locate = [&](std::string_view attribute) {
     const std::string entry =
         tag != nullptr ? QualifiedName(tag->Prefix(), tag->LocalName()) : std::string(node_name);
-    return list.name + "/" + entry + "[" + std::to_string(index + 1) + "]";
+    return At(list.name + "/" + entry + "[" + std::to_string(index + 1) + "]", attribute);
   };
   Record record;
   std::exception_ptr error;
-  if (ReadFields(tag, record, fields, error, Here(), place)) {
+  if (ReadFields(tag, record, fields, error, locate)) {
     RecordFailure(part, index, error);
   } else {
     list.records.push_back(record);
