@@ -7,7 +7,7 @@ QUIB_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # nlohmann-json; the package test builds a .deb (dpkg-dev and file compute its dependencies) and
 # checks its manual pages and metainfo (groff-base, appstream).
 QUIB_PACKAGES=(cmake g++ make pkg-config clang-format libxml2-dev qt6-base-dev libgtest-dev libcli11-dev
-  nlohmann-json3-dev locales-all dpkg-dev file groff-base appstream)
+  nlohmann-json3-dev locales-all dpkg-dev file groff-base appstream lintian)
 # Only for the Windows build (scripts/build-windows): the cross compiler, Wine to run the tests,
 # dpkg-dev to unpack Debian's libxml2 sources and the autotools to regenerate its build files as
 # Debian does after patching, the GoogleTest sources and CLI11's headers.

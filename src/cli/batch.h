@@ -8,13 +8,21 @@
 namespace quibconv {
 
 struct BatchOptions {
-  bool keep_going = false;         // go on after a failure, and end with the summary line
-  bool quiet = false;              // no summary line
-  bool progress = false;           // "[i/N] FILE" on stderr before each file
+  bool keep_going = false;     // go on after a failure, and end with the summary line
+  bool quiet = false;          // no summary line
+  bool verbose = false;        // each file written, on stdout
+  bool count_skipped = false;  // the summary says how many files were skipped
+  bool progress = false;       // "[i/N] FILE" on stderr, on one line in place; with keep_going the
+                               // failures again after the summary
   const char* done = "converted";  // the summary's word for a file that succeeded
 };
 
-using FileAction = std::function<void(const std::filesystem::path&)>;
+// What became of one file that did not fail.
+struct FileOutcome {
+  bool skipped = false;  // left alone, as its outputs exist
+  std::vector<std::filesystem::path> written;
+};
+using FileAction = std::function<FileOutcome(const std::filesystem::path&)>;
 // Told of each failure after it is printed, with the message as shown.
 using FailureObserver = std::function<void(const std::filesystem::path&, const std::string&)>;
 

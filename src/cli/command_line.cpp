@@ -5,7 +5,9 @@
 #include <array>
 #include <iostream>
 #include <optional>
+#include <vector>
 
+#include "cli/console_text.h"
 #include "platform/path_text.h"
 
 namespace quibconv {
@@ -32,6 +34,12 @@ Exit status: 0 when every file was converted (or read), 1 when one failed, 2 for
 void CheckOptionsFitCommand(const Request& request) {
   if (request.command == Command::kInfo && request.output_folder) {
     throw UsageError("-o, --output-dir applies to unpack and pack; info writes nothing");
+  }
+  if (request.command == Command::kInfo && request.no_clobber) {
+    throw UsageError("-n, --no-clobber applies to unpack and pack; info writes nothing");
+  }
+  if (request.command == Command::kInfo && request.verbose) {
+    throw UsageError("-v, --verbose applies to unpack and pack; info writes nothing");
   }
   if (request.command != Command::kInfo && request.json) {
     throw UsageError("--json applies to info only");
@@ -66,6 +74,7 @@ struct CommandLineGrammar {
                "quibconv"};
   Request request;
   std::string output_folder;
+  std::vector<CLI::Option*> output_folder_options;
   std::array<CommandFiles, 3> commands{{{Command::kUnpack, nullptr, {}},
                                         {Command::kPack, nullptr, {}},
                                         {Command::kInfo, nullptr, {}}}};
@@ -80,22 +89,43 @@ struct CommandLineGrammar {
     app.failure_message(
         [](const CLI::App*, const CLI::Error& error) { return UsageErrorText(error.what()); });
 
-    app.add_option("-o,--output-dir", output_folder,
-                   "unpack, pack: write the outputs into the folder DIR")
-        ->type_name("DIR");
-    app.add_flag("-r,--recursive", request.recursive,
-                 "A folder stands for every *.quib (unpack, info) or *.dds (pack) below it");
-    app.add_flag("--keep-going", request.keep_going,
-                 "Go on after a failure; end with \"N converted, M failed\"");
-    app.add_flag("-q,--quiet", request.quiet, "Print nothing but errors (info: and the values)");
-    app.add_flag("--json", request.json, "info: print the values as one JSON document");
-
+    AddOptions(app, kAllCommands);
     AddCommand(0, "unpack", "Unpack each container NAME.quib into NAME.xml and NAME.dds",
                "Containers to unpack");
     AddCommand(1, "pack", "Pack each texture NAME.dds, with NAME.xml beside it, into NAME.quib",
                "Textures to pack");
     AddCommand(2, "info", "Show what each container NAME.quib holds; writes nothing",
                "Containers to read");
+  }
+
+  // The commands an option is offered with.
+  enum Commands : unsigned { kUnpack = 1, kPack = 2, kInfo = 4, kAllCommands = 7 };
+  static constexpr unsigned kWriting = kUnpack | kPack;
+
+  // The options that the commands in `commands` take, bound to the request. Every option is
+  // on the main line, so that it may stand before the command, and on each command that takes
+  // it, so that the command's help lists exactly its own.
+  void AddOptions(CLI::App& to, unsigned commands) {
+    const auto takes = [commands](unsigned wanted) { return (commands & wanted) != 0; };
+    if (takes(kWriting)) {
+      output_folder_options.push_back(
+          to.add_option("-o,--output-dir", output_folder,
+                        "unpack, pack: write the outputs into the folder DIR")
+              ->type_name("DIR"));
+    }
+    to.add_flag("-r,--recursive", request.recursive,
+                "A folder stands for every *.quib (unpack, info) or *.dds (pack) below it");
+    to.add_flag("--keep-going", request.keep_going,
+                "Go on after a failure; end with \"N converted, M failed\"");
+    if (takes(kWriting)) {
+      to.add_flag("-n,--no-clobber", request.no_clobber,
+                  "unpack, pack: skip a file whose outputs exist (counted in the summary)");
+      to.add_flag("-v,--verbose", request.verbose, "unpack, pack: print each file written");
+    }
+    to.add_flag("-q,--quiet", request.quiet, "Print nothing but errors (info: and the values)");
+    if (takes(kInfo)) {
+      to.add_flag("--json", request.json, "info: print the values as one JSON document");
+    }
   }
   CommandLineGrammar(const CommandLineGrammar&) = delete;  // CLI11 holds pointers into it
   CommandLineGrammar& operator=(const CommandLineGrammar&) = delete;
@@ -105,6 +135,7 @@ struct CommandLineGrammar {
     CommandFiles& command = commands[index];
     command.app = app.add_subcommand(name, description);
     command.app->add_option("FILE", command.files, files_description);
+    AddOptions(*command.app, 1u << index);
   }
 
   // The request the parsed words make, with files_after (the words after "--") as more files.
@@ -119,7 +150,8 @@ struct CommandLineGrammar {
       request.arguments = std::move(command.files);
     }
     request.arguments.insert(request.arguments.end(), files_after.begin(), files_after.end());
-    if (app.count("--output-dir") > 0) {
+    const auto given = [](const CLI::Option* option) { return option->count() > 0; };
+    if (std::any_of(output_folder_options.begin(), output_folder_options.end(), given)) {
       request.output_folder = quib::platform::PathFromText(output_folder);
     }
     if (request.arguments.empty()) throw UsageError("no FILE given");
@@ -147,7 +179,7 @@ WordsAndFiles SplitAtDoubleDash(std::vector<std::string> words) {
 }  // namespace
 
 int ReportUsageError(const std::string& problem) {
-  std::cerr << UsageErrorText(problem);
+  std::cerr << UsageErrorText(EscapedText(problem));
   return kExitUsage;
 }
 

@@ -25,6 +25,8 @@ struct Request {
   bool keep_going = false;
   bool quiet = false;
   bool json = false;
+  bool no_clobber = false;  // skip a file whose outputs exist
+  bool verbose = false;     // print each file written
 };
 
 // The request to run, or, when parsing already ended the run (help, version, a usage error that

@@ -3,6 +3,7 @@
 #include <iomanip>
 #include <string>
 
+#include "cli/console_text.h"
 #include "cli/json_writer.h"
 #include "formats/descriptor_fields.h"
 
@@ -46,7 +47,7 @@ class TextPrinter : public InfoPrinter {
   void Container(std::string_view file, const quib::ContainerInfo& info) override {
     if (printed_any_) out_ << '\n';
     printed_any_ = true;
-    out_ << file << '\n';
+    out_ << EscapedText(file) << '\n';
     for (const InfoValue& value : InfoValues(info)) {
       std::string label(value.section);
       if (!label.empty()) label += ' ';
@@ -79,7 +80,7 @@ class JsonPrinter : public InfoPrinter {
 
   void Container(std::string_view file, const quib::ContainerInfo& info) override {
     json_.BeginObject();
-    json_.String("file", file);
+    File(file);
     std::string_view section;
     for (const InfoValue& value : InfoValues(info)) {
       if (value.section != section) {
@@ -104,7 +105,7 @@ class JsonPrinter : public InfoPrinter {
 
   void Failure(std::string_view file, std::string_view message) override {
     json_.BeginObject();
-    json_.String("file", file);
+    File(file);
     json_.String("error", message);
     json_.EndObject();
     out_.flush();
@@ -113,6 +114,12 @@ class JsonPrinter : public InfoPrinter {
   void Finish() override { json_.EndArray(); }
 
  private:
+  // A name that is not UTF-8 shows U+FFFD in "file"; its bytes keep it recoverable.
+  void File(std::string_view file) {
+    json_.String("file", file);
+    if (!IsUtf8(file)) json_.String("file_bytes", Base64(file));
+  }
+
   std::ostream& out_;
   JsonWriter json_;
 };

@@ -12,6 +12,12 @@ namespace quibconv {
 // document stays valid whatever the names.
 std::string JsonString(std::string_view bytes);
 
+// Whether bytes are valid UTF-8 throughout.
+bool IsUtf8(std::string_view bytes);
+
+// bytes in base64 (RFC 4648, with padding).
+std::string Base64(std::string_view bytes);
+
 // Writes nested objects and arrays, one member per line, indented by depth. A key is given for
 // the members of an object and left empty for the items of an array.
 class JsonWriter {

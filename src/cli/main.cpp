@@ -8,11 +8,13 @@
 // unless --keep-going. Exit status: 0 when every file converted, 1 when one failed, 2 for a usage
 // error.
 
+#include <algorithm>
 #include <clocale>
 #include <iostream>
 
 #include "cli/batch.h"
 #include "cli/command_line.h"
+#include "cli/console_text.h"
 #include "cli/info_output.h"
 #include "cli/input_collection.h"
 #include "cli/output_plan.h"
@@ -30,6 +32,9 @@ namespace {
 
 using std::filesystem::path;
 
+// info reads "-" from standard input; a file of that name is "./-".
+const path kStandardInput = "-";
+
 int RunInfo(const Request& request, const std::vector<path>& files) {
   const auto printer = request.json ? MakeJsonPrinter(std::cout) : MakeTextPrinter(std::cout);
   const BatchOptions options{
@@ -37,7 +42,10 @@ int RunInfo(const Request& request, const std::vector<path>& files) {
   const int status = RunBatch(
       files,
       [&](const path& file) {
-        printer->Container(quib::platform::PathText(file), quib::ReadContainerInfo(file));
+        printer->Container(quib::platform::PathText(file),
+                           file == kStandardInput ? quib::ReadContainerInfoFromStandardInput()
+                                                  : quib::ReadContainerInfo(file));
+        return FileOutcome{};
       },
       options,
       [&](const path& file, const std::string& message) {
@@ -53,23 +61,41 @@ int RunInfo(const Request& request, const std::vector<path>& files) {
   return status;
 }
 
+// Whether anything, even a dangling link, stands where one of outputs would go.
+bool AnyExists(const std::vector<path>& outputs) {
+  return std::any_of(outputs.begin(), outputs.end(), [](const path& output) {
+    std::error_code error;
+    return std::filesystem::symlink_status(output, error).type() !=
+           std::filesystem::file_type::not_found;
+  });
+}
+
 int RunConversion(const Request& request, const std::vector<path>& files) {
   const bool unpack = request.command == Command::kUnpack;
-  FileAction convert;
-  if (request.output_folder) {
-    const path folder = *request.output_folder;
-    convert = unpack ? FileAction([folder](const path& file) { quib::UnpackFile(file, folder); })
-                     : FileAction([folder](const path& file) { quib::PackFile(file, folder); });
-  } else {
-    convert = unpack ? FileAction([](const path& file) { quib::UnpackFile(file); })
-                     : FileAction([](const path& file) { quib::PackFile(file); });
-  }
+  const FileAction convert = [&request, unpack](const path& file) {
+    const std::optional<path>& folder = request.output_folder;
+    std::vector<path> outputs;
+    for (const char* extension : unpack ? std::vector{".xml", ".dds"} : std::vector{".quib"}) {
+      outputs.push_back(OutputPath(file, folder, extension));
+    }
+    // Checked before the conversion, not as it writes: a file that appears meanwhile is
+    // replaced, as without the option.
+    if (request.no_clobber && AnyExists(outputs)) return FileOutcome{.skipped = true};
+    if (unpack) {
+      folder ? quib::UnpackFile(file, *folder) : quib::UnpackFile(file);
+    } else {
+      folder ? quib::PackFile(file, *folder) : quib::PackFile(file);
+    }
+    return FileOutcome{.written = std::move(outputs)};
+  };
   // Progress is for someone watching a longer batch, never for a log or a pipe.
   const bool progress =
       !request.quiet && files.size() > 1 && quib::platform::StandardErrorIsTerminal();
   return RunBatch(files, convert,
                   {.keep_going = request.keep_going,
                    .quiet = request.quiet,
+                   .verbose = request.verbose,
+                   .count_skipped = request.no_clobber,
                    .progress = progress,
                    .done = "converted"});
 }
@@ -88,8 +114,8 @@ int RunRequest(const Request& request) {
   } catch (const UsageError& error) {
     return ReportUsageError(error.what());
   } catch (const FolderListingError& error) {
-    std::cerr << "quibconv: " << quib::platform::PathText(error.folder) << ": "
-              << quib::DisplayText(error.message) << '\n';
+    std::cerr << "quibconv: " << DisplayName(error.folder) << ": "
+              << ConsoleMessage(quib::DisplayText(error.message)) << '\n';
     return kExitFailed;
   }
   return request.command == Command::kInfo ? RunInfo(request, files)

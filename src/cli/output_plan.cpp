@@ -26,9 +26,7 @@ void CheckOutputFolder(const fs::path& folder) {
 
 fs::path OutputOf(const fs::path& input, const std::optional<fs::path>& output_folder,
                   std::string_view extension) {
-  const fs::path output = output_folder ? quib::SiblingPathIn(*output_folder, input, extension)
-                                        : quib::SiblingPath(input, extension);
-  return output.lexically_normal();
+  return OutputPath(input, output_folder, extension).lexically_normal();
 }
 
 // The same file named twice converts to the same bytes twice, which loses nothing.
@@ -38,6 +36,12 @@ bool SameFile(const fs::path& a, const fs::path& b) {
 }
 
 }  // namespace
+
+fs::path OutputPath(const fs::path& input, const std::optional<fs::path>& output_folder,
+                    std::string_view extension) {
+  return output_folder ? quib::SiblingPathIn(*output_folder, input, extension)
+                       : quib::SiblingPath(input, extension);
+}
 
 void CheckOutputPlan(const std::vector<fs::path>& inputs,
                      const std::optional<fs::path>& output_folder,

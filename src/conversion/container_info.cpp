@@ -1,9 +1,15 @@
 #include "conversion/container_info.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
 
 #include "conversion/input_file.h"
 #include "errors/errors.h"
+#include "platform/file_error.h"
+#include "platform/standard_input.h"
 
 namespace quib {
 
@@ -36,11 +42,10 @@ void NoteSizeChunk(ContainerInfo& info) {
   }
 }
 
-// Looks at what follows the payload, which unpacking never reads.
-void NoteEnd(ContainerInfo& info, InputFile& file, std::uint64_t payload_end) {
-  file.Seek(payload_end);
-  unsigned char marker[kEndMarkerSize] = {};
-  const std::size_t got = file.Read(marker, sizeof marker);
+// Looks at what follows the payload, which unpacking never reads: the got bytes of marker there,
+// and what comes after them.
+void NoteEnd(ContainerInfo& info, const unsigned char* marker, std::size_t got,
+             std::uint64_t payload_end) {
   if (got < kEndMarkerSize) {
     info.irregularities.push_back(
         {"no-end-marker", "the file ends " + std::to_string(got) +
@@ -59,28 +64,120 @@ void NoteEnd(ContainerInfo& info, InputFile& file, std::uint64_t payload_end) {
   }
 }
 
-ContainerInfo ReadOrFail(const std::filesystem::path& FileName) {
-  InputFile file(FileName);
+// A container file, read where the reading needs it.
+class FileSource {
+ public:
+  explicit FileSource(const std::filesystem::path& path) : file_(path) {}
+  std::size_t Read(void* data, std::size_t count) { return file_.Read(data, count); }
+  std::uint64_t Position() const { return file_.Position(); }
+  std::uint64_t Size() const { return file_.Size(); }
+  void Seek(std::uint64_t offset) { file_.Seek(offset); }
+  // Whether the file holds offset bytes; the place to read from is then offset.
+  bool Reaches(std::uint64_t offset) {
+    if (Size() < offset) return false;
+    Seek(offset);
+    return true;
+  }
+  std::uint64_t Length() const { return Size(); }
+
+ private:
+  InputFile file_;
+};
+
+// Standard input, read once from front to back in blocks. Its size is not known before its end,
+// so ContainerReader's checks of a record against the size pass; a record cut short is then found
+// where the next one is read, which fails with the same message, since a record the source
+// cannot supply fails with the message of the check after it. Skipped bytes are read and
+// dropped, never kept.
+class StandardInputSource {
+ public:
+  static constexpr const char* kName = "-";
+
+  std::size_t Read(void* data, std::size_t count) {
+    auto* out = static_cast<unsigned char*>(data);
+    std::size_t done = 0;
+    while (done < count && Fill()) {
+      const std::size_t take = std::min(count - done, end_ - begin_);
+      std::memcpy(out + done, buffer_.get() + begin_, take);
+      begin_ += take;
+      done += take;
+    }
+    position_ += done;
+    return done;
+  }
+  std::uint64_t Position() const { return position_; }
+  std::uint64_t Size() const { return std::numeric_limits<std::uint64_t>::max(); }
+  // Forward only, as the container's reading goes.
+  void Seek(std::uint64_t offset) {
+    while (position_ < offset && Fill()) {
+      const auto take =
+          static_cast<std::size_t>(std::min<std::uint64_t>(offset - position_, end_ - begin_));
+      begin_ += take;
+      position_ += take;
+    }
+  }
+  bool Reaches(std::uint64_t offset) {
+    Seek(offset);
+    return position_ == offset;
+  }
+  // Reads to the end, counting.
+  std::uint64_t Length() {
+    Seek(std::numeric_limits<std::uint64_t>::max());
+    return position_;
+  }
+
+ private:
+  // Whether bytes are buffered, reading more when none are. Throws EReadError.
+  bool Fill() {
+    if (begin_ < end_) return true;
+    std::error_code error;
+    begin_ = 0;
+    end_ = platform::ReadStandardInput(buffer_.get(), kBufferSize, error);
+    if (error) throw StreamReadError(kName, error);
+    return end_ > 0;
+  }
+
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+  std::unique_ptr<unsigned char[]> buffer_{new unsigned char[kBufferSize]};
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  std::uint64_t position_ = 0;
+};
+
+template <class Source>
+ContainerInfo ReadOrFail(Source& file, const std::filesystem::path& name) {
   ContainerReader reader(file);
   ContainerInfo info;
   info.layout = CheckContainer(reader);
   info.payload_offset = file.Position();
-  info.file_length = file.Size();
   const std::uint64_t payload_end =
       info.payload_offset + static_cast<std::uint64_t>(info.layout.texture.ddsDataLength);
   // Unpacking would run short while copying the payload.
-  if (info.file_length < payload_end) throw EReadError(kStreamReadError);
+  if (!file.Reaches(payload_end)) throw StreamReadError(name, platform::FileError::kEndedEarly);
+  unsigned char marker[kEndMarkerSize] = {};
+  const std::size_t got = file.Read(marker, sizeof marker);
+  info.file_length = file.Length();
 
   NoteSizeChunk(info);
   NoteCounts(info);
-  NoteEnd(info, file, payload_end);
+  NoteEnd(info, marker, got, payload_end);
   return info;
 }
 
 }  // namespace
 
 ContainerInfo ReadContainerInfo(const std::filesystem::path& FileName) {
-  return ReportingOutOfMemory([&] { return ReadOrFail(FileName); });
+  return ReportingOutOfMemory([&] {
+    FileSource file(FileName);
+    return ReadOrFail(file, FileName);
+  });
+}
+
+ContainerInfo ReadContainerInfoFromStandardInput() {
+  return ReportingOutOfMemory([] {
+    StandardInputSource input;
+    return ReadOrFail(input, StandardInputSource::kName);
+  });
 }
 
 std::string TagText(std::int32_t tag) {

@@ -28,6 +28,9 @@ struct ContainerInfo {
 // Reads the container without writing anything. A damaged container fails with the message that
 // unpacking it would give, a payload cut short included.
 ContainerInfo ReadContainerInfo(const std::filesystem::path& FileName);
+// The same for a container on standard input (a pipe included), named "-" in its errors. It is
+// read once, front to back, and only a block of it is held at a time.
+ContainerInfo ReadContainerInfoFromStandardInput();
 
 // A tag's four bytes in file order: as text in quotes when they are all printable, else in hex.
 std::string TagText(std::int32_t tag);

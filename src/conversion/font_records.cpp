@@ -30,7 +30,11 @@ Record ReadRecord(const DescriptorDocument& document, NodeRef node,
 
 }  // namespace
 
-void ThrowNoFont() { throw Exception(kNoFont); }
+void ThrowNoFont(const std::filesystem::path& descriptor) {
+  Exception error(kNoFont);
+  if (!descriptor.empty()) error.SetLocation({.file = descriptor});
+  throw error;
+}
 
 NodeRef FindFont(const DescriptorDocument& document) {
   const std::optional<NodeRef> font = FindChild(document, kDocumentNode, "font");

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string_view>
 
 #include "formats/container.h"
@@ -33,8 +34,8 @@ struct FontRecords {
 // The root element font, among the document's top-level nodes. Throws quib::Exception when the
 // descriptor has none, since every value comes from it.
 NodeRef FindFont(const DescriptorDocument& document);
-// The failure of a descriptor without font.
-[[noreturn]] void ThrowNoFont();
+// The failure of a descriptor without font, located in the descriptor when its path is given.
+[[noreturn]] void ThrowNoFont(const std::filesystem::path& descriptor = {});
 
 // Writes FileHeader, SizeChunk (ddsChunkOffset 0), the glyph table and the kerning table from the
 // descriptor's font element, then reads the dds element's values. Every value is read at the

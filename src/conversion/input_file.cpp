@@ -12,7 +12,8 @@ namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
 }
 
-InputFile::InputFile(const std::filesystem::path& path) : buffer_(new unsigned char[kBufferSize]) {
+InputFile::InputFile(const std::filesystem::path& path)
+    : path_(path), buffer_(new unsigned char[kBufferSize]) {
   std::error_code error;
   file_ = platform::ReadableFile::Open(path, error);
   if (error) throw EFOpenError(CannotOpenMessage(platform::PathText(path), error));
@@ -29,7 +30,7 @@ std::size_t InputFile::Read(void* data, std::size_t count) {
       const std::size_t want = direct ? count - done : kBufferSize;
       std::error_code error;
       const std::size_t got = file_.ReadAt(file_offset_, target, want, error);
-      if (error) throw EReadError(kStreamReadError);
+      if (error) throw StreamReadError(path_, error);
       if (got == 0) break;
       file_offset_ += got;
       if (direct) {
@@ -61,7 +62,7 @@ void InputFile::Seek(std::uint64_t offset) {
 std::uint64_t InputFile::Size() const {
   std::error_code error;
   const std::uint64_t size = file_.Size(error);
-  if (error) throw EReadError(kStreamReadError);
+  if (error) throw StreamReadError(path_, error);
   return size;
 }
 

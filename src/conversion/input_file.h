@@ -45,6 +45,7 @@ class InputFile : public DescriptorSource {
   }
 
   const platform::ReadableFile& File() const { return file_; }
+  const std::filesystem::path& Path() const { return path_; }
 
   // For the payload copy: up to max bytes already read ahead, consumed by this call.
   std::span<const unsigned char> TakeBuffered(std::size_t max);
@@ -54,6 +55,7 @@ class InputFile : public DescriptorSource {
   void SkipUnbuffered(std::uint64_t count) { file_offset_ += count; }
 
  private:
+  std::filesystem::path path_;
   platform::ReadableFile file_;
   std::unique_ptr<unsigned char[]> buffer_;
   std::size_t begin_ = 0;

@@ -59,9 +59,9 @@ void OutputFile::CheckTarget() {
       break;
   }
   // An input that is also the output would be destroyed by its own conversion, which is still
-  // reading it: refused as a file in use.
+  // reading it.
   if (std::find(inputs_.begin(), inputs_.end(), target.identity) != inputs_.end()) {
-    FailToCreate(std::make_error_code(std::errc::device_or_resource_busy));
+    FailToCreate(platform::FileError::kIsAnInput);
   }
   // A read-only file is the user's protection against exactly this; respect it.
   if (target.not_writable) FailToCreate(target.not_writable);
@@ -88,7 +88,9 @@ void OutputFile::Write(const void* data, std::size_t count) {
 
 void OutputFile::WriteAt(std::uint64_t offset, const void* data, std::size_t count) {
   Flush();
-  if (file_.WriteAt(offset, data, count)) throw EWriteError(kStreamWriteError);
+  if (const std::error_code error = file_.WriteAt(offset, data, count)) {
+    throw StreamWriteError(target_, error);
+  }
 }
 
 void OutputFile::Flush() {
@@ -99,7 +101,9 @@ void OutputFile::Flush() {
 
 void OutputFile::WriteDirect(const unsigned char* data, std::size_t count) {
   if (count == 0) return;
-  if (file_.Write(data, count)) throw EWriteError(kStreamWriteError);
+  if (const std::error_code error = file_.Write(data, count)) {
+    throw StreamWriteError(target_, error);
+  }
   written_ += count;
 }
 
@@ -123,8 +127,8 @@ bool OutputFile::CopyInSystem(InputFile& source, std::uint64_t& remaining) {
     std::error_code error;
     const std::size_t done = file_.CopyFrom(source.File(), source.UnbufferedOffset(), chunk, error);
     if (error == std::errc::not_supported) return false;
-    if (error) throw EWriteError(kStreamWriteError);
-    if (done == 0) throw EReadError(kStreamReadError);
+    if (error) throw StreamWriteError(target_, error);
+    if (done == 0) throw StreamReadError(source.Path(), platform::FileError::kEndedEarly);
     source.SkipUnbuffered(done);
     written_ += done;
     remaining -= done;
@@ -139,7 +143,7 @@ void OutputFile::CopyThroughBuffer(InputFile& source, std::uint64_t& remaining) 
   while (remaining > 0) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, block));
     const std::size_t got = source.Read(data.get(), want);
-    if (got < want) throw EReadError(kStreamReadError);
+    if (got < want) throw StreamReadError(source.Path(), platform::FileError::kEndedEarly);
     WriteDirect(data.get(), got);
     remaining -= got;
   }
@@ -148,7 +152,7 @@ void OutputFile::CopyThroughBuffer(InputFile& source, std::uint64_t& remaining) 
 void OutputFile::Finish() {
   if (finished_) return;
   Flush();
-  if (file_.Finish()) throw EWriteError(kStreamWriteError);
+  if (const std::error_code error = file_.Finish()) throw StreamWriteError(target_, error);
   finished_ = true;
 }
 
@@ -179,7 +183,7 @@ void CommitTogether(std::initializer_list<OutputFile*> outputs) {
 }
 
 void OutputFile::ThrowCommitFailure(const platform::CommitFailure& failure) const {
-  if (failure.lost_bytes) throw EWriteError(kStreamWriteError);
+  if (failure.lost_bytes) throw StreamWriteError(target_, failure.error);
   FailToCreate(failure.error);
 }
 

@@ -35,13 +35,14 @@ class ContainerSink : public RecordSink {
 
 void Pack(const std::filesystem::path& FileName, const std::filesystem::path& container_path) {
   InputFile texture(FileName);
-  InputFile descriptor_file(SiblingPath(FileName, ".xml"));
+  const std::filesystem::path descriptor_path = SiblingPath(FileName, ".xml");
+  InputFile descriptor_file(descriptor_path);
   // The descriptor is read as it is parsed, keeping only what the container takes from it.
-  StreamingFontReader font;
+  StreamingFontReader font(descriptor_path);
   font.Read(descriptor_file);
   OutputFile container(container_path, {&texture, &descriptor_file});
 
-  if (!font.HasFont()) ThrowNoFont();
+  if (!font.HasFont()) ThrowNoFont(descriptor_path);
 
   unsigned char dds_header[kDdsHeaderSize];
   texture.Read(dds_header, sizeof dds_header);  // dropped unread: the texture is never examined

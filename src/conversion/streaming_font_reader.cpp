@@ -52,30 +52,37 @@ std::optional<std::string_view> AttributeText(const StartTag* tag, std::string_v
   return std::nullopt;
 }
 
-// Converts one value; on failure, the error as TextToInteger raises it.
+// Converts one value; on failure, the error as TextToInteger raises it, located where
+// locate(attribute) says (called only then, so that reading a value costs no name).
+template <class Locate>
 std::optional<std::int32_t> Convert(const StartTag* tag, std::string_view name, int& hint,
-                                    std::exception_ptr& error) {
+                                    std::exception_ptr& error, const Locate& locate) {
   try {
     return TextToInteger(AttributeText(tag, name, hint));
-  } catch (const Exception&) {
+  } catch (Exception& failure) {
+    failure.SetLocation(locate(name));
     error = std::current_exception();
     return std::nullopt;
   }
 }
 
 // Reads fields in order into record; the index of the first that fails, with its error.
-template <class Record, std::size_t N>
+template <class Record, std::size_t N, class Locate>
 std::optional<std::size_t> ReadFields(const StartTag* tag, Record& record,
                                       const std::array<DescriptorField<Record>, N>& fields,
-                                      std::exception_ptr& error, std::size_t first_index = 0) {
+                                      std::exception_ptr& error, const Locate& locate,
+                                      std::size_t first_index = 0) {
   int hint = 0;
   for (std::size_t i = 0; i < N; ++i) {
-    const auto value = Convert(tag, fields[i].attribute, hint, error);
+    const auto value = Convert(tag, fields[i].attribute, hint, error, locate);
     if (!value) return first_index + i;
     record.*fields[i].field = *value;
   }
   return std::nullopt;
 }
+
+// The DOM's name of a text node, for an entry that is one.
+constexpr std::string_view kTextNodeName = "#text";
 
 class StringSink : public RecordSink {
  public:
@@ -92,7 +99,20 @@ std::string WithTextureChunk(StringSink& sink, const FontRecords& records) {
 
 }  // namespace
 
-void StreamingFontReader::Read(DescriptorSource& source) { ParseDescriptorEvents(source, *this); }
+void StreamingFontReader::Read(DescriptorSource& source) {
+  try {
+    ParseDescriptorEvents(source, *this);
+  } catch (EDOMParseError& error) {
+    FaultLocation location = error.Location().value_or(FaultLocation{});
+    location.file = descriptor_;
+    error.SetLocation(std::move(location));
+    throw;
+  }
+}
+
+FaultLocation StreamingFontReader::At(const std::string& node, std::string_view attribute) const {
+  return {.file = descriptor_, .line = line_, .place = node + " " + std::string(attribute)};
+}
 
 bool StreamingFontReader::Reachable(Part part) const {
   for (int earlier = kFontPart; earlier < part; ++earlier) {
@@ -109,31 +129,41 @@ void StreamingFontReader::RecordFailure(Part part, std::size_t index, std::excep
   if (part < kKerningsPart) kernings_.records = {};
 }
 
-void StreamingFontReader::ReadFont(const StartTag* tag) {
+void StreamingFontReader::ReadFont(const StartTag* tag, std::string_view name) {
   font_.found = true;
   if (tag != nullptr) font_.namespace_uri = StartTag::View(tag->NamespaceUri());
+  const auto locate = [&](std::string_view attribute) { return At(std::string(name), attribute); };
   std::exception_ptr error;
-  auto failed = ReadFields(tag, font_.header, std::array{kFontHeaderField}, error);
-  if (!failed) failed = ReadFields(tag, font_.size, kFontSizeFields, error, 1);
+  auto failed = ReadFields(tag, font_.header, std::array{kFontHeaderField}, error, locate);
+  if (!failed) failed = ReadFields(tag, font_.size, kFontSizeFields, error, locate, 1);
   if (failed) RecordFailure(kFontPart, *failed, error);
 }
 
-void StreamingFontReader::ReadDds(const StartTag* tag) {
+void StreamingFontReader::ReadDds(const StartTag* tag, std::string_view name) {
   dds_found_ = true;
+  const auto locate = [&](std::string_view attribute) { return At(std::string(name), attribute); };
   std::exception_ptr error;
-  if (const auto failed = ReadFields(tag, texture_, kTextureFields, error)) {
+  if (const auto failed = ReadFields(tag, texture_, kTextureFields, error, locate)) {
     RecordFailure(kDdsPart, *failed, error);
   }
 }
 
 template <class Record, std::size_t N>
 void StreamingFontReader::AddEntry(Part part, EntryList<Record>& list, const StartTag* tag,
+                                   std::string_view node_name,
                                    const std::array<DescriptorField<Record>, N>& fields) {
   const std::size_t index = list.count++;
   if (failures_[part] || !Reachable(part)) return;
+  // "chars/char[3]": the list as written, the entry's node name and its place among the
+  // entries, counted from 1 whatever their names.
+  const auto locate = [&](std::string_view attribute) {
+    const std::string entry =
+        tag != nullptr ? QualifiedName(tag->Prefix(), tag->LocalName()) : std::string(node_name);
+    return At(list.name + "/" + entry + "[" + std::to_string(index + 1) + "]", attribute);
+  };
   Record record;
   std::exception_ptr error;
-  if (ReadFields(tag, record, fields, error)) {
+  if (ReadFields(tag, record, fields, error, locate)) {
     RecordFailure(part, index, error);
   } else {
     list.records.push_back(record);
@@ -147,7 +177,7 @@ StreamingFontReader::Role StreamingFontReader::NamedChild(std::string_view quali
     if (font_.found || !MatchesChildName(qualified_name, namespace_uri, "", "font")) {
       return Role::kOther;
     }
-    ReadFont(tag);
+    ReadFont(tag, qualified_name);
     return tag != nullptr ? Role::kFont : Role::kOther;
   }
   // A child of font: the first of each name is the one packing reads. No node matches two of
@@ -155,26 +185,30 @@ StreamingFontReader::Role StreamingFontReader::NamedChild(std::string_view quali
   const std::string_view parent_namespace = font_.namespace_uri;
   if (!chars_.found && MatchesChildName(qualified_name, namespace_uri, parent_namespace, "chars")) {
     chars_.found = true;
+    chars_.name = qualified_name;
     return tag != nullptr ? Role::kChars : Role::kOther;
   }
   if (!kernings_.found &&
       MatchesChildName(qualified_name, namespace_uri, parent_namespace, "kernings")) {
     kernings_.found = true;
+    kernings_.name = qualified_name;
     return tag != nullptr ? Role::kKernings : Role::kOther;
   }
   if (!dds_found_ && MatchesChildName(qualified_name, namespace_uri, parent_namespace, "dds")) {
-    ReadDds(tag);
+    ReadDds(tag, qualified_name);
   }
   return Role::kOther;
 }
 
-void StreamingFontReader::UnnamedChild() {
-  if (ParentRole() == Role::kChars) AddEntry(kCharsPart, chars_, nullptr, kGlyphFields);
-  if (ParentRole() == Role::kKernings) AddEntry(kKerningsPart, kernings_, nullptr, kKerningFields);
+void StreamingFontReader::UnnamedChild(std::string_view node_name) {
+  if (ParentRole() == Role::kChars) AddEntry(kCharsPart, chars_, nullptr, node_name, kGlyphFields);
+  if (ParentRole() == Role::kKernings) {
+    AddEntry(kKerningsPart, kernings_, nullptr, node_name, kKerningFields);
+  }
 }
 
 void StreamingFontReader::EndCharacterData() {
-  if (runs_.End()) UnnamedChild();
+  if (runs_.End()) UnnamedChild(kTextNodeName);
 }
 
 void StreamingFontReader::StartElement(const StartTag& tag) {
@@ -182,11 +216,11 @@ void StreamingFontReader::StartElement(const StartTag& tag) {
   Role role = Role::kOther;
   switch (ParentRole()) {
     case Role::kChars:
-      AddEntry(kCharsPart, chars_, &tag, kGlyphFields);
+      AddEntry(kCharsPart, chars_, &tag, {}, kGlyphFields);
       role = Role::kEntry;
       break;
     case Role::kKernings:
-      AddEntry(kKerningsPart, kernings_, &tag, kKerningFields);
+      AddEntry(kKerningsPart, kernings_, &tag, {}, kKerningFields);
       role = Role::kEntry;
       break;
     case Role::kFont:
@@ -212,13 +246,13 @@ void StreamingFontReader::Characters(std::string_view text) { runs_.Characters(t
 
 void StreamingFontReader::CData(std::string_view /*text*/) {
   const CharacterDataRuns::CDataNodes nodes = runs_.CData();
-  if (nodes.text) UnnamedChild();
-  if (nodes.cdata) UnnamedChild();
+  if (nodes.text) UnnamedChild(kTextNodeName);
+  if (nodes.cdata) UnnamedChild("#cdata-section");
 }
 
 void StreamingFontReader::Comment(std::string_view /*text*/) {
   EndCharacterData();
-  UnnamedChild();
+  UnnamedChild("#comment");
 }
 
 void StreamingFontReader::ProcessingInstruction(std::string_view target,
@@ -228,14 +262,15 @@ void StreamingFontReader::ProcessingInstruction(std::string_view target,
   if (AtTopLevel() || ParentRole() == Role::kFont) {
     NamedChild(target, "", nullptr);
   } else {
-    UnnamedChild();
+    UnnamedChild(target);
   }
 }
 
 void StreamingFontReader::EndDocument() {
   EndCharacterData();
-  // GetOrAddChild supplies a missing dds empty: its first value is absent.
-  if (font_.found && !dds_found_) ReadDds(nullptr);
+  // GetOrAddChild supplies a missing dds empty: its first value is absent. It has no line.
+  line_ = 0;
+  if (font_.found && !dds_found_) ReadDds(nullptr, "dds");
 }
 
 FontRecords StreamingFontReader::WriteRecords(RecordSink& sink) const {

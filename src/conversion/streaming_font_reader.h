@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "conversion/font_records.h"
+#include "errors/errors.h"
 #include "formats/character_data_runs.h"
 #include "formats/container.h"
 #include "formats/descriptor_events.h"
@@ -31,8 +33,15 @@ namespace quib {
 //
 // Memory: the records of the two lists, which the container holds anyway, and never those of a
 // part that an earlier failure in the packer's order makes unreachable.
+//
+// Each failure is located for the user: the descriptor's path (given here; it is not the file
+// packing was asked for), the line where the node's markup ends, and the value, as
+// "chars/char[3] x".
 class StreamingFontReader : private DescriptorEventHandler {
  public:
+  explicit StreamingFontReader(std::filesystem::path descriptor = {})
+      : descriptor_(std::move(descriptor)) {}
+
   // Parses the whole descriptor. Throws EDOMParseError.
   void Read(DescriptorSource& source);
 
@@ -58,6 +67,7 @@ class StreamingFontReader : private DescriptorEventHandler {
   template <class Record>
   struct EntryList {
     bool found = false;
+    std::string name;  // as written
     std::size_t count = 0;
     std::deque<Record> records;  // of the entries before the first failure
   };
@@ -69,6 +79,9 @@ class StreamingFontReader : private DescriptorEventHandler {
   void Comment(std::string_view text) override;
   void ProcessingInstruction(std::string_view target, std::string_view data) override;
   void EndDocument() override;
+  void AtLine(int line) override { line_ = line; }
+  // Where a value of node ("chars/char[3]") read in the current event lies.
+  FaultLocation At(const std::string& node, std::string_view attribute) const;
 
   Role ParentRole() const { return open_.empty() ? Role::kOther : open_.back(); }
   bool AtTopLevel() const { return open_.empty(); }
@@ -77,17 +90,19 @@ class StreamingFontReader : private DescriptorEventHandler {
   // font: which part, if any, it becomes. Returns the role of the node.
   Role NamedChild(std::string_view qualified_name, std::string_view namespace_uri,
                   const StartTag* tag);
-  // A child node of a list that is not an element: an entry without attributes.
-  void UnnamedChild();
+  // A child node of a list that is not an element: an entry without attributes, named as the
+  // DOM names it ("#comment", a processing instruction's target).
+  void UnnamedChild(std::string_view node_name);
   void EndCharacterData();
 
   bool Reachable(Part part) const;
   void RecordFailure(Part part, std::size_t index, std::exception_ptr error);
 
-  void ReadFont(const StartTag* tag);
-  void ReadDds(const StartTag* tag);
+  void ReadFont(const StartTag* tag, std::string_view name);
+  void ReadDds(const StartTag* tag, std::string_view name);
+  // node_name: for an entry that is no element (tag null).
   template <class Record, std::size_t N>
-  void AddEntry(Part part, EntryList<Record>& list, const StartTag* tag,
+  void AddEntry(Part part, EntryList<Record>& list, const StartTag* tag, std::string_view node_name,
                 const std::array<DescriptorField<Record>, N>& fields);
 
   struct FontPart {
@@ -102,6 +117,8 @@ class StreamingFontReader : private DescriptorEventHandler {
   TextureChunk texture_;
   std::array<std::optional<Failure>, kPartCount> failures_;
 
+  std::filesystem::path descriptor_;
+  int line_ = 0;            // of the event being handled
   std::vector<Role> open_;  // the open elements, outermost first
   CharacterDataRuns runs_;  // text and CDATA nodes, formed as in the tree
 };

@@ -13,6 +13,18 @@ std::string CannotCreateMessage(const std::string& path, const std::error_code& 
   return "Cannot create file \"" + path + "\". " + reason.message();
 }
 
+EReadError StreamReadError(const std::filesystem::path& file, const std::error_code& reason) {
+  EReadError error(kStreamReadError);
+  error.SetStream({file, reason});
+  return error;
+}
+
+EWriteError StreamWriteError(const std::filesystem::path& file, const std::error_code& reason) {
+  EWriteError error(kStreamWriteError);
+  error.SetStream({file, reason});
+  return error;
+}
+
 void FailedAssertion(const char* condition, const char* file, int line) {
   std::fprintf(stderr, "quib: internal error: %s is false at %s:%d\n", condition, file, line);
   std::abort();

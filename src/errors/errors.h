@@ -1,7 +1,9 @@
 #pragma once
 
 #include <exception>
+#include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -13,6 +15,22 @@ namespace quib {
 // catches it. A failure of the program's own logic is not one of these: it is a QUIB_ASSERT,
 // which ends the process.
 //
+// Where a fault lies inside a file other than the one the conversion was given (the descriptor
+// beside a texture), for a front end that can point at it. The message never includes it, so
+// that it stays the same text wherever it is shown.
+struct FaultLocation {
+  std::filesystem::path file;
+  int line = 0;       // counted from 1; 0 when unknown
+  std::string place;  // the value at fault: element path and attribute, "chars/char[3] x"
+};
+
+// The operating system's reason for a "Stream read error" or "Stream write error", and the file
+// it concerns.
+struct StreamFailure {
+  std::filesystem::path file;
+  std::error_code reason;
+};
+
 // Every failure a user can cause is one of these, carrying the text the user is shown.
 class Exception : public std::exception {
  public:
@@ -20,8 +38,15 @@ class Exception : public std::exception {
   const char* what() const noexcept override { return message_.c_str(); }
   const std::string& Message() const noexcept { return message_; }
 
+  const std::optional<FaultLocation>& Location() const noexcept { return location_; }
+  void SetLocation(FaultLocation location) { location_ = std::move(location); }
+  const std::optional<StreamFailure>& Stream() const noexcept { return stream_; }
+  void SetStream(StreamFailure stream) { stream_ = std::move(stream); }
+
  private:
   std::string message_;
+  std::optional<FaultLocation> location_;
+  std::optional<StreamFailure> stream_;
 };
 
 // A file could not be opened for reading.
@@ -81,6 +106,9 @@ std::string CannotOpenMessage(const std::string& path, const std::error_code& re
 std::string CannotCreateMessage(const std::string& path, const std::error_code& reason);
 inline constexpr const char* kStreamReadError = "Stream read error";
 inline constexpr const char* kStreamWriteError = "Stream write error";
+// The stream errors, carrying the file and the system's reason for a front end to add.
+EReadError StreamReadError(const std::filesystem::path& file, const std::error_code& reason);
+EWriteError StreamWriteError(const std::filesystem::path& file, const std::error_code& reason);
 
 // The text a user is shown for an error message. The messages are phrases ("Error - Invalid QUIB
 // file"); shown on their own they should end as sentences do, so one "." is added when the

@@ -75,12 +75,15 @@ class DescriptorEventHandler {
   virtual void ProcessingInstruction(std::string_view target, std::string_view data) = 0;
   // After the last event of a well-formed document.
   virtual void EndDocument() = 0;
+  // Before each event: the line of the document the parser has reached, which is where the
+  // event's markup ends, counted from 1. For a reader that points at what it finds there.
+  virtual void AtLine(int /*line*/) {}
 };
 
 // Parses the descriptor from its source, block by block, handing every event to handler. The
 // descriptor is outside input: nothing outside it is ever read, and its size, nesting and entity
 // expansion are bounded. Throws EDOMParseError (reason, CR LF, "Line: N", CR LF, the start of the
-// offending line); the handler then has seen no EndDocument.
+// offending line), whose location has the line; the handler then has seen no EndDocument.
 void ParseDescriptorEvents(DescriptorSource& source, DescriptorEventHandler& handler);
 
 }  // namespace quib

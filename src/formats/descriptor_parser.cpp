@@ -175,6 +175,7 @@ void HandleEvent(void* parser_context, std::size_t cost, Work&& work) {
   if (session.stopped) return;
   if (!session.budget.Charge(cost)) return Refuse(session, parser_context, kTooLargeExpansion);
   try {
+    session.handler.AtLine(CurrentLine(session));
     work(session);
   } catch (...) {
     session.exception = std::current_exception();
@@ -534,7 +535,9 @@ void ParseDescriptorEvents(DescriptorSource& source, DescriptorEventHandler& han
   if (session.exception) std::rethrow_exception(session.exception);
   if (session.failure) {
     const ParseFailure& failure = *session.failure;
-    throw EDOMParseError(ParseErrorMessage(failure.reason, failure.line, source, failure.encoding));
+    EDOMParseError error(ParseErrorMessage(failure.reason, failure.line, source, failure.encoding));
+    error.SetLocation({.line = failure.line});
+    throw error;
   }
   handler.EndDocument();
 }

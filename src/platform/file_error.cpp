@@ -13,6 +13,10 @@ class FileErrorCategory : public std::error_category {
     switch (static_cast<FileError>(value)) {
       case FileError::kNotARegularFile:
         return "Not a regular file";
+      case FileError::kIsAnInput:
+        return "Is an input of this conversion";
+      case FileError::kEndedEarly:
+        return "Unexpected end of file";
     }
     return "Unknown file error";
   }

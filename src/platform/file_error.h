@@ -10,6 +10,11 @@ enum class FileError {
   // A folder, a pipe, a device or a socket where a file is read or written: reading one could
   // block or never end, and replacing one would put a file in its place.
   kNotARegularFile = 1,
+  // An output that names one of the conversion's own inputs: writing it would destroy what the
+  // conversion is still reading.
+  kIsAnInput,
+  // An input that ended before the bytes it announces (or had when they were counted).
+  kEndedEarly,
 };
 
 std::error_code make_error_code(FileError error);

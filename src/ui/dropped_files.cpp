@@ -46,17 +46,25 @@ std::optional<DroppedFiles> SortDroppedFiles(const QMimeData& data) {
   if (!data.hasUrls()) return std::nullopt;
   const QList<QUrl> urls = data.urls();
   if (urls.isEmpty()) return std::nullopt;
-  DroppedFiles sorted;
+  std::vector<std::filesystem::path> paths;
   for (const QUrl& url : urls) {
     const std::optional<std::filesystem::path> path = LocalFilePath(url);
     if (!path) return std::nullopt;
+    paths.push_back(*path);
+  }
+  return SortFiles(paths);
+}
+
+DroppedFiles SortFiles(const std::vector<std::filesystem::path>& paths) {
+  DroppedFiles sorted;
+  for (const std::filesystem::path& path : paths) {
     // A name that does not exist is passed on, as from the dialog, and fails in its conversion.
     std::error_code ignored;
-    const std::optional<DroppedFile::Conversion> conversion = ConversionFor(*path);
-    if (conversion && !std::filesystem::is_directory(*path, ignored)) {
-      sorted.convertible.push_back({*path, *conversion});
+    const std::optional<DroppedFile::Conversion> conversion = ConversionFor(path);
+    if (conversion && !std::filesystem::is_directory(path, ignored)) {
+      sorted.convertible.push_back({path, *conversion});
     } else {
-      sorted.refused.append(DisplayName(*path));
+      sorted.refused.append(DisplayName(path));
     }
   }
   return sorted;

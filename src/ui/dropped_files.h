@@ -29,8 +29,11 @@ struct DroppedFiles {
 // UTF-8 survive. Nothing for other schemes or for a file URL that names another host.
 std::optional<std::filesystem::path> LocalFilePath(const QUrl& url);
 
-// Sorts a drop: .quib files are unpacked and .dds files packed, the extension in any letter case,
-// as the file dialog's filters match it. Nothing when the drop is not made of local files only.
+// Sorts files given to the window: .quib files are unpacked and .dds files packed, the extension
+// in any letter case, as the file dialog's filters match it; anything else is refused.
+DroppedFiles SortFiles(const std::vector<std::filesystem::path>& paths);
+
+// Sorts a drop as SortFiles does. Nothing when the drop is not made of local files only.
 std::optional<DroppedFiles> SortDroppedFiles(const QMimeData& data);
 
 // The text of the box that turns down a drop holding files the window cannot convert.

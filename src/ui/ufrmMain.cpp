@@ -134,8 +134,16 @@ void TForm1::dropEvent(QDropEvent* event) {
   } else {
     event->ignore();
   }
-  pending_drop_ = std::move(drop);
-  // Locked at once, so that no click starts a batch of its own before this one runs.
+  TakeFiles(std::move(*drop));
+}
+
+void TForm1::OpenFiles(const std::vector<std::filesystem::path>& files) {
+  if (files.empty() || IsBusy()) return;
+  TakeFiles(SortFiles(files));
+}
+
+void TForm1::TakeFiles(DroppedFiles files) {
+  pending_drop_ = std::move(files);
   SetButtonsEnabled(false);
   QMetaObject::invokeMethod(
       this, [this] { DispatchEvent([this] { RunDroppedFiles(); }); }, Qt::QueuedConnection);

@@ -2,9 +2,11 @@
 
 #include <QString>
 #include <QWidget>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "ui/dropped_files.h"
 #include "ui/open_file_dialog.h"
@@ -36,6 +38,11 @@ class TForm1 : public QWidget {
 
   void SetButtonsEnabled(bool Value);
 
+  // Converts files given from outside (the program's command line, which a file manager's "Open
+  // with" fills) as one batch, by the rules and with the boxes of a drop, once the event loop
+  // runs. Nothing when none are given or the window is busy.
+  void OpenFiles(const std::vector<std::filesystem::path>& files);
+
  protected:
   // Places the window centred on the desktop the first time it is shown, frame included.
   void showEvent(QShowEvent* event) override;
@@ -59,6 +66,8 @@ class TForm1 : public QWidget {
   static const BatchCommand kPack;
 
   void RunBatch(const BatchCommand& command);
+  // Locks the window at once, so that no click starts a batch of its own before files run.
+  void TakeFiles(DroppedFiles files);
   void RunDroppedFiles();
   // What every batch shares: the locked window, the busy pointer, one progress step per file and
   // the way back to idle however the batch ends. convert_file(i) converts the i-th of count files.

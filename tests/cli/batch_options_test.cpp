@@ -138,6 +138,16 @@ TEST(BatchOptions, CommandLinesAndTheirOutcomes) {
        "quibconv: -o, --output-dir applies to unpack and pack; info writes nothing\n" +
            std::string(kUsage),
        ""},
+      {{"info", "-n", "D/a.quib"},
+       2,
+       "quibconv: -n, --no-clobber applies to unpack and pack; info writes nothing\n" +
+           std::string(kUsage),
+       ""},
+      {{"info", "--verbose", "D/a.quib"},
+       2,
+       "quibconv: -v, --verbose applies to unpack and pack; info writes nothing\n" +
+           std::string(kUsage),
+       ""},
       {{"unpack", "--frobnicate", "D/a.quib"},
        2,
        "quibconv: unknown option --frobnicate (a FILE that begins with '-' goes after --)\n" +
@@ -159,6 +169,31 @@ TEST(BatchOptions, CommandLinesAndTheirOutcomes) {
     EXPECT_EQ(result.err, InFolder(c.err, folder));
     EXPECT_EQ(Added(before, folder.TreeListing()), c.written);
   }
+}
+
+// -n leaves a file alone when any of its outputs exists, and the summary counts it; -v names
+// each file written, on stdout.
+TEST(BatchOptions, NoClobberSkipsAndVerboseNamesWhatIsWritten) {
+  TempFolder folder;
+  WriteFile(folder / "a.quib", BuildContainer(ExampleFont()));
+  WriteFile(folder / "c.quib", BuildContainer(ExampleFont()));
+  WriteFile(folder / "c.dds", "old");
+  const test::ProgramOptions here{.working_directory = folder.Path().string()};
+
+  const auto unpacked = RunQuibconv({"unpack", "-n", "-v", "a.quib", "c.quib"}, here);
+  EXPECT_EQ(unpacked.status, 0);
+  EXPECT_EQ(unpacked.out, "a.xml\na.dds\n");
+  EXPECT_EQ(unpacked.err, "1 converted, 1 skipped (outputs exist), 0 failed\n");
+  EXPECT_EQ(folder.Listing(), "a.dds a.quib a.xml c.dds c.quib");
+  EXPECT_EQ(test::ReadFile(folder / "c.dds"), "old");
+
+  const auto packed = RunQuibconv({"pack", "--no-clobber", "--verbose", "a.dds"}, here);
+  EXPECT_EQ(packed.status, 0);
+  EXPECT_EQ(packed.out, "");
+  EXPECT_EQ(packed.err, "0 converted, 1 skipped (outputs exist), 0 failed\n");
+
+  std::filesystem::remove(folder / "a.quib");
+  EXPECT_EQ(RunQuibconv({"pack", "-v", "a.dds"}, here).out, "a.quib\n");
 }
 
 // A file whose name begins with "-" is reached after "--".
@@ -211,7 +246,11 @@ TEST(BatchOptions, RecursivePassesOverPipes) {
   }
 }
 
-// "[i/N] FILE" for someone watching a terminal, only for more than one file and never with -q.
+// What clears a progress line of this many columns: the cursor goes back to where it began.
+std::string Cleared(std::size_t columns) { return "\r" + std::string(columns, ' ') + "\r"; }
+
+// "[i/N] FILE" for someone watching a terminal, only for more than one file and never with -q:
+// one line, rewritten in place and cleared at the end.
 TEST(BatchOptions, ProgressGoesToATerminalOnly) {
   TempFolder folder;
   const std::string a = (folder / "a.quib").string(), c = (folder / "c.quib").string();
@@ -222,10 +261,32 @@ TEST(BatchOptions, ProgressGoesToATerminalOnly) {
 
   const auto two = RunQuibconv({"unpack", a, c}, terminal);
   EXPECT_EQ(two.status, 0);
-  EXPECT_EQ(two.err, "[1/2] " + a + "\n[2/2] " + c + "\n");
+  EXPECT_EQ(two.err, "\r[1/2] " + a + "\r[2/2] " + c + Cleared(6 + c.size()));
   EXPECT_EQ(RunQuibconv({"unpack", a}, terminal).err, "");
   EXPECT_EQ(RunQuibconv({"unpack", "-q", a, c}, terminal).err, "");
   EXPECT_EQ(RunQuibconv({"unpack", a, c}).err, "");  // stderr is a file here
+}
+
+// An error clears the progress line before it is printed; with --keep-going the failures come
+// again after the summary, so that none is lost above a long batch. A name too long for the line
+// is cut at its start, and a shorter line covers what a longer one left.
+TEST(BatchOptions, ProgressKeepsTheErrorsInSight) {
+  TempFolder folder;
+  const std::string good = BuildContainer(ExampleFont());
+  const std::string a = "a.quib", b = "b.quib", c = std::string(100, 'c') + ".quib";
+  WriteFile(folder / a, good);
+  WriteFile(folder / b, "not a container");
+  WriteFile(folder / c, good);
+  test::ProgramOptions terminal{.working_directory = folder.Path().string()};
+  terminal.stderr_on_terminal = true;
+
+  const auto result = RunQuibconv({"unpack", "--keep-going", c, b, a}, terminal);
+  EXPECT_EQ(result.status, 1);
+  const std::string failure = "quibconv: b.quib: Error - Invalid QUIB file.\n";
+  const std::string cut = "[1/3] ..." + std::string(65, 'c') + ".quib";  // 79 columns
+  EXPECT_EQ(result.err, "\r" + cut + "\r[2/3] b.quib" + std::string(cut.size() - 12, ' ') +
+                            Cleared(cut.size()) + failure + "\r[3/3] a.quib" + Cleared(12) +
+                            "2 converted, 1 failed\n" + failure);
 }
 
 // A folder below that cannot be listed leaves the batch without its full list: nothing is
@@ -250,10 +311,41 @@ TEST(BatchOptions, AFolderThatCannotBeListedStopsTheBatchBeforeItStarts) {
 TEST(BatchOptions, HelpListsEveryCommandAndOptionWithAnExample) {
   const auto help = RunQuibconv({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* item :
-       {"unpack", "pack", "info", "-o,--output-dir DIR", "-r,--recursive", "--keep-going",
-        "-q,--quiet", "--json", "--version", "Examples:", "quibconv unpack -r --keep-going"}) {
+  for (const char* item : {"unpack", "pack", "info", "-o,--output-dir DIR", "-r,--recursive",
+                           "--keep-going", "-n,--no-clobber", "-v,--verbose", "-q,--quiet",
+                           "--json", "--version", "Examples:", "quibconv unpack -r --keep-going"}) {
     EXPECT_NE(help.out.find(item), std::string::npos) << item;
+  }
+}
+
+// Each command's help lists exactly the options that command takes.
+// Each command's help lists exactly the options that command takes (an option's line begins
+// with two spaces; the examples below name more).
+TEST(BatchOptions, EachCommandsHelpListsItsOwnOptions) {
+  const std::vector<std::string> writing = {"\n  -o,--output-dir DIR", "\n  -n,--no-clobber",
+                                            "\n  -v,--verbose"};
+  const struct {
+    const char* command;
+    std::vector<std::string> listed;
+    std::vector<std::string> not_listed;
+  } cases[] = {
+      {"unpack", writing, {"\n  --json"}},
+      {"pack", writing, {"\n  --json"}},
+      {"info", {"\n  --json"}, writing},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const auto help = RunQuibconv({c.command, "--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* common : {"-r,--recursive", "--keep-going", "-q,--quiet"}) {
+      EXPECT_NE(help.out.find(common), std::string::npos) << common;
+    }
+    for (const std::string& option : c.listed) {
+      EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+    for (const std::string& option : c.not_listed) {
+      EXPECT_EQ(help.out.find(option), std::string::npos) << option;
+    }
   }
 }
 

@@ -98,6 +98,11 @@ std::string CannotCreate(const Fixture& f, const char* name, const char* reason)
   return "Cannot create file \"" + f.Path(name) + "\". " + reason + ".";
 }
 
+// The system's reason, and the file that could not take its bytes, follow the message.
+std::string StreamWriteError(const Fixture& f, const char* name) {
+  return "Stream write error (" + f.Path(name) + ": File too large)";
+}
+
 const auto kNothing = [](Fixture&) {};
 const ProgramOptions kAsNobody{.as_nobody = true};
 
@@ -106,18 +111,19 @@ TEST(Faults, FailuresLeaveEveryFileAsItWas) {
       {"unpack: full disk while writing the descriptor",
        "unpack",
        kNothing,
-       {.max_file_size = 100},
-       [](const Fixture&) { return std::string("Stream write error."); }},
+       // Room for the error on stderr, which the limit binds too, but not for the descriptor.
+       {.max_file_size = 200},
+       [](const Fixture& f) { return StreamWriteError(f, "font.xml"); }},
       {"unpack: full disk while writing the texture",
        "unpack",
        kNothing,
        {.max_file_size = 50000},
-       [](const Fixture&) { return std::string("Stream write error."); }},
+       [](const Fixture& f) { return StreamWriteError(f, "font.dds"); }},
       {"pack: full disk while writing the container",
        "pack",
        kNothing,
        {.max_file_size = 50000},
-       [](const Fixture&) { return std::string("Stream write error."); }},
+       [](const Fixture& f) { return StreamWriteError(f, "font.quib"); }},
       {"unpack: container not readable", "unpack",
        [](Fixture& f) { ::chmod(f.Path("font.quib").c_str(), 0); }, kAsNobody,
        [](const Fixture& f) {
@@ -171,7 +177,9 @@ TEST(Faults, FailuresLeaveEveryFileAsItWas) {
          std::filesystem::create_hard_link(f.Path("font.quib"), f.Path("font.xml"));
        },
        {},
-       [](const Fixture& f) { return CannotCreate(f, "font.xml", "Device or resource busy"); }},
+       [](const Fixture& f) {
+         return CannotCreate(f, "font.xml", "Is an input of this conversion");
+       }},
       {"pack: container is a symbolic link to the texture",
        "pack",
        [](Fixture& f) {
@@ -179,7 +187,9 @@ TEST(Faults, FailuresLeaveEveryFileAsItWas) {
          std::filesystem::create_symlink("font.dds", f.Path("font.quib"));
        },
        {},
-       [](const Fixture& f) { return CannotCreate(f, "font.quib", "Device or resource busy"); }},
+       [](const Fixture& f) {
+         return CannotCreate(f, "font.quib", "Is an input of this conversion");
+       }},
   };
 
   for (const FaultCase& c : cases) {

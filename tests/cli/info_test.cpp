@@ -90,7 +90,8 @@ TEST(Info, JsonParsesBackToTheSameValues) {
   const auto result =
       RunQuibconv({"info", "--json", "--keep-going", canonical, damaged, irregular});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "quibconv: " + damaged + ": Stream read error.\n2 read, 1 failed\n");
+  const std::string short_read = "Stream read error (" + damaged + ": Unexpected end of file)";
+  EXPECT_EQ(result.err, "quibconv: " + damaged + ": " + short_read + "\n2 read, 1 failed\n");
 
   const auto json = nlohmann::json::parse(result.out);
   ASSERT_EQ(json.size(), 3u);
@@ -107,7 +108,7 @@ TEST(Info, JsonParsesBackToTheSameValues) {
   EXPECT_EQ(json[0]["fileLength"], 160);
   EXPECT_EQ(json[0]["irregularities"], nlohmann::json::array());
 
-  EXPECT_EQ(json[1], (nlohmann::json{{"file", damaged}, {"error", "Stream read error."}}));
+  EXPECT_EQ(json[1], (nlohmann::json{{"file", damaged}, {"error", short_read}}));
 
   EXPECT_EQ(json[2]["font"]["ddsChunkOffset"], 0);
   std::vector<std::string> kinds;
@@ -145,6 +146,68 @@ TEST(Info, JsonStaysValidForAnyFileName) {
   EXPECT_EQ(json[0]["file"],
             (folder / "").string() +
                 "q\"uote\\back\nline\ttab \xEF\xBF\xBD\xEF\xBF\xBD(\xE2\x82\xAC.quib");
+}
+
+// "file_bytes" keeps a name that is not UTF-8 recoverable, and comes only with one.
+TEST(Info, JsonGivesTheBytesOfANameThatIsNotUtf8) {
+  TempFolder folder;
+  const std::string name = "q\"uote\\back\nline\ttab \xFF\xC3(\xE2\x82\xAC.quib";
+  WriteFile(folder / name, Canonical());
+  WriteFile(folder / "\xE2\x82\xAC.quib", Canonical());
+  const auto result =
+      RunQuibconv({"info", "--json", "--keep-going", name, "\xE2\x82\xAC.quib", "missing\xFF.quib"},
+                  {.working_directory = folder.Path().string()});
+  const auto json = nlohmann::json::parse(result.out);
+  ASSERT_EQ(json.size(), 3u);
+  EXPECT_EQ(json[0]["file_bytes"], "cSJ1b3RlXGJhY2sKbGluZQl0YWIg/8Mo4oKsLnF1aWI=");
+  EXPECT_FALSE(json[1].contains("file_bytes"));
+  EXPECT_EQ(json[2]["file_bytes"], "bWlzc2luZ/8ucXVpYg==");
+}
+
+// A name cannot forge a line or send the terminal a command: control characters and bytes that
+// are not UTF-8 are escaped as `ls -b` does, in the values and in the errors.
+TEST(Info, NamesAreEscapedOnTheConsole) {
+  TempFolder folder;
+  const std::string name = "a\nquibconv: b\x1B[2J\xC2\x9B\xFF\\.quib";
+  WriteFile(folder / name, Canonical());
+  const auto result = RunQuibconv({"info", "--keep-going", name, "gone\r.quib"},
+                                  {.working_directory = folder.Path().string()});
+  EXPECT_EQ(result.out.substr(0, result.out.find('\n')),
+            "a\\nquibconv: b\\033[2J\\302\\233\\377\\.quib");
+  EXPECT_EQ(result.err,
+            "quibconv: gone\\r.quib: Cannot open file \"gone\\r.quib\". No such file or "
+            "directory.\n1 read, 1 failed\n");
+}
+
+// "info -" reads the container from a pipe and finds what it finds in the file, damage included.
+TEST(Info, ReadsStandardInputAsItReadsAFile) {
+  const std::string canonical = Canonical();
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"whole", canonical},
+      {"irregular, with bytes after the end", Irregular()},
+      {"cut in the glyph table", canonical.substr(0, 60)},
+      {"cut in the payload", canonical.substr(0, 150)},
+      {"empty", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    WriteFile(folder / "-", c.bytes);
+    const test::ProgramOptions here{.working_directory = folder.Path().string()};
+    const auto from_file = RunQuibconv({"info", "--json", "./-"}, here);
+    const auto from_pipe =
+        test::RunProgram({"/bin/sh", "-c", "cat ./- | \"$0\" info --json -", QUIBCONV_PATH}, here);
+    EXPECT_EQ(from_pipe.status, from_file.status);
+    const auto without_dot_slash = [](std::string text) {
+      for (std::size_t at; (at = text.find("./-")) != std::string::npos;) text.erase(at, 2);
+      return text;
+    };
+    EXPECT_EQ(from_pipe.out, without_dot_slash(from_file.out));
+    EXPECT_EQ(from_pipe.err, without_dot_slash(from_file.err));
+  }
 }
 
 TEST(Info, ValuesThatCannotBeWrittenAreAFailure) {

@@ -177,11 +177,12 @@ TEST(Interruptions, AFileSizeLimitIsAWriteError) {
     const auto result = test::RunProgram(conversion.Arguments(), options);
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "quibconv: " + conversion.Arguments()[2] + ": Stream write error.\n");
+    const std::filesystem::path output =
+        conversion.Folder() / (std::string(command) == "unpack" ? "font.dds" : "font.quib");
+    EXPECT_EQ(result.err, "quibconv: " + conversion.Arguments()[2] + ": Stream write error (" +
+                              output.string() + ": File too large)\n");
     conversion.ExpectOldOrNewOutputs();
-    EXPECT_EQ(ReadFile(conversion.Folder() /
-                       (std::string(command) == "unpack" ? "font.dds" : "font.quib")),
-              kOld);
+    EXPECT_EQ(ReadFile(output), kOld);
   }
 }
 

@@ -104,16 +104,46 @@ TEST(Quibconv, ConvertsTheExampleFontBothWays) {
   EXPECT_EQ(ReadFile(folder / "tiny.quib"), ReadFile(examples + "/tiny.quib"));
 }
 
+// A fault in the descriptor names the descriptor, the line and the value, while the message
+// stays the one the window shows.
 TEST(Quibconv, PackReportsAFaultyDescriptorValue) {
-  TempFolder folder;
-  const std::string texture = (folder / "font.dds").string();
-  WriteFile(texture, std::string(128, 'h'));
-  WriteFile(folder / "font.xml", "<font u1='x'/>");
-  const auto result = RunQuibconv({"pack", texture});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "quibconv: " + texture +
-                            ": Could not convert variant of type (OleStr) into type (Boolean)\n");
-  EXPECT_EQ(folder.Listing(), "font.dds font.xml");
+  const std::string kBoolean = "Could not convert variant of type (OleStr) into type (Boolean)";
+  const std::string kNull = "Could not convert variant of type (Null) into type (Integer)";
+  const std::string kEntries =
+      "<font u1='0' size='1' u3='0' u4='0' u5='0' scaleW='1' scaleH='1' "
+      "p='0'>\n<chars>\n<char id='1' x='2' y='3' width='4' height='5' "
+      "xoffset='6' yoffset='7' xadvance='8' page='0' chnl='15'/>\n";
+  const struct {
+    const char* name;
+    std::string descriptor;
+    std::string where;  // after the descriptor's path
+    std::string message;
+  } cases[] = {
+      {"font value", "<font u1='x'/>", ":1: font u1", kBoolean},
+      {"entry value", kEntries + "<char id='2' x='1e'/>\n</chars></font>", ":4: chars/char[2] x",
+       kBoolean},
+      {"comment entry", kEntries + "<!-- two -->\n</chars>\n</font>", ":4: chars/#comment[2] id",
+       kNull},
+      {"kerning without a value",
+       kEntries + "</chars>\n<kernings>\n<kern first='1' second='2'/>\n</kernings></font>",
+       ":6: kernings/kern[1] amount", kNull},
+      {"missing dds, which has no line", kEntries + "</chars></font>", ": dds scaleW", kNull},
+      {"parse error, its line breaks the platform's", "<font>\n<chars>\n</font>", ":3",
+       "Opening and ending tag mismatch: chars line 2 and font\nLine: 3\n</font>."},
+      {"no font element", "<fonts/>", "", "Error - Invalid XML file, it has no font element."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string texture = (folder / "font.dds").string();
+    WriteFile(texture, std::string(128, 'h'));
+    WriteFile(folder / "font.xml", c.descriptor);
+    const auto result = RunQuibconv({"pack", texture});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "quibconv: " + (folder / "font.xml").string() + c.where + ": " + c.message + "\n");
+    EXPECT_EQ(folder.Listing(), "font.dds font.xml");
+  }
 }
 
 }  // namespace

@@ -54,8 +54,9 @@ TEST(OutputFolder, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
   const std::string container = BuildContainer(ExampleFontWithTexture());
   WriteFile(in / "font.quib", container);
   std::filesystem::create_symlink(in / "font.quib", out / "font.xml");
-  EXPECT_EQ(test::FailureMessageOf([&] { UnpackFile(in / "font.quib", out.Path()); }),
-            "Cannot create file \"" + (out / "font.xml").string() + "\". Device or resource busy");
+  EXPECT_EQ(
+      test::FailureMessageOf([&] { UnpackFile(in / "font.quib", out.Path()); }),
+      "Cannot create file \"" + (out / "font.xml").string() + "\". Is an input of this conversion");
   EXPECT_EQ(ReadFile(in / "font.quib"), container);
   EXPECT_EQ(out.Listing(), "font.xml");
 
@@ -64,7 +65,8 @@ TEST(OutputFolder, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
   WriteFile(in / "font.xml", descriptor);
   ASSERT_EQ(::link((in / "font.xml").c_str(), (out / "font.quib").c_str()), 0);
   EXPECT_EQ(test::FailureMessageOf([&] { PackFile(in / "font.dds", out.Path()); }),
-            "Cannot create file \"" + (out / "font.quib").string() + "\". Device or resource busy");
+            "Cannot create file \"" + (out / "font.quib").string() +
+                "\". Is an input of this conversion");
   EXPECT_EQ(ReadFile(in / "font.xml"), descriptor);
 }
 

@@ -236,7 +236,7 @@ TEST_F(PackTest, MissingInputsCannotBeOpened) {
 
 TEST_F(PackTest, AContainerThatIsAnInputIsNotCreated) {
   const TestFont font = ExampleFont();
-  const std::string busy = "Device or resource busy";
+  const std::string is_input = "Is an input of this conversion";
 
   // A texture chosen as x.quib would be its own container.
   WriteFile(folder_ / "x.quib", BuildTexture(font));
@@ -246,17 +246,17 @@ TEST_F(PackTest, AContainerThatIsAnInputIsNotCreated) {
     ADD_FAILURE() << "no error";
   } catch (const EFCreateError& error) {
     EXPECT_EQ(error.Message(),
-              "Cannot create file \"" + (folder_ / "x.quib").string() + "\". " + busy);
+              "Cannot create file \"" + (folder_ / "x.quib").string() + "\". " + is_input);
   }
   EXPECT_EQ(ReadFile(folder_ / "x.quib"), BuildTexture(font));
 
   // A container path that links to the texture or to the descriptor.
   PlaceFont(font);
   std::filesystem::create_symlink("font.dds", Quib());
-  EXPECT_NE(FailureMessage().find(busy), std::string::npos);
+  EXPECT_NE(FailureMessage().find(is_input), std::string::npos);
   std::filesystem::remove(Quib());
   std::filesystem::create_hard_link(Xml(), Quib());
-  EXPECT_NE(FailureMessage().find(busy), std::string::npos);
+  EXPECT_NE(FailureMessage().find(is_input), std::string::npos);
   EXPECT_EQ(ReadFile(Dds()), BuildTexture(font));
   EXPECT_EQ(ReadFile(Xml()), BuildDescriptor(font));
 }

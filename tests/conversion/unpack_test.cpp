@@ -209,7 +209,9 @@ TEST_F(UnpackTest, AFailedTextureLeavesBothOldFiles) {
          std::filesystem::remove(Dds());
          std::filesystem::create_symlink("font.quib", Dds());
        },
-       [&] { return "Cannot create file \"" + Dds().string() + "\". Device or resource busy"; },
+       [&] {
+         return "Cannot create file \"" + Dds().string() + "\". Is an input of this conversion";
+       },
        -1},
       {"file-size limit hit during the texture", [] {},
        [] { return std::string("Stream write error"); }, 50000},
@@ -260,7 +262,7 @@ TEST_F(UnpackTest, AnOutputThatIsTheContainerItselfIsNotCreated) {
     ADD_FAILURE() << "no error";
   } catch (const EFCreateError& error) {
     EXPECT_EQ(error.Message(),
-              "Cannot create file \"" + as_xml.string() + "\". Device or resource busy");
+              "Cannot create file \"" + as_xml.string() + "\". Is an input of this conversion");
   }
   EXPECT_EQ(ReadFile(as_xml), container);
   EXPECT_FALSE(std::filesystem::exists(folder_ / "x.dds"));
@@ -273,7 +275,7 @@ TEST_F(UnpackTest, AnOutputThatIsTheContainerItselfIsNotCreated) {
     ADD_FAILURE() << "no error";
   } catch (const EFCreateError& error) {
     EXPECT_EQ(error.Message(),
-              "Cannot create file \"" + as_dds.string() + "\". Device or resource busy");
+              "Cannot create file \"" + as_dds.string() + "\". Is an input of this conversion");
   }
   EXPECT_EQ(ReadFile(as_dds), container);
   EXPECT_FALSE(std::filesystem::exists(folder_ / "y.xml"));
@@ -281,7 +283,7 @@ TEST_F(UnpackTest, AnOutputThatIsTheContainerItselfIsNotCreated) {
   // A descriptor path that is a hard link to the container counts as the same file.
   WriteFile(Quib(), container);
   ASSERT_EQ(::link(Quib().c_str(), Xml().c_str()), 0);
-  EXPECT_NE(FailureMessage().find("Device or resource busy"), std::string::npos);
+  EXPECT_NE(FailureMessage().find("Is an input of this conversion"), std::string::npos);
   EXPECT_EQ(ReadFile(Quib()), container);
 }
 

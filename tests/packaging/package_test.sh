@@ -29,6 +29,7 @@ for file in \
   usr/bin/quibconv \
   usr/bin/quib-converter \
   usr/share/applications/quib-converter.desktop \
+  usr/share/mime/packages/quib-converter.xml \
   usr/share/metainfo/io.github.quib_converter.QuibConverter.metainfo.xml \
   usr/share/icons/hicolor/scalable/apps/quib-converter.svg \
   usr/share/icons/hicolor/16x16/apps/quib-converter.png \
@@ -49,6 +50,12 @@ for page in "$root"/usr/share/man/man1/*.1.gz; do
   [ -z "$warnings" ] || fail "$page: $warnings"
 done
 bash -n "$root/usr/share/bash-completion/completions/quibconv" || fail "the completion script does not parse"
+if command -v lintian >/dev/null; then
+  # Errors and warnings fail; lintian's notes on what Debian's own build tools would do (such as
+  # dropping .comment sections) do not.
+  lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>&1 ||
+    { cat "$scratch/lintian.log" >&2; fail "lintian finds fault with the package"; }
+fi
 
 # The installed program converts the example font there and back, byte for byte.
 work="$scratch/work"

@@ -70,8 +70,12 @@ std::string ReadTerminal(int terminal) {
   char chunk[256];
   for (ssize_t got; (got = ::read(terminal, chunk, sizeof chunk)) > 0;) text.append(chunk, got);
   ::close(terminal);
-  std::erase(text, '\r');
-  return text;
+  // The terminal adds one before each line feed; the program's own stay.
+  std::string kept;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n') kept += text[i];
+  }
+  return kept;
 }
 
 // A checkout may sit in a folder that only its owner can enter (a home folder, mktemp -d), where

@@ -201,6 +201,33 @@ class DropTest : public QObject {
     QCOMPARE(folder.Listing(), std::string("a.dds a.quib a.xml b.quib c.quib"));
   }
 
+  // Files given on the program's command line run as a drop of them would, once the event loop
+  // runs; the window is locked from the start, so no click comes first.
+  void filesGivenAtStartRunAsADropOfThem() {
+    TempFolder folder;
+    WriteFonts(folder);
+    WriteFile(folder / "notes.txt", "x");
+    WindowHarness window;
+
+    window.form.OpenFiles({folder / "a.quib", folder / "c.dds"});
+    QVERIFY(!window.btnQuibToDds()->isEnabled());
+    QCoreApplication::processEvents();
+
+    QCOMPARE(box_->shown.size(), 0u);
+    QCOMPARE(folder.Listing(),
+             std::string("A.QUIB B.DDS B.xml a.dds a.quib a.xml b.quib c.dds c.quib c.xml "
+                         "notes.txt"));
+    QVERIFY(Idle(window));
+
+    window.form.OpenFiles({folder / "notes.txt", folder / "b.quib"});
+    QCoreApplication::processEvents();
+    QCOMPARE(box_->shown.size(), 1u);
+    QCOMPARE(box_->shown[0].icon, QMessageBox::Warning);
+    QVERIFY(box_->shown[0].text.endsWith(ToQString(folder / "notes.txt")));
+    QVERIFY(!std::filesystem::exists(folder / "b.xml"));
+    QVERIFY(Idle(window));
+  }
+
   // Any file the window cannot take turns the whole drop down, and the box names each of them.
   void dropWithFilesItCannotTakeStartsNothing_data() {
     QTest::addColumn<QStringList>("dropped");

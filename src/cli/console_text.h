@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace quibconv {
+
+// Text as it may reach a terminal or a log: each control character (C0, DEL, C1) and each byte
+// that is not part of valid UTF-8 written as a C escape, as `ls -b` writes names ("\n", "\t",
+// "\033"), so that a file name can neither forge a line nor send the terminal a command. A
+// backslash stays as it is: it separates a Windows path's folders.
+std::string EscapedText(std::string_view text);
+
+// A path for the console, escaped as above.
+std::string DisplayName(const std::filesystem::path& path);
+
+// A message for the console: its line breaks, CR LF as the descriptor's parse message holds them,
+// become "\n", which the stream writes as the platform's own; the rest is escaped as above, so a
+// lone LF or CR, which only a file name in the message can hold, stays on its line.
+std::string ConsoleMessage(std::string_view message);
+
+}  // namespace quibconv

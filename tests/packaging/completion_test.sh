@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# quibconv's bash completion offers the options of the command being typed, and all of them
+# before a command. bash-completion's own helpers are stood in for, so that only the script is
+# tested: _init_completion splits the line as bash does for a simple line.
+set -uo pipefail  # not -e: compgen fails when nothing matches
+script=$1
+
+_init_completion() {
+    words=("${COMP_WORDS[@]}")
+    cword=$COMP_CWORD
+    cur=${words[cword]}
+    prev=${words[cword - 1]}
+}
+_filedir() { COMPREPLY=("files:$*"); }
+complete() { :; }
+source "$script"
+
+failures=0
+expect() {
+    local line=$1 expected=$2
+    read -r -a COMP_WORDS <<<"$line"
+    [[ $line == *" " ]] && COMP_WORDS+=("")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMPREPLY=()
+    _quibconv
+    local got="${COMPREPLY[*]}"
+    if [[ $got != "$expected" ]]; then
+        echo "\"$line\": expected \"$expected\", got \"$got\"" >&2
+        failures=$((failures + 1))
+    fi
+}
+
+expect "quibconv info -" "-r --recursive --keep-going -q --quiet -h --help -- --json"
+expect "quibconv info --" "--recursive --keep-going --quiet --help -- --json"
+expect "quibconv pack --" "--recursive --keep-going --quiet --help -- --output-dir --no-clobber --verbose"
+expect "quibconv unpack -n --o" "--output-dir"
+expect "quibconv info --o" ""
+expect "quibconv --j" "--json"
+expect "quibconv -o " "files:-d"
+expect "quibconv pack " "files:dds"
+exit $((failures > 0))
