@@ -33,7 +33,7 @@
 #include "formats/descriptor_events.h"
 #include "formats/markup_guard.h"
 #include "formats/parse_error_message.h"
-#include "formats/windows_1250.h"
+#include "formats/windows_code_pages.h"
 
 namespace quib {
 
@@ -362,7 +362,7 @@ void InitializeOnce() {
   std::call_once(once, [] {
     xmlInitParser();
     xmlSetExternalEntityLoader(RefuseExternalEntity);
-    RegisterWindows1250Decoder();
+    RegisterWindowsCodePages();
   });
 }
 

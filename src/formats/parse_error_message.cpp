@@ -4,7 +4,7 @@
 
 #include "formats/ascii.h"
 #include "formats/utf8.h"
-#include "formats/windows_1250.h"
+#include "formats/windows_code_pages.h"
 #include "platform/utf8_decoder.h"
 
 namespace quib {
@@ -19,26 +19,26 @@ bool IsUtf8(const std::string& encoding) {
          EqualIgnoringAsciiCase(encoding, "UTF8");
 }
 
-// Decodes the document as the parser did: Windows-1250 from the converter's own table, so that
-// an excerpt stops at the same byte on every system, other encodings with the system's
-// converters.
+// Decodes the document as the parser did: the Windows code pages from the converter's own
+// tables, so that an excerpt stops at the same byte on every system, other encodings with the
+// system's converters.
 class LineDecoder {
  public:
   explicit LineDecoder(const std::string& encoding)
-      : own_table_(IsWindows1250(encoding)),
-        system_(IsUtf8(encoding) || own_table_ ? std::string() : encoding) {}
+      : code_page_(WindowsCodePageOf(encoding)),
+        system_(IsUtf8(encoding) || code_page_ ? std::string() : encoding) {}
 
-  bool Stopped() const { return own_table_ ? stopped_ : system_.Stopped(); }
+  bool Stopped() const { return code_page_ ? stopped_ : system_.Stopped(); }
   void Decode(std::string_view bytes, std::string& text) {
-    if (!own_table_) {
+    if (!code_page_) {
       system_.Decode(bytes, text);
     } else if (!stopped_) {
-      stopped_ = !DecodeWindows1250(bytes, text);
+      stopped_ = !DecodeWindowsCodePage(*code_page_, bytes, text);
     }
   }
 
  private:
-  bool own_table_;
+  std::optional<int> code_page_;
   bool stopped_ = false;
   platform::Utf8Decoder system_;
 };

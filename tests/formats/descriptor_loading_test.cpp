@@ -7,6 +7,7 @@
 #include "conversion/input_file.h"
 #include "errors/errors.h"
 #include "formats/descriptor_reader.h"
+#include "formats/windows_code_pages.h"
 #include "platform/utf8_decoder.h"
 #include "support/temp_folder.h"
 
@@ -83,22 +84,35 @@ TEST(DescriptorLoading, EveryEncodingGivesTheSameValues) {
   }
 }
 
-// Windows-1250, which unpacking declares, is read from the converter's own table on every
-// system: each of its letters must read as the system's own converter reads it.
-TEST(DescriptorLoading, EveryWindows1250LetterReadsAsTheSystemReadsIt) {
-  std::string letters;
-  for (int byte = 0x80; byte <= 0xFF; ++byte) {
-    if (byte != 0x81 && byte != 0x83 && byte != 0x88 && byte != 0x90 && byte != 0x98) {
-      letters += static_cast<char>(byte);
+// The Windows code pages (unpacking declares Windows-1250) are read from the converter's own
+// tables on every system: each of their letters must read as the system's own converter reads
+// it, and the letter count shows that the system knew every byte the table knows.
+TEST(DescriptorLoading, EveryWindowsCodePageLetterReadsAsTheSystemReadsIt) {
+  for (int code_page = 1250; code_page <= 1258; ++code_page) {
+    const std::string encoding = "windows-" + std::to_string(code_page);
+    SCOPED_TRACE(encoding);
+    std::string letters;
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+      std::string ignored;
+      const std::string one(1, static_cast<char>(byte));
+      if (DecodeWindowsCodePage(code_page, one, ignored)) letters += one;
     }
+    ASSERT_GT(letters.size(), 100u);
+    const DescriptorDocument document = ParseDescriptor(
+        "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>\n<font name=\"" + letters + "\"/>");
+    // One letter at a time, and a space after it: the system's converter for Windows-1258 joins
+    // a letter with the accent after it and holds a letter back until it sees what follows,
+    // where the code page itself (and Windows) keeps every byte a character of its own.
+    std::string expected;
+    for (char letter : letters) {
+      std::string one;
+      platform::Utf8Decoder(encoding).Decode(std::string{letter, ' '}, one);
+      if (one.ends_with(' ')) one.pop_back();
+      expected += one;
+    }
+    const NodeRef font = *FindChild(document, kDocumentNode, "font");
+    EXPECT_EQ(AttributeText(document, font, "name"), expected);
   }
-  const DescriptorDocument document = ParseDescriptor(
-      "<?xml version=\"1.0\" encoding=\"Windows-1250\"?>\n<font name=\"" + letters + "\"/>");
-  std::string expected;
-  platform::Utf8Decoder("Windows-1250").Decode(letters, expected);
-  ASSERT_EQ(expected.size(), 263u);  // the system knows the encoding: 17 letters take 3 bytes
-  const NodeRef font = *FindChild(document, kDocumentNode, "font");
-  EXPECT_EQ(AttributeText(document, font, "name"), expected);
 }
 
 TEST(DescriptorLoading, MalformedAndUndecodableDocumentsFailWithTheLineAndItsStart) {
