@@ -1,12 +1,22 @@
 #include "ui/qt_open_file_dialog.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileDialog>
 
 namespace quib::ui {
 
+namespace {
+// Wide and tall enough for the name, size, type and date columns of the detail view in full.
+constexpr QSize kLeastSize(840, 520);
+}  // namespace
+
+// Where the desktop offers a dialog of its own (a platform theme or a portal), Qt shows that one
+// in place of this widget, as no option here forbids it.
 QtOpenFileDialog::QtOpenFileDialog(QWidget* owner) : dialog_(new QFileDialog(owner)) {
   dialog_->setFileMode(QFileDialog::ExistingFiles);
   dialog_->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog_->resize(dialog_->sizeHint().expandedTo(kLeastSize));
 }
 
 void QtOpenFileDialog::SetFileName(const QString& file_name) { file_name_ = file_name; }
@@ -17,7 +27,13 @@ std::optional<QStringList> QtOpenFileDialog::Execute() {
   // The filter first: choosing a filter may rewrite the file-name box, the name must win.
   dialog_->setNameFilter(filter_);
   dialog_->selectFile(file_name_);
-  if (dialog_->exec() != QDialog::Accepted) return std::nullopt;
+  const int result = dialog_->exec();
+  // A path typed and Enter pressed can close the dialog with its completion list still open,
+  // where it would take the keys meant for the window.
+  for (QCompleter* completer : dialog_->findChildren<QCompleter*>()) {
+    if (completer->popup() != nullptr) completer->popup()->hide();
+  }
+  if (result != QDialog::Accepted) return std::nullopt;
   return dialog_->selectedFiles();
 }
 

@@ -1,14 +1,18 @@
 // The window as a person meets it: captions, layout, font, placement, keyboard, icon, and the
 // real file dialog behind the seam.
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <functional>
 
 #include "fakes.h"
@@ -188,6 +192,44 @@ class MainWindowTest : public QObject {
     const std::optional<QStringList> chosen = dialog.Execute();
     QVERIFY(chosen.has_value());
     QCOMPARE(*chosen, (QStringList{ToQString(folder / "b.quib"), ToQString(folder / "a.quib")}));
+  }
+
+  // The real dialog's completion list never outlives it, and its columns are not cut.
+  void realDialogLeavesNoPopupAndShowsItsColumnsWhole() {
+    TempFolder folder;
+    WriteFile(folder / "abc.quib", "a");
+    WriteFile(folder / "abd.quib", "b");
+    QWidget owner;
+    ui::QtOpenFileDialog dialog(&owner);
+    dialog.SetFileName("*.quib");
+    dialog.SetFilter("Quib files (*.quib)");
+
+    QCompleter* completer = nullptr;
+    int columns_width = 0;
+    int view_width = 0;
+    WhenModalShows(this, [&](QWidget* modal) {
+      auto* file_dialog = qobject_cast<QFileDialog*>(modal);
+      file_dialog->setViewMode(QFileDialog::Detail);
+      file_dialog->setDirectory(ToQString(folder.Path()));
+      auto* view = file_dialog->findChild<QTreeView*>("treeView");
+      QVERIFY(view != nullptr);
+      for (int column = 0; column < view->header()->count(); ++column) {
+        columns_width += view->header()->sectionSizeHint(column);
+      }
+      view_width = view->viewport()->width();
+      auto* box = file_dialog->findChild<QLineEdit*>("fileNameEdit");
+      box->setText("abc.quib");
+      completer = box->completer();
+      QVERIFY(completer != nullptr);
+      completer->setCompletionPrefix("ab");
+      completer->complete();  // the list a typed path opens
+      QMetaObject::invokeMethod(file_dialog, "accept");
+    });
+    dialog.Execute();
+    QVERIFY(completer != nullptr);
+    QVERIFY(!completer->popup()->isVisible());
+    QVERIFY2(columns_width <= view_width,
+             qPrintable(QString("columns %1 > view %2").arg(columns_width).arg(view_width)));
   }
 
   void closingTheWindowEndsTheProgramWithStatusZero() {
