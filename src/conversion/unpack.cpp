@@ -45,6 +45,10 @@ struct RecordList {
   const std::array<DescriptorField<Record>, N>& fields;
   const char* cut_short;  // the message when the container ends inside the list
 };
+// Spelled out for compilers that deduce no template arguments for aggregates yet (clang 14).
+template <typename Record, std::size_t N>
+RecordList(const char*, const char*, std::int32_t, const std::array<DescriptorField<Record>, N>&,
+           const char*) -> RecordList<Record, N>;
 
 // The descriptor's text, handed to its file in pieces as it grows.
 struct DescriptorOutput {
