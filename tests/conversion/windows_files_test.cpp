@@ -121,5 +121,38 @@ TEST_F(WindowsFilesTest, AnOutputThatIsTheInputInAnotherCaseIsRefused) {
   EXPECT_EQ(folder_.Listing(), "font.DDS");
 }
 
+// A conversion ended from outside while it writes (TerminateProcess, as Task Manager ends a
+// program) leaves the complete output or none, and never its temporary file: the system removes
+// the file marked for removal as the process's handles close.
+TEST_F(WindowsFilesTest, AConversionEndedFromOutsideLeavesNoTemporaryFile) {
+  test::TestFont font = ExampleFontWithTexture();
+  font.payload = std::string(256 << 20, 'x');
+  WriteFile(folder_ / "font.dds", test::BuildTexture(font));
+  WriteFile(folder_ / "font.xml", test::BuildDescriptor(font));
+
+  wchar_t module[MAX_PATH];
+  const DWORD length = ::GetModuleFileNameW(nullptr, module, MAX_PATH);
+  const std::filesystem::path quibconv =
+      std::filesystem::path(std::wstring(module, length)).parent_path() / "quibconv.exe";
+  std::wstring command = L"quibconv.exe pack \"" + (folder_ / "font.dds").native() + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(::CreateProcessW(quibconv.c_str(), command.data(), nullptr, nullptr, FALSE, 0,
+                               nullptr, nullptr, &startup, &process));
+  // Until the temporary file exists, then a little longer, so that the end comes while it is
+  // written.
+  for (int i = 0; i < 2000 && folder_.Listing() == "font.dds font.xml"; ++i) ::Sleep(1);
+  ::Sleep(20);
+  ::TerminateProcess(process.hProcess, 1);
+  ::WaitForSingleObject(process.hProcess, INFINITE);
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+
+  const std::string listing = folder_.Listing();
+  EXPECT_TRUE(listing == "font.dds font.xml" || listing == "font.dds font.quib font.xml")
+      << listing;
+}
+
 }  // namespace
 }  // namespace quib
