@@ -8,10 +8,10 @@ QUIB_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # checks its manual pages and metainfo (groff-base, appstream).
 QUIB_PACKAGES=(cmake g++ make pkg-config clang-format libxml2-dev qt6-base-dev libgtest-dev libcli11-dev
   nlohmann-json3-dev locales-all dpkg-dev file groff-base appstream lintian)
-# Only for the Windows build (scripts/build-windows): the cross compiler, Wine to run the tests,
-# dpkg-dev to unpack Debian's libxml2 sources and the autotools to regenerate its build files as
+# Only for the Windows build (scripts/build-windows): the cross compiler, Wine to run the tests
+# and Xvfb for the display Wine's consoles and windows need, dpkg-dev to unpack Debian's libxml2 sources and the autotools to regenerate its build files as
 # Debian does after patching, the GoogleTest sources and CLI11's headers.
-QUIB_WINDOWS_PACKAGES=(cmake make pkg-config g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev
+QUIB_WINDOWS_PACKAGES=(cmake make pkg-config g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev xvfb
   autoconf automake libtool googletest libcli11-dev nlohmann-json3-dev)
 # Only for scripts/screenshot: a virtual X display, xwininfo to find the window, and
 # ImageMagick's import to photograph it.
@@ -149,13 +149,32 @@ quib_enable_deb_src() {
 # services started before ctest: a test would otherwise wait for them to time out, as they hold
 # its output open. The server is stopped however the script ends, and one an interrupted run left
 # is stopped before its prefix goes.
+# Starts a virtual X display for the rest of this shell and exports DISPLAY. Under Wine a
+# console, like any window, needs one; the tests read what quibconv shows on a console.
+quib_start_virtual_display() {
+  local display_file
+  display_file=$(mktemp)
+  # Xvfb picks a free display number and writes it to the descriptor given.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+  QUIB_XVFB_PID=$!
+  for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
+  if [ ! -s "$display_file" ]; then
+    rm -f "$display_file"
+    echo "error: Xvfb did not start" >&2
+    return 1
+  fi
+  export DISPLAY=":$(head -n1 "$display_file")"
+  rm -f "$display_file"
+}
+
 quib_test_windows() {
   cd "$QUIB_ROOT" || return 1
   export WINEDEBUG=-all WINEPREFIX=$QUIB_ROOT/build-windows/wine WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
   if [ -d "$WINEPREFIX" ]; then wineserver -k >/dev/null 2>&1 || true; fi
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
-  trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+  quib_start_virtual_display || return 1
+  trap 'wineserver -k >/dev/null 2>&1 || true; kill "$QUIB_XVFB_PID" 2>/dev/null || true' EXIT
   wineserver -p </dev/null
   local status=0
   wine wineboot --init </dev/null >/dev/null 2>&1 || status=$?

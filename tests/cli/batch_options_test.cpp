@@ -2,8 +2,10 @@
 // says, and the exit status.
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <sstream>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "cli/run_quibconv.h"
+#include "platform/path_text.h"
 #include "support/container_builder.h"
 #include "support/temp_folder.h"
 
@@ -27,11 +30,25 @@ constexpr const char* kUsage =
     "Usage: quibconv {unpack|pack|info} [OPTIONS] [--] FILE...\n"
     "Run 'quibconv --help' for every command and option.\n";
 
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
+
+// A case's path as the system spells it: on Windows, each "/" is a "\".
+std::string Native(std::string text) {
+  std::replace(text.begin(), text.end(), '/', kSeparator);
+  return text;
+}
+
 // Replaces each "D/" with the folder's path, so that a case reads like the command typed.
 std::string InFolder(std::string text, const TempFolder& folder) {
-  const std::string path = folder.Path().string() + "/";
-  for (std::size_t at = 0; (at = text.find("D/", at)) != std::string::npos; at += path.size()) {
-    text.replace(at, 2, path);
+  text = Native(text);
+  const std::string marker = Native("D/");
+  const std::string path = platform::PathText(folder.Path()) + kSeparator;
+  for (std::size_t at = 0; (at = text.find(marker, at)) != std::string::npos; at += path.size()) {
+    text.replace(at, marker.size(), path);
   }
   return text;
 }
@@ -55,7 +72,8 @@ std::string Added(const std::string& before, const std::string& after) {
 }
 
 // Good containers a, c and x (and x again in tree), a bad one b, a font to pack in p, a tree of
-// fonts with a link that leads back up, and an empty output folder.
+// fonts with (where links are a user's everyday tool) a link that leads back up, and an empty
+// output folder.
 void PlaceFixtures(const TempFolder& folder) {
   const std::string container = BuildContainer(ExampleFont());
   for (const char* name : {"a.quib", "c.quib", "x.quib", "tree/x.quib", "tree/deep/Y.QUIB"}) {
@@ -68,7 +86,9 @@ void PlaceFixtures(const TempFolder& folder) {
     WriteFile(folder / (std::string(base) + ".xml"), test::BuildDescriptor(ExampleFont()));
   }
   WriteFile(folder / "tree/deep/notes.txt", "not a font");
+#ifndef _WIN32
   std::filesystem::create_directory_symlink("..", folder / "tree/deep/up");
+#endif
   std::filesystem::create_directory(folder / "out");
 }
 
@@ -213,19 +233,22 @@ TEST(BatchOptions, RecursiveOrderIsSortedByBytes) {
   TempFolder folder;
   const std::string container = BuildContainer(ExampleFont());
   std::filesystem::create_directory(folder / "m");
-  for (const char* name : {"b.quib", "m/a.quib", "B.quib", "a.quib", "\xC3\xA9.quib"}) {
-    WriteFile(folder / name, container);
+  for (const char* name : {"b.quib", "m/a.quib", "C.quib", "a.quib", "\xC3\xA9.quib"}) {
+    WriteFile(folder.Path() / platform::PathFromText(name), container);
   }
-  const auto result = RunQuibconv({"info", folder.Path().string() + "/", "-r"});
+  const std::string path = platform::PathText(folder.Path());
+  const auto result = RunQuibconv({"info", path + kSeparator, "-r"});
   EXPECT_EQ(result.status, 0) << result.err;
   std::string order;
   std::istringstream lines(result.out);
   for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && line[0] != ' ')
-      order += line.substr(folder.Path().string().size() + 1) + " ";
+    if (!line.empty() && line[0] != ' ') order += line.substr(path.size() + 1) + " ";
   }
-  EXPECT_EQ(order, "B.quib a.quib b.quib m/a.quib \xC3\xA9.quib ");
+  EXPECT_EQ(order, Native("C.quib a.quib b.quib m/a.quib \xC3\xA9.quib "));
 }
+
+#ifndef _WIN32
+// The cases below need a POSIX system: a named pipe, a pseudo-terminal, another user.
 
 // A pipe, or a link to one, with a container's name is not a container: -r passes it over, as
 // it passes over a device or a socket, rather than wait forever for it to be written.
@@ -308,6 +331,8 @@ TEST(BatchOptions, AFolderThatCannotBeListedStopsTheBatchBeforeItStarts) {
   EXPECT_EQ(folder.Listing(), "a.quib locked");
 }
 
+#endif
+
 TEST(BatchOptions, HelpListsEveryCommandAndOptionWithAnExample) {
   const auto help = RunQuibconv({"--help"});
   EXPECT_EQ(help.status, 0);
@@ -318,7 +343,6 @@ TEST(BatchOptions, HelpListsEveryCommandAndOptionWithAnExample) {
   }
 }
 
-// Each command's help lists exactly the options that command takes.
 // Each command's help lists exactly the options that command takes (an option's line begins
 // with two spaces; the examples below name more).
 TEST(BatchOptions, EachCommandsHelpListsItsOwnOptions) {

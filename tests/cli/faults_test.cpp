@@ -3,14 +3,17 @@
 // byte (and mode for mode) as it was, with no temporary file left behind.
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/path_text.h"
 #include "support/child_process.h"
 #include "support/container_builder.h"
 #include "support/temp_folder.h"
@@ -27,7 +30,8 @@ constexpr const char* kOld = "the file as it was";
 
 struct FileState {
   std::string bytes;  // a folder's or a link's own description for those
-  mode_t mode = 0;
+  std::filesystem::file_type type = std::filesystem::file_type::none;
+  std::filesystem::perms mode = std::filesystem::perms::none;
   bool operator==(const FileState&) const = default;
 };
 
@@ -35,17 +39,16 @@ struct FileState {
 std::map<std::string, FileState> Snapshot(const std::filesystem::path& folder) {
   std::map<std::string, FileState> files;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    struct stat info {};
-    ::lstat(entry.path().c_str(), &info);
-    FileState state{"", info.st_mode};
-    if (S_ISLNK(info.st_mode)) {
-      state.bytes = "link to " + std::filesystem::read_symlink(entry.path()).string();
-    } else if (S_ISREG(info.st_mode) && info.st_size < (1 << 24)) {
+    const auto status = entry.symlink_status();
+    FileState state{"", status.type(), status.permissions()};
+    if (std::filesystem::is_symlink(status)) {
+      state.bytes = "link to " + platform::PathText(std::filesystem::read_symlink(entry.path()));
+    } else if (std::filesystem::is_regular_file(status) && entry.file_size() < (1 << 24)) {
       state.bytes = ReadFile(entry.path());
-    } else {
-      state.bytes = "size " + std::to_string(info.st_size);
+    } else if (std::filesystem::is_regular_file(status)) {
+      state.bytes = "size " + std::to_string(entry.file_size());
     }
-    files[entry.path().filename().string()] = state;
+    files[platform::PathText(entry.path().filename())] = state;
   }
   return files;
 }
@@ -72,12 +75,15 @@ class Fixture {
       WriteFile(Path("font.quib"), kOld);
     }
     // An unprivileged user may read everything and write the folder, unless a case says otherwise.
-    ::chmod(folder_.Path().c_str(), 0777);
-    for (const char* name : {"font.quib", "font.xml", "font.dds"})
-      ::chmod(Path(name).c_str(), 0644);
+    std::filesystem::permissions(folder_.Path(), std::filesystem::perms::all);
+    for (const char* name : {"font.quib", "font.xml", "font.dds"}) {
+      std::filesystem::permissions(
+          Path(name), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                          std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+    }
   }
 
-  std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+  std::string Path(const std::string& name) const { return platform::PathText(folder_ / name); }
   const std::filesystem::path& Folder() const { return folder_.Path(); }
   std::string Input() const { return Path(command_ == "unpack" ? "font.quib" : "font.dds"); }
 
@@ -98,54 +104,21 @@ std::string CannotCreate(const Fixture& f, const char* name, const char* reason)
   return "Cannot create file \"" + f.Path(name) + "\". " + reason + ".";
 }
 
+// The reason for a folder where a file is to be written, the same on both systems.
+constexpr const char* kIsAFolder = "Is a directory";
+
+const auto kNothing = [](Fixture&) {};
+#ifndef _WIN32
 // The system's reason, and the file that could not take its bytes, follow the message.
 std::string StreamWriteError(const Fixture& f, const char* name) {
   return "Stream write error (" + f.Path(name) + ": File too large)";
 }
 
-const auto kNothing = [](Fixture&) {};
 const ProgramOptions kAsNobody{.as_nobody = true};
+#endif
 
 TEST(Faults, FailuresLeaveEveryFileAsItWas) {
-  const FaultCase cases[] = {
-      {"unpack: full disk while writing the descriptor",
-       "unpack",
-       kNothing,
-       // Room for the error on stderr, which the limit binds too, but not for the descriptor.
-       {.max_file_size = 200},
-       [](const Fixture& f) { return StreamWriteError(f, "font.xml"); }},
-      {"unpack: full disk while writing the texture",
-       "unpack",
-       kNothing,
-       {.max_file_size = 50000},
-       [](const Fixture& f) { return StreamWriteError(f, "font.dds"); }},
-      {"pack: full disk while writing the container",
-       "pack",
-       kNothing,
-       {.max_file_size = 50000},
-       [](const Fixture& f) { return StreamWriteError(f, "font.quib"); }},
-      {"unpack: container not readable", "unpack",
-       [](Fixture& f) { ::chmod(f.Path("font.quib").c_str(), 0); }, kAsNobody,
-       [](const Fixture& f) {
-         return "Cannot open file \"" + f.Path("font.quib") + "\". Permission denied.";
-       }},
-      {"pack: descriptor not readable", "pack",
-       [](Fixture& f) { ::chmod(f.Path("font.xml").c_str(), 0); }, kAsNobody,
-       [](const Fixture& f) {
-         return "Cannot open file \"" + f.Path("font.xml") + "\". Permission denied.";
-       }},
-      {"unpack: folder not writable", "unpack",
-       [](Fixture& f) { ::chmod(f.Folder().c_str(), 0555); }, kAsNobody,
-       [](const Fixture& f) { return CannotCreate(f, "font.xml", "Permission denied"); }},
-      {"pack: folder not writable", "pack", [](Fixture& f) { ::chmod(f.Folder().c_str(), 0555); },
-       kAsNobody,
-       [](const Fixture& f) { return CannotCreate(f, "font.quib", "Permission denied"); }},
-      {"unpack: read-only descriptor", "unpack",
-       [](Fixture& f) { ::chmod(f.Path("font.xml").c_str(), 0444); }, kAsNobody,
-       [](const Fixture& f) { return CannotCreate(f, "font.xml", "Permission denied"); }},
-      {"pack: read-only container", "pack",
-       [](Fixture& f) { ::chmod(f.Path("font.quib").c_str(), 0444); }, kAsNobody,
-       [](const Fixture& f) { return CannotCreate(f, "font.quib", "Permission denied"); }},
+  std::vector<FaultCase> cases = {
       {"unpack: texture path is a folder",
        "unpack",
        [](Fixture& f) {
@@ -153,7 +126,7 @@ TEST(Faults, FailuresLeaveEveryFileAsItWas) {
          std::filesystem::create_directory(f.Path("font.dds"));
        },
        {},
-       [](const Fixture& f) { return CannotCreate(f, "font.dds", "Is a directory"); }},
+       [](const Fixture& f) { return CannotCreate(f, "font.dds", kIsAFolder); }},
       {"pack: container path is a folder",
        "pack",
        [](Fixture& f) {
@@ -161,10 +134,10 @@ TEST(Faults, FailuresLeaveEveryFileAsItWas) {
          std::filesystem::create_directory(f.Path("font.quib"));
        },
        {},
-       [](const Fixture& f) { return CannotCreate(f, "font.quib", "Is a directory"); }},
+       [](const Fixture& f) { return CannotCreate(f, "font.quib", kIsAFolder); }},
       {"pack: texture over 2 GiB",
        "pack",
-       [](Fixture& f) { ASSERT_EQ(::truncate(f.Path("font.dds").c_str(), 3ll << 30), 0); },
+       [](Fixture& f) { std::filesystem::resize_file(f.Path("font.dds"), 3ll << 30); },
        {},
        [](const Fixture&) {
          return std::string(
@@ -180,24 +153,71 @@ TEST(Faults, FailuresLeaveEveryFileAsItWas) {
        [](const Fixture& f) {
          return CannotCreate(f, "font.xml", "Is an input of this conversion");
        }},
-      {"pack: container is a symbolic link to the texture",
-       "pack",
-       [](Fixture& f) {
-         std::filesystem::remove(f.Path("font.quib"));
-         std::filesystem::create_symlink("font.dds", f.Path("font.quib"));
-       },
-       {},
-       [](const Fixture& f) {
-         return CannotCreate(f, "font.quib", "Is an input of this conversion");
-       }},
   };
+#ifndef _WIN32
+  // A full disk (a file-size limit stands in for it), another user's rights, a symbolic link.
+  cases.insert(
+      cases.end(),
+      {
+          {"unpack: full disk while writing the descriptor",
+           "unpack",
+           kNothing,
+           // Room for the error on stderr, which the limit binds too, but not for the descriptor.
+           {.max_file_size = 200},
+           [](const Fixture& f) { return StreamWriteError(f, "font.xml"); }},
+          {"unpack: full disk while writing the texture",
+           "unpack",
+           kNothing,
+           {.max_file_size = 50000},
+           [](const Fixture& f) { return StreamWriteError(f, "font.dds"); }},
+          {"pack: full disk while writing the container",
+           "pack",
+           kNothing,
+           {.max_file_size = 50000},
+           [](const Fixture& f) { return StreamWriteError(f, "font.quib"); }},
+          {"unpack: container not readable", "unpack",
+           [](Fixture& f) { ::chmod(f.Path("font.quib").c_str(), 0); }, kAsNobody,
+           [](const Fixture& f) {
+             return "Cannot open file \"" + f.Path("font.quib") + "\". Permission denied.";
+           }},
+          {"pack: descriptor not readable", "pack",
+           [](Fixture& f) { ::chmod(f.Path("font.xml").c_str(), 0); }, kAsNobody,
+           [](const Fixture& f) {
+             return "Cannot open file \"" + f.Path("font.xml") + "\". Permission denied.";
+           }},
+          {"unpack: folder not writable", "unpack",
+           [](Fixture& f) { ::chmod(f.Folder().c_str(), 0555); }, kAsNobody,
+           [](const Fixture& f) { return CannotCreate(f, "font.xml", "Permission denied"); }},
+          {"pack: folder not writable", "pack",
+           [](Fixture& f) { ::chmod(f.Folder().c_str(), 0555); }, kAsNobody,
+           [](const Fixture& f) { return CannotCreate(f, "font.quib", "Permission denied"); }},
+          {"unpack: read-only descriptor", "unpack",
+           [](Fixture& f) { ::chmod(f.Path("font.xml").c_str(), 0444); }, kAsNobody,
+           [](const Fixture& f) { return CannotCreate(f, "font.xml", "Permission denied"); }},
+          {"pack: read-only container", "pack",
+           [](Fixture& f) { ::chmod(f.Path("font.quib").c_str(), 0444); }, kAsNobody,
+           [](const Fixture& f) { return CannotCreate(f, "font.quib", "Permission denied"); }},
+          {"pack: container is a symbolic link to the texture",
+           "pack",
+           [](Fixture& f) {
+             std::filesystem::remove(f.Path("font.quib"));
+             std::filesystem::create_symlink("font.dds", f.Path("font.quib"));
+           },
+           {},
+           [](const Fixture& f) {
+             return CannotCreate(f, "font.quib", "Is an input of this conversion");
+           }},
+      });
+#endif
 
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
+#ifndef _WIN32
     if (c.options.as_nobody && ::geteuid() != 0) {
       // Permissions can only be tested from root, by dropping to an ordinary user.
       continue;
     }
+#endif
     Fixture fixture(c.command);
     c.breakage(fixture);
     const auto before = Snapshot(fixture.Folder());
@@ -213,10 +233,11 @@ TEST(Faults, FailuresLeaveEveryFileAsItWas) {
     const auto after = Snapshot(fixture.Folder());
     EXPECT_EQ(after.size(), before.size()) << "a file was added or removed";
     EXPECT_TRUE(after == before) << "a file changed";
-    ::chmod(fixture.Folder().c_str(), 0777);
+    std::filesystem::permissions(fixture.Folder(), std::filesystem::perms::all);
   }
 }
 
+#ifndef _WIN32
 TEST(Faults, ALinkedOutputIsReplacedAtItsTarget) {
   Fixture fixture("pack");
   WriteFile(fixture.Path("real.quib"), kOld);
@@ -233,6 +254,7 @@ TEST(Faults, ALinkedOutputIsReplacedAtItsTarget) {
   ::stat(fixture.Path("real.quib").c_str(), &info);
   EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
+#endif
 
 TEST(Faults, ABatchStopsAtTheFailingFile) {
   TempFolder folder;
@@ -241,7 +263,7 @@ TEST(Faults, ABatchStopsAtTheFailingFile) {
     const auto path = folder / ("f" + std::to_string(i) + ".quib");
     WriteFile(path,
               i == 3 ? std::string("not a container") : test::BuildContainer(FontWithTexture()));
-    arguments.push_back(path.string());
+    arguments.push_back(platform::PathText(path));
   }
 
   const auto result = test::RunProgram(arguments);

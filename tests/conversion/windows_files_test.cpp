@@ -9,6 +9,7 @@
 #include "conversion/pack.h"
 #include "conversion/unpack.h"
 #include "platform/path_text.h"
+#include "support/child_process.h"
 #include "support/container_builder.h"
 #include "support/failure_message.h"
 #include "support/temp_folder.h"
@@ -130,10 +131,7 @@ TEST_F(WindowsFilesTest, AConversionEndedFromOutsideLeavesNoTemporaryFile) {
   WriteFile(folder_ / "font.dds", test::BuildTexture(font));
   WriteFile(folder_ / "font.xml", test::BuildDescriptor(font));
 
-  wchar_t module[MAX_PATH];
-  const DWORD length = ::GetModuleFileNameW(nullptr, module, MAX_PATH);
-  const std::filesystem::path quibconv =
-      std::filesystem::path(std::wstring(module, length)).parent_path() / "quibconv.exe";
+  const std::filesystem::path quibconv = test::ProgramBesideTests("quibconv.exe");
   std::wstring command = L"quibconv.exe pack \"" + (folder_ / "font.dds").native() + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,10 +37,13 @@ struct ProgramResult {
 };
 
 struct ProgramOptions {
-  long max_file_size = -1;          // as in RunWithFileSizeLimit; -1 for no limit
-  bool as_nobody = false;           // drop to the unprivileged user "nobody" (when running as root)
-  std::string working_directory;    // "" for the tests' own
-  bool stderr_on_terminal = false;  // stderr is a pseudo-terminal; what it shows lands in err
+  long max_file_size = -1;        // as in RunWithFileSizeLimit; -1 for no limit
+  bool as_nobody = false;         // drop to the unprivileged user "nobody" (when running as root)
+  std::string working_directory;  // "" for the tests' own
+  // stderr is a terminal. On Linux a pseudo-terminal, and err holds the bytes written to it; on
+  // Windows a console of the test's own, and err holds the text its screen shows at the end.
+  bool stderr_on_terminal = false;
+  unsigned console_code_page = 0;  // on Windows, that console's code page; 0 for the system's
   bool file_size_signal_default = false;  // with max_file_size: SIGXFSZ left for the program
   // /proc/PID/fd hidden from the program, as on a system without /proc. Needs the right to make
   // a mount namespace; without it the program does not start and the status is kNoNamespace.
@@ -75,6 +79,11 @@ class RunningProgram {
 // Runs a program with the given arguments and collects its exit status and output (on Windows
 // with its line breaks as "\n"; a program named without a folder is the one beside the tests).
 ProgramResult RunProgram(const std::vector<std::string>& arguments, ProgramOptions options = {});
+
+#ifdef _WIN32
+// The program of this name in the folder of the test executable, where the build puts them all.
+std::filesystem::path ProgramBesideTests(const std::string& name);
+#endif
 
 // The user id the tests can drop to, to see permissions as an ordinary user does.
 constexpr unsigned kNobody = 65534;

@@ -1,7 +1,9 @@
-// RunProgram on Windows: CreateProcessW with the standard streams in files, read once the program
-// has ended. The options that only a POSIX system has are refused.
+// RunProgram on Windows: CreateProcessW with the standard streams in files (or standard error on a
+// console), read once the program has ended. The options that only a POSIX system has are
+// refused.
 #include <windows.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -34,10 +36,7 @@ std::wstring Quoted(const std::wstring& argument) {
 // A program named without a folder is the one beside the test executable.
 std::filesystem::path ProgramPath(const std::string& program) {
   const std::filesystem::path path = platform::PathFromText(program);
-  if (path.has_parent_path()) return path;
-  wchar_t module[MAX_PATH];
-  const DWORD length = ::GetModuleFileNameW(nullptr, module, MAX_PATH);
-  return std::filesystem::path(std::wstring(module, length)).parent_path() / path;
+  return path.has_parent_path() ? path : ProgramBesideTests(program);
 }
 
 HANDLE Inheritable(const std::filesystem::path& path, DWORD access, DWORD creation) {
@@ -59,17 +58,75 @@ std::string TextOf(const std::filesystem::path& path) {
   return result;
 }
 
+// A console of the test's own, wide enough that no line of a message wraps, whose screen a
+// program's standard error is shown on.
+class Console {
+ public:
+  explicit Console(unsigned code_page) {
+    ::FreeConsole();
+    if (!::AllocConsole()) throw std::runtime_error("cannot make a console");
+    if (code_page != 0) ::SetConsoleOutputCP(code_page);
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    screen_ =
+        ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      &inherit, OPEN_EXISTING, 0, nullptr);
+    // Wine makes a console only where it has a display (scripts/lib.sh starts one).
+    if (screen_ == INVALID_HANDLE_VALUE || !::SetConsoleScreenBufferSize(screen_, {500, 100})) {
+      throw std::runtime_error("no console could be made: is there a display?");
+    }
+  }
+  ~Console() {
+    ::CloseHandle(screen_);
+    ::FreeConsole();
+  }
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  HANDLE Screen() const { return screen_; }
+
+  // The lines the screen shows, down to the cursor's, without their trailing blanks.
+  std::string Text() const {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    ::GetConsoleScreenBufferInfo(screen_, &info);
+    std::string text;
+    for (SHORT row = 0; row <= info.dwCursorPosition.Y; ++row) {
+      std::wstring line(static_cast<std::size_t>(info.dwSize.X), L' ');
+      DWORD read = 0;
+      ::ReadConsoleOutputCharacterW(screen_, line.data(), static_cast<DWORD>(line.size()), {0, row},
+                                    &read);
+      line.resize(read);
+      line.erase(line.find_last_not_of(L' ') + 1);
+      text += platform::PathText(std::filesystem::path(line));
+      if (row < info.dwCursorPosition.Y) text += "\n";
+    }
+    return text;
+  }
+
+ private:
+  HANDLE screen_ = INVALID_HANDLE_VALUE;
+};
+
 }  // namespace
 
+std::filesystem::path ProgramBesideTests(const std::string& name) {
+  wchar_t module[MAX_PATH];
+  const DWORD length = ::GetModuleFileNameW(nullptr, module, MAX_PATH);
+  return std::filesystem::path(std::wstring(module, length)).parent_path() /
+         platform::PathFromText(name);
+}
+
 ProgramResult RunProgram(const std::vector<std::string>& arguments, ProgramOptions options) {
-  if (options.max_file_size >= 0 || options.as_nobody || options.stderr_on_terminal ||
-      options.file_size_signal_default || options.without_descriptor_links) {
+  if (options.max_file_size >= 0 || options.as_nobody || options.file_size_signal_default ||
+      options.without_descriptor_links) {
     throw std::logic_error("that option needs a POSIX system");
   }
   const TempFolder capture;
+  std::optional<Console> console;
+  if (options.stderr_on_terminal) console.emplace(options.console_code_page);
   const HANDLE input = Inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
   const HANDLE output = Inheritable(capture / "out", GENERIC_WRITE, CREATE_ALWAYS);
-  const HANDLE error = Inheritable(capture / "err", GENERIC_WRITE, CREATE_ALWAYS);
+  const HANDLE error =
+      console ? console->Screen() : Inheritable(capture / "err", GENERIC_WRITE, CREATE_ALWAYS);
 
   const std::filesystem::path program = ProgramPath(arguments.at(0));
   std::wstring command_line = Quoted(program.native());
@@ -89,7 +146,7 @@ ProgramResult RunProgram(const std::vector<std::string>& arguments, ProgramOptio
                        folder.empty() ? nullptr : folder.c_str(), &startup, &process) != 0;
   ::CloseHandle(input);
   ::CloseHandle(output);
-  ::CloseHandle(error);
+  if (!console) ::CloseHandle(error);
   if (!started) throw std::runtime_error("cannot start " + arguments[0]);
 
   ::WaitForSingleObject(process.hProcess, INFINITE);
@@ -99,7 +156,7 @@ ProgramResult RunProgram(const std::vector<std::string>& arguments, ProgramOptio
   ::CloseHandle(process.hProcess);
   return {.status = static_cast<int>(status),
           .out = TextOf(capture / "out"),
-          .err = TextOf(capture / "err")};
+          .err = console ? console->Text() : TextOf(capture / "err")};
 }
 
 }  // namespace quib::test

@@ -40,7 +40,9 @@ std::string TempFolder::Listing() const { return ListingOf(path_); }
 std::string TempFolder::TreeListing() const {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(path_)) {
-    const std::string name = platform::PathText(entry.path().lexically_relative(path_));
+    std::string name = platform::PathText(entry.path().lexically_relative(path_));
+    std::replace(name.begin(), name.end(),
+                 static_cast<char>(std::filesystem::path::preferred_separator), '/');
     names.push_back(entry.is_directory() && !entry.is_symlink() ? name + "/" : name);
   }
   std::sort(names.begin(), names.end());

@@ -17,7 +17,8 @@ class TempFolder {
   std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
   // The names of the files in the folder, sorted; shows that no temporary file was left behind.
   std::string Listing() const;
-  // The same for everything below the folder, as relative paths; a folder's name ends in "/".
+  // The same for everything below the folder, as relative paths with "/" between the names on
+  // either system; a folder's name ends in "/".
   std::string TreeListing() const;
 
  private:

@@ -46,11 +46,7 @@ class ConsoleBuffer : public std::streambuf {
       break;
     }
     if (complete == 0) return;
-    const int size =
-        ::MultiByteToWideChar(CP_UTF8, 0, pending_.data(), static_cast<int>(complete), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, pending_.data(), static_cast<int>(complete), wide.data(),
-                          size);
+    const std::wstring wide = WideFromUtf8(std::string_view(pending_).substr(0, complete));
     DWORD written = 0;
     ::WriteConsoleW(console_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
     pending_.erase(0, complete);
