@@ -24,6 +24,10 @@ class Utf8Decoder {
   void Decode(std::string_view bytes, std::string& text);
 
  private:
+  // The system's part: appends the decoded text of the characters complete at the start of
+  // carried_ and returns how many bytes they took; sets stopped_ at a byte that does not decode.
+  std::size_t DecodeCarried(std::string& text);
+
   struct Converter;
   std::unique_ptr<Converter> converter_;  // none when the bytes pass as they are
   std::string carried_;                   // bytes of a character not yet complete

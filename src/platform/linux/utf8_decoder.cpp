@@ -20,13 +20,7 @@ Utf8Decoder::~Utf8Decoder() {
   if (converter_) ::iconv_close(converter_->handle);
 }
 
-void Utf8Decoder::Decode(std::string_view bytes, std::string& text) {
-  if (stopped_) return;
-  if (!converter_) {
-    text.append(bytes);
-    return;
-  }
-  carried_.append(bytes);
+std::size_t Utf8Decoder::DecodeCarried(std::string& text) {
   char* in = carried_.data();
   std::size_t in_left = carried_.size();
   char chunk[16 * 1024];
@@ -39,7 +33,7 @@ void Utf8Decoder::Decode(std::string_view bytes, std::string& text) {
     if (errno != EINVAL) stopped_ = true;  // undecodable
     break;
   }
-  carried_.erase(0, carried_.size() - in_left);
+  return carried_.size() - in_left;
 }
 
 }  // namespace quib::platform

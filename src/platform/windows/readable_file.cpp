@@ -46,9 +46,7 @@ ReadableFile::~ReadableFile() {
 
 std::size_t ReadableFile::ReadAt(std::uint64_t offset, void* data, std::size_t count,
                                  std::error_code& error) const {
-  OVERLAPPED position{};
-  position.Offset = static_cast<DWORD>(offset);
-  position.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  OVERLAPPED position = AtOffset(offset);
   DWORD got = 0;
   const auto want = static_cast<DWORD>(std::min(count, kLargestRead));
   if (!::ReadFile(AsHandle(handle_), data, want, &got, &position)) {

@@ -195,9 +195,7 @@ std::error_code ReplacementFile::WriteAt(std::uint64_t offset, const void* data,
                                          std::size_t count) {
   const auto* bytes = static_cast<const unsigned char*>(data);
   while (count > 0) {
-    OVERLAPPED position{};
-    position.Offset = static_cast<DWORD>(offset);
-    position.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    OVERLAPPED position = AtOffset(offset);
     const auto want = static_cast<DWORD>(std::min<std::size_t>(count, std::size_t{1} << 30));
     DWORD done = 0;
     if (!::WriteFile(state_->temp, bytes, want, &done, &position)) return LastError();

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -24,6 +25,14 @@ inline std::error_code WindowsError(DWORD code) {
 // The path as the system's wide calls take it whatever its length: a path of MAX_PATH or more
 // characters is made absolute and given the \\?\ prefix, which lifts the limit.
 std::wstring SystemPath(const std::filesystem::path& path);
+
+// The position of a read or write that names its own offset, leaving the handle's own alone.
+inline OVERLAPPED AtOffset(std::uint64_t offset) {
+  OVERLAPPED position{};
+  position.Offset = static_cast<DWORD>(offset);
+  position.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return position;
+}
 
 std::string Utf8FromWide(std::wstring_view text);
 std::wstring WideFromUtf8(std::string_view text);

@@ -60,13 +60,7 @@ Utf8Decoder::Utf8Decoder(const std::string& encoding) {
 
 Utf8Decoder::~Utf8Decoder() = default;
 
-void Utf8Decoder::Decode(std::string_view bytes, std::string& text) {
-  if (stopped_) return;
-  if (!converter_) {
-    text.append(bytes);
-    return;
-  }
-  carried_.append(bytes);
+std::size_t Utf8Decoder::DecodeCarried(std::string& text) {
   std::wstring wide;
   std::size_t used = 0;
   const UINT code_page = converter_->code_page;
@@ -88,7 +82,7 @@ void Utf8Decoder::Decode(std::string_view bytes, std::string& text) {
                                            static_cast<int>(carried_.size()), nullptr, 0);
     if (size == 0) {
       stopped_ = true;  // undecodable
-      return;
+      return 0;
     }
     wide.resize(static_cast<std::size_t>(size));
     ::MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, carried_.data(),
@@ -96,7 +90,7 @@ void Utf8Decoder::Decode(std::string_view bytes, std::string& text) {
     used = carried_.size();
   }
   text += Utf8FromWide(wide);
-  carried_.erase(0, used);
+  return used;
 }
 
 }  // namespace quib::platform
