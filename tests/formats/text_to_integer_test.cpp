@@ -168,6 +168,22 @@ TEST(TextToInteger, ReadsTheFormsTheSystemReads) {
 }
 #endif
 
+#ifndef _WIN32
+// Texts far beyond any number still end in a plain answer: an exponent too long for any integer
+// type is counted only as far as it matters, and a number of a hundred thousand digits is read
+// once.
+TEST(TextToInteger, TheModelReadsHugeNumbersToAnAnswer) {
+  ScopedLocale locale("C");
+  ExpectReadings({
+      {"1e99999999999999999999", OverflowFailure{kOverflowMessage}},
+      {"0e99999999999999999999", 0},
+      {"1e-99999999999999999999", 0},
+      {"1" + std::string(100000, '0'), OverflowFailure{kOverflowMessage}},
+      {"0." + std::string(100000, '0') + "1", 0},
+  });
+}
+#endif
+
 // The separators are the user's: in German "." groups digits and "," separates the fraction.
 TEST(TextToInteger, FollowsTheUsersLocaleSeparators) {
 #ifdef _WIN32
