@@ -27,7 +27,7 @@ constexpr const char* kTextToBoolean =
     "Could not convert variant of type (OleStr) into type (Boolean)";
 
 // The readings TextToInteger tries in turn on an attribute text follow. Each either gives a
-// result or passes the text on; only the locale integer reading can also report overflow.
+// result or passes the text on; the locale readings can also report overflow.
 
 // Plain decimal digits, at most nine with an optional "-", are what descriptors hold; they read
 // the same in every locale, so they skip the locale's conventions.
