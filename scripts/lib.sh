@@ -9,10 +9,12 @@ QUIB_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 QUIB_PACKAGES=(cmake g++ make pkg-config clang-format libxml2-dev qt6-base-dev libgtest-dev libcli11-dev
   nlohmann-json3-dev locales-all dpkg-dev file groff-base appstream lintian)
 # Only for the Windows build (scripts/build-windows): the cross compiler, Wine to run the tests
-# and Xvfb for the display Wine's consoles and windows need, dpkg-dev to unpack Debian's libxml2 sources and the autotools to regenerate its build files as
-# Debian does after patching, the GoogleTest sources and CLI11's headers.
+# and Xvfb for the display Wine's consoles and windows need, dpkg-dev to unpack Debian's libxml2
+# sources and the autotools to regenerate its build files as Debian does after patching, the
+# GoogleTest sources and CLI11's headers; locales-all for the user locales Wine runs the number
+# readings in.
 QUIB_WINDOWS_PACKAGES=(cmake make pkg-config g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev xvfb
-  autoconf automake libtool googletest libcli11-dev nlohmann-json3-dev)
+  autoconf automake libtool googletest libcli11-dev nlohmann-json3-dev locales-all)
 # Only for scripts/screenshot: a virtual X display, xwininfo to find the window, and
 # ImageMagick's import to photograph it.
 QUIB_SCREENSHOT_PACKAGES=(xvfb x11-utils imagemagick openbox)
@@ -180,5 +182,25 @@ quib_test_windows() {
   wine wineboot --init </dev/null >/dev/null 2>&1 || status=$?
   [ $status -eq 0 ] && { ctest --preset windows --parallel "$(nproc)" || status=$?; }
   [ $status -eq 0 ] && { tests/windows/same_outputs.sh build build-windows examples || status=$?; }
+  [ $status -eq 0 ] && { quib_check_locale_answers || status=$?; }
+  return $status
+}
+
+# The probe's answers in tests/locale_readings/answers, which the Linux tests hold the model of
+# the system's number readings to, must be what oleaut32 answers today: asks it again (a few
+# seconds, in the running Wine prefix) and fails on any difference.
+quib_check_locale_answers() {
+  local fresh status=0
+  fresh=$(mktemp -d)
+  tests/locale_readings/refresh.sh build-windows "$fresh" || status=$?
+  if [ $status -eq 0 ] && ! diff -r tests/locale_readings/answers "$fresh" >"$fresh.diff"; then
+    sed -n 1,20p "$fresh.diff" >&2
+    echo "error: oleaut32 under Wine no longer answers as tests/locale_readings/answers holds." >&2
+    echo "Refresh the answers with" >&2
+    echo "  tests/locale_readings/refresh.sh build-windows tests/locale_readings/answers" >&2
+    echo "then mend the model until the Linux tests agree again, and commit both." >&2
+    status=1
+  fi
+  rm -rf "$fresh" "$fresh.diff"
   return $status
 }

@@ -9,6 +9,8 @@
 
 #include "errors/errors.h"
 #include "formats/ascii.h"
+#include "formats/locale_number_conventions.h"
+#include "formats/locale_number_model.h"
 #include "platform/locale_numbers.h"
 
 namespace quib {
@@ -19,11 +21,13 @@ constexpr const char* kNullToInteger =
     "Could not convert variant of type (Null) into type (Integer)";
 constexpr const char* kIntegerOverflow =
     "Overflow while converting variant of type (OleStr) into type (Integer)";
+constexpr const char* kBooleanOverflow =
+    "Overflow while converting variant of type (OleStr) into type (Boolean)";
 constexpr const char* kTextToBoolean =
     "Could not convert variant of type (OleStr) into type (Boolean)";
 
 // The readings TextToInteger tries in turn on an attribute text follow. Each either gives a
-// result or passes the text on; only the locale integer reading can also report overflow.
+// result or passes the text on; the locale readings can also report overflow.
 
 // Plain decimal digits, at most nine with an optional "-", are what descriptors hold; they read
 // the same in every locale, so they skip the locale's conventions.
@@ -39,19 +43,7 @@ std::optional<std::int32_t> ReadPlainDigits(std::string_view text) {
   return negative ? -value : value;
 }
 
-// The separators of the user's locale (LC_NUMERIC), each possibly several bytes of UTF-8.
-struct NumberSeparators {
-  std::string decimal;
-  std::string group;  // empty when the locale groups no digits
-};
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view TrimWhiteSpace(std::string_view text) {
-  while (!text.empty() && IsXmlWhiteSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsXmlWhiteSpace(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // Consumes prefix from text when text starts with it (an empty prefix never matches).
 bool Consume(std::string_view& text, std::string_view prefix) {
@@ -68,29 +60,7 @@ std::string_view TakeDigits(std::string_view& text) {
   return digits;
 }
 
-// Digits with group separators, each separator followed by exactly three digits ("1.234.567"
-// where the separator is "."). Appends the digits alone to out.
-void TakeGroupedDigits(std::string_view& text, std::string_view group, std::string& out) {
-  out.append(TakeDigits(text));
-  while (!out.empty()) {
-    std::string_view rest = text;
-    if (!Consume(rest, group)) return;
-    const std::string_view group_digits = TakeDigits(rest);
-    if (group_digits.size() != 3) return;
-    out.append(group_digits);
-    text = rest;
-  }
-}
-
 bool AllZero(std::string_view digits) { return digits.find_first_not_of('0') == digits.npos; }
-
-// Whether the fraction (its digits after the separator) rounds the integer part away from zero,
-// with a half going to the even neighbour.
-bool RoundsUp(std::string_view fraction, bool integer_is_odd) {
-  if (fraction.empty() || fraction[0] < '5') return false;
-  if (fraction[0] > '5' || !AllZero(fraction.substr(1))) return true;
-  return integer_is_odd;
-}
 
 std::optional<bool> ReadTruthWord(std::string_view text) {
   if (EqualIgnoringAsciiCase(text, "True")) return true;
@@ -156,51 +126,6 @@ std::optional<bool> ReadDecimalTruth(std::string_view text, std::string_view dec
   return OrderOfMagnitudeIsNegative(integer_digits, fraction_digits, exponent)
              ? std::optional<bool>(false)
              : std::nullopt;
-}
-
-NumberSeparators CurrentNumberSeparators() {
-  const std::lconv* conventions = std::localeconv();
-  return {conventions->decimal_point, conventions->thousands_sep};
-}
-
-// The model of the system's integer reading, where it has none. A number as the locale writes
-// it: white space around it, a leading "+" or "-", digits with group separators between groups
-// of three, and a fraction after the decimal separator that is rounded to the nearest integer
-// (halves to even). No exponent, hexadecimal or currency.
-platform::LocaleInteger ModelLocaleInteger(std::string_view text,
-                                           const NumberSeparators& separators) {
-  const platform::LocaleInteger not_a_number;
-  text = TrimWhiteSpace(text);
-  const bool negative = text.starts_with('-');
-  if (negative || text.starts_with('+')) text.remove_prefix(1);
-
-  std::string integer_digits;
-  TakeGroupedDigits(text, separators.group, integer_digits);
-  std::string_view fraction;
-  if (Consume(text, separators.decimal)) fraction = TakeDigits(text);
-  if (!text.empty() || (integer_digits.empty() && fraction.empty())) return not_a_number;
-
-  const std::string_view significant = [&] {
-    std::string_view digits = integer_digits;
-    while (!digits.empty() && digits.front() == '0') digits.remove_prefix(1);
-    return digits;
-  }();
-  if (significant.size() > 10) return {platform::LocaleReading::kOverflow};
-  std::uint64_t magnitude = 0;
-  for (char c : significant) magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
-  if (RoundsUp(fraction, magnitude % 2 == 1)) ++magnitude;
-
-  const std::uint64_t limit =
-      negative ? std::uint64_t{1} << 31 : std::numeric_limits<std::int32_t>::max();
-  if (magnitude > limit) return {platform::LocaleReading::kOverflow};
-  const auto value = static_cast<std::int64_t>(magnitude);
-  return {platform::LocaleReading::kValue, static_cast<std::int32_t>(negative ? -value : value)};
-}
-
-// The model of the system's truth reading: "True" or "False" in any letter case, white space
-// around them allowed.
-std::optional<bool> ModelLocaleTruth(std::string_view text) {
-  return ReadTruthWord(TrimWhiteSpace(text));
 }
 
 // A decimal number (spaces, sign, digits, the locale's decimal separator, exponent) is true
@@ -275,48 +200,64 @@ std::optional<std::int32_t> ReadStrictInteger(std::string_view text) {
   return static_cast<std::int32_t>(*magnitude);
 }
 
-// The system's own locale readings where it has them, else the model of them above.
-platform::LocaleInteger ReadLocaleInteger(std::string_view text,
-                                          const NumberSeparators& separators) {
-  const std::optional<platform::LocaleInteger> system = platform::SystemReadsInteger(text);
-  if (!system) return ModelLocaleInteger(text, separators);
-  if (system->reading == platform::LocaleReading::kOutOfMemory) throw EOutOfMemory();
-  return *system;
-}
-
-std::optional<bool> ReadLocaleTruth(std::string_view text) {
-  const std::optional<platform::LocaleTruth> system = platform::SystemReadsTruth(text);
-  if (!system) return ModelLocaleTruth(text);
-  switch (system->reading) {
-    case platform::LocaleReading::kValue:
-      return system->value;
-    case platform::LocaleReading::kOutOfMemory:
-      throw EOutOfMemory();
-    case platform::LocaleReading::kOverflow:
-    case platform::LocaleReading::kNotANumber:
-      break;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
+
+LocaleReadings UserLocaleReadings() {
+  const NumberConventions conventions = UserNumberConventions();
+  return {
+      [conventions](std::string_view text) {
+        const auto system = platform::SystemReadsInteger(text);
+        return system ? *system : ModelReadsInteger(text, conventions);
+      },
+      [conventions](std::string_view text) {
+        const auto system = platform::SystemReadsTruth(text);
+        return system ? *system : ModelReadsTruth(text, conventions);
+      },
+      std::localeconv()->decimal_point,
+  };
+}
+
+std::int32_t TextToInteger(std::optional<std::string_view> text) {
+  if (text) {
+    if (const auto plain = ReadPlainDigits(*text)) return *plain;
+  }
+  return TextToInteger(text, UserLocaleReadings());
+}
 
 // The readings are tried from the most to the least specific. A text that none of them takes
 // fails naming Boolean, the target of the last one.
-std::int32_t TextToInteger(std::optional<std::string_view> text) {
+std::int32_t TextToInteger(std::optional<std::string_view> text, const LocaleReadings& readings) {
   if (!text) throw EVariantTypeCastError(kNullToInteger);
-  if (const auto plain = ReadPlainDigits(*text)) return *plain;
 
-  const NumberSeparators separators = CurrentNumberSeparators();
-  const platform::LocaleInteger number = ReadLocaleInteger(*text, separators);
-  if (number.reading == platform::LocaleReading::kValue) return number.value;
-  if (number.reading == platform::LocaleReading::kOverflow) {
-    throw EVariantOverflowError(kIntegerOverflow);
+  const platform::LocaleInteger number = readings.integer(*text);
+  switch (number.reading) {
+    case platform::LocaleReading::kValue:
+      return number.value;
+    case platform::LocaleReading::kOverflow:
+      throw EVariantOverflowError(kIntegerOverflow);
+    case platform::LocaleReading::kOutOfMemory:
+      throw EOutOfMemory();
+    case platform::LocaleReading::kNotANumber:
+      break;
   }
 
   if (const auto strict = ReadStrictInteger(*text)) return *strict;
-  if (const auto truth = ReadLocaleTruth(*text)) return *truth ? 1 : 0;
-  if (const auto truth = ReadFallbackTruth(*text, separators.decimal)) return *truth ? 1 : 0;
+
+  const platform::LocaleTruth truth = readings.truth(*text);
+  switch (truth.reading) {
+    case platform::LocaleReading::kValue:
+      return truth.value ? 1 : 0;
+    case platform::LocaleReading::kOverflow:
+      throw EVariantOverflowError(kBooleanOverflow);
+    case platform::LocaleReading::kOutOfMemory:
+      throw EOutOfMemory();
+    case platform::LocaleReading::kNotANumber:
+      break;
+  }
+
+  if (const auto fallback = ReadFallbackTruth(*text, readings.decimal_separator)) {
+    return *fallback ? 1 : 0;
+  }
   throw EVariantTypeCastError(kTextToBoolean);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace quib {
@@ -32,6 +33,26 @@ inline std::size_t Utf8SequenceLength(std::string_view text) {
   }
   if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
   return length;
+}
+
+// The code points of a UTF-8 text; each byte that begins no well-formed sequence stands for
+// U+FFFD, the replacement character.
+inline std::u32string Utf8CodePoints(std::string_view text) {
+  std::u32string out;
+  while (!text.empty()) {
+    const std::size_t length = Utf8SequenceLength(text);
+    if (length == 0) {
+      out += U'\uFFFD';
+      text.remove_prefix(1);
+      continue;
+    }
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    std::uint32_t code = length == 1 ? byte(0) : byte(0) & (0x7Fu >> length);
+    for (std::size_t i = 1; i < length; ++i) code = code << 6 | (byte(i) & 0x3Fu);
+    out += static_cast<char32_t>(code);
+    text.remove_prefix(length);
+  }
+  return out;
 }
 
 }  // namespace quib

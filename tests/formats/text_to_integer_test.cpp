@@ -6,14 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <variant>
+#include <vector>
 
 #include "errors/errors.h"
 #include "formats/descriptor_reader.h"
+#include "support/reading_outcome.h"
 
 namespace quib {
 namespace {
@@ -24,51 +24,16 @@ constexpr const char* kOverflowMessage =
 constexpr const char* kBooleanMessage =
     "Could not convert variant of type (OleStr) into type (Boolean)";
 
-// What reading a text gives: a value, or an error of the right class with its message.
-struct TypeCastFailure {
-  std::string message;
-};
-struct OverflowFailure {
-  std::string message;
-};
-using Outcome = std::variant<std::int32_t, TypeCastFailure, OverflowFailure>;
-
-template <class Reading>
-Outcome Capture(Reading reading) {
-  try {
-    return reading();
-  } catch (const EVariantTypeCastError& error) {
-    return TypeCastFailure{error.Message()};
-  } catch (const EVariantOverflowError& error) {
-    return OverflowFailure{error.Message()};
-  }
-}
-
-std::string Describe(const Outcome& outcome) {
-  if (const auto* value = std::get_if<std::int32_t>(&outcome)) return std::to_string(*value);
-  if (const auto* failure = std::get_if<TypeCastFailure>(&outcome)) {
-    return "EVariantTypeCastError: " + failure->message;
-  }
-  return "EVariantOverflowError: " + std::get<OverflowFailure>(outcome).message;
-}
+using test::Capture;
+using test::Describe;
+using test::Outcome;
+using test::OverflowFailure;
+using test::ScopedLocale;
+using test::TypeCastFailure;
 
 struct Row {
   std::optional<std::string> text;  // nothing: the attribute is absent
   Outcome expected;
-};
-
-// Sets the locale for one test and restores the one before.
-class ScopedLocale {
- public:
-  explicit ScopedLocale(const char* name) : previous_(std::setlocale(LC_ALL, nullptr)) {
-    available_ = std::setlocale(LC_ALL, name) != nullptr;
-  }
-  ~ScopedLocale() { std::setlocale(LC_ALL, previous_.c_str()); }
-  bool Available() const { return available_; }
-
- private:
-  std::string previous_;
-  bool available_ = false;
 };
 
 void ExpectReadings(const std::vector<Row>& rows) {
@@ -142,36 +107,82 @@ TEST(TextToInteger, EdgesOfEachReadingInTheCLocale) {
   });
 }
 
-// Texts the system's own locale reading takes where the converter's model of it does not. On
-// Windows oleaut32 (in the English (United States) locale Wine starts in) reads a group
-// separator, a space after the sign, a currency symbol and an exponent; on Linux the model
-// refuses them, and the strict and fallback readings after it decide.
-TEST(TextToInteger, WhereTheSystemsReadingAndTheModelDiffer) {
+// The same texts in the English (United States) locale Wine starts in and in the C locale the
+// Linux tests run in: both read a space after the sign and an exponent alike; English also has a
+// group separator and "$" for its currency, where the C locale has neither, so that there the
+// strict reading takes "$" for hexadecimal.
+TEST(TextToInteger, WhereEnglishAndTheCLocaleDiffer) {
   ScopedLocale locale("C");
-#ifdef _WIN32
   ExpectReadings({
-      {"1,000", 1000},
       {"- 5", -5},
-      {"$80000000", 80000000},
-      {"-$80000000", -80000000},
-      {"$100000000", 100000000},
       {"1e3", 1000},
       {" -2.5E-1 ", 0},
       {"1e99999", OverflowFailure{kOverflowMessage}},
   });
+#ifdef _WIN32
+  ExpectReadings({
+      {"1,000", 1000},
+      {"$80000000", 80000000},
+      {"-$80000000", -80000000},
+      {"$100000000", 100000000},
+  });
 #else
   ExpectReadings({
-      {"1,000", TypeCastFailure{kBooleanMessage}},  // the C locale groups no digits
-      {"- 5", TypeCastFailure{kBooleanMessage}},
+      {"1,000", TypeCastFailure{kBooleanMessage}},
       {"$80000000", INT32_MIN},  // strict: hexadecimal within 32 bits
       {"-$80000000", INT32_MIN},
       {"$100000000", TypeCastFailure{kBooleanMessage}},
-      {"1e3", 1},  // fallback truth: any other decimal number is true unless zero
-      {" -2.5E-1 ", 1},
-      {"1e99999", TypeCastFailure{kBooleanMessage}},  // too large for long double
   });
 #endif
 }
+
+#ifndef _WIN32
+// The forms the system's reading takes in each locale and an earlier model refused, each read by
+// the locale reading (the Wine answers in tests/locale_readings hold every other text).
+TEST(TextToInteger, ReadsTheFormsTheSystemReads) {
+  struct LocaleRows {
+    const char* locale;
+    std::vector<Row> rows;
+  };
+  const std::vector<LocaleRows> table = {
+      {"en_US.UTF-8", {{"1e3", 1000}, {"(12)", -12}, {"12-", -12}, {"$12", 12}, {"1,000", 1000}}},
+      {"de_DE.UTF-8",
+       {{"1e3", 1000},
+        {"(12)", -12},
+        {"12 \u20AC", 12},
+        {"\u20AC12", 12},
+        {"$12", 18}}},  // no currency here: the strict reading takes "$" for hexadecimal
+      {"cs_CZ.UTF-8",
+       {{"1 000", 1000},
+        {"1\u00A0000", 1000},
+        {"12 K\u010D", 12},
+        {"12-", -12},
+        {"1\u202F000", TypeCastFailure{kBooleanMessage}}}},  // not Windows' group separator
+  };
+  for (const LocaleRows& rows : table) {
+    SCOPED_TRACE(rows.locale);
+    ScopedLocale locale(rows.locale);
+    ASSERT_TRUE(locale.Available()) << rows.locale << " is not installed (locales-all)";
+    ExpectReadings(rows.rows);
+  }
+}
+#endif
+
+#ifndef _WIN32
+// Texts far beyond any number still end in a plain answer: an exponent too long for any integer
+// type is counted only as far as it matters, and a number of a hundred thousand digits is read
+// once.
+TEST(TextToInteger, TheModelReadsHugeNumbersToAnAnswer) {
+  ScopedLocale locale("C");
+  ExpectReadings({
+      {"1e99999999999999999999", OverflowFailure{kOverflowMessage}},
+      {"0e99999999999999999999", 0},
+      {"1e-99999999999999999999", 0},
+      {"1" + std::string(100000, '0'), OverflowFailure{kOverflowMessage}},
+      {"0." + std::string(100000, '0') + "1", 0},
+  });
+}
+#endif
 
 // The separators are the user's: in German "." groups digits and "," separates the fraction.
 TEST(TextToInteger, FollowsTheUsersLocaleSeparators) {
@@ -201,9 +212,9 @@ TEST(TextToInteger, FollowsTheUsersLocaleSeparators) {
       {"1,5", 2},
       {"2,5", 2},
       {"2.147.483.648", OverflowFailure{kOverflowMessage}},
-      {"1.5", TypeCastFailure{kBooleanMessage}},    // a group of one digit
-      {"1.5e2", TypeCastFailure{kBooleanMessage}},  // "." is no decimal separator here
-      {"1,5e2", 1},
+      {"1.5", 15},  // a group separator may stand anywhere among the digits
+      {"1.5e2", 1500},
+      {"1,5e2", 150},
       {"0,0e1", 0},
       {"$1F", 31},
       {"wahr", TypeCastFailure{kBooleanMessage}},
