@@ -68,7 +68,9 @@ quib_check_format() {
 # Fails, naming the include, when a file in src/ includes a header of a layer above its own or
 # of another front end, or when a file outside src/platform includes an operating system's own
 # header. The layers, bottom up: errors and platform (each on its own), formats, conversion, then
-# the two front ends (cli, ui), which share nothing.
+# the two front ends (cli, ui), which share nothing. Inside ui, the batch rules in src/ui itself
+# include no toolkit; the Qt window (src/ui/qt) alone includes Qt, and the Win32 window
+# (src/ui/win32) alone the Win32 API's window headers, which are no file system access.
 quib_check_layers() {
   cd "$QUIB_ROOT" || return 1
   declare -A allowed=(
@@ -79,17 +81,31 @@ quib_check_layers() {
     [cli]="errors platform formats conversion cli"
     [ui]="errors platform formats conversion ui")
   local system_headers='^#include <(unistd|fcntl|malloc|iconv|pthread|strings|dirent|termios|windows|io)\.h>|^#include <(sys|linux)/|^#include <(csignal|signal\.h)>'
-  local wrong=() file layer include
+  local window_headers='^#include <(windows|commctrl|commdlg|shellapi|objbase)\.h>'
+  local qt_headers='^#include <Q'
+  local wrong=() file layer include toolkit
   while IFS= read -r file; do
     layer=${file#src/}
     layer=${layer%%/*}
+    toolkit=""
+    case $file in src/ui/qt/*) toolkit=qt ;; src/ui/win32/*) toolkit=win32 ;; esac
     while IFS= read -r include; do
       [[ " ${allowed[$layer]:-} " == *" ${include%%/*} "* ]] || wrong+=("$file: $include")
+      case $include in
+        ui/qt/* | ui/win32/*)
+          [[ $include == "ui/$toolkit/"* ]] || wrong+=("$file: $include (another window's own)") ;;
+      esac
     done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
+    if [ "$layer" = ui ] && [ "$toolkit" != qt ]; then
+      while IFS= read -r include; do
+        wrong+=("$file: $include (Qt belongs to src/ui/qt)")
+      done < <(grep -E "$qt_headers" "$file" || true)
+    fi
     if [ "$layer" != platform ]; then
       while IFS= read -r include; do
+        [ "$toolkit" = win32 ] && [[ $include =~ $window_headers ]] && continue
         wrong+=("$file: $include (the operating system is reached through src/platform)")
-      done < <(grep -E "$system_headers" "$file" || true)
+      done < <(grep -E "$system_headers|$window_headers" "$file" || true)
     fi
   done < <(find src -name '*.cpp' -o -name '*.h' | sort)
   [ ${#wrong[@]} -eq 0 ] && return 0
