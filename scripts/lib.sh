@@ -10,9 +10,11 @@ QUIB_PACKAGES=(cmake g++ make pkg-config clang-format libxml2-dev qt6-base-dev l
   nlohmann-json3-dev locales-all dpkg-dev file groff-base appstream lintian)
 # Only for the Windows build (scripts/build-windows): the cross compiler, Wine to run the tests,
 # dpkg-dev to unpack Debian's libxml2 sources and the autotools to regenerate its build files as
-# Debian does after patching, the GoogleTest sources and CLI11's headers.
+# Debian does after patching, the GoogleTest sources and CLI11's headers, ImageMagick to make the
+# window's icon, a virtual X display for the window's test under Wine, and Wine's own fonts
+# (Tahoma, and Marlett for the title bar's boxes).
 QUIB_WINDOWS_PACKAGES=(cmake make pkg-config g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev
-  autoconf automake libtool googletest libcli11-dev nlohmann-json3-dev)
+  autoconf automake libtool googletest libcli11-dev nlohmann-json3-dev imagemagick xvfb fonts-wine)
 # Only for scripts/screenshot: a virtual X display, xwininfo to find the window, and
 # ImageMagick's import to photograph it.
 QUIB_SCREENSHOT_PACKAGES=(xvfb x11-utils imagemagick openbox)
