@@ -62,7 +62,7 @@ BOOL CALLBACK Visit(HWND window, LPARAM context) {
 }
 
 // Waits for the window (or the dialog it owns) to appear, for as long as the process runs.
-HWND WaitFor(HANDLE process, DWORD process_id, HWND owner) {
+HWND WaitForWindow(HANDLE process, DWORD process_id, HWND owner) {
   for (;;) {
     Search search{process_id, owner};
     ::EnumWindows(&Visit, reinterpret_cast<LPARAM>(&search));
@@ -147,67 +147,130 @@ void CheckWindow(HWND window) {
   Check(seen == expected_children, "controls in tab order:" + listed);
 }
 
-int CheckProgram(const std::wstring& window_exe, const std::wstring& quibconv_exe) {
-  Check(VersionOf(window_exe) == QUIB_VERSION,
-        "quib-converter.exe version " + VersionOf(window_exe));
-  Check(VersionOf(quibconv_exe) == QUIB_VERSION, "quibconv.exe version " + VersionOf(quibconv_exe));
-
-  Check(IconSizesOf(window_exe) == std::vector<int>{16, 24, 32, 48, 64, 128, 0},
-        "the icon MAINICON holds 16 to 256 pixels");
-
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
+// The window's process, started with arguments, and what the probe needs to follow it.
+struct Program {
   PROCESS_INFORMATION process{};
-  std::wstring command = L"\"" + window_exe + L"\"";
-  if (!::CreateProcessW(window_exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &process)) {
-    Check(false, "quib-converter.exe starts");
-    return 1;
+  bool started = false;
+
+  Program(const std::wstring& exe, const std::wstring& arguments) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    std::wstring command = L"\"" + exe + L"\" " + arguments;
+    started = ::CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &process);
+    Check(started, "quib-converter.exe starts");
   }
-  const HWND window = WaitFor(process.hProcess, process.dwProcessId, nullptr);
+  ~Program() {
+    if (!started) return;
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  HWND WaitFor(HWND owner) {
+    return started ? WaitForWindow(process.hProcess, process.dwProcessId, owner) : nullptr;
+  }
+  // Waits, for as long as the program runs, until the window is enabled again.
+  void WaitUntilEnabled(HWND window) {
+    while (!::IsWindowEnabled(window) &&
+           ::WaitForSingleObject(process.hProcess, 100) == WAIT_TIMEOUT) {
+    }
+  }
+  // Closes the window and waits for the program to end.
+  void Close(HWND window) {
+    if (!started) return;
+    if (window != nullptr) ::PostMessageW(window, WM_CLOSE, 0, 0);
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 1;
+    ::GetExitCodeProcess(process.hProcess, &status);
+    Check(status == 0, "closing the window ends the program with status 0");
+  }
+};
+
+void CheckLookAndDialog(const std::wstring& window_exe) {
+  Program program(window_exe, L"");
+  const HWND window = program.WaitFor(nullptr);
   Check(window != nullptr, "the window \"Quib converter\" appears");
   if (window != nullptr) {
     CheckWindow(window);
     std::vector<HWND> children;
     ::EnumChildWindows(window, &CollectChild, reinterpret_cast<LPARAM>(&children));
     if (!children.empty()) ::PostMessageW(children[0], BM_CLICK, 0, 0);
-    const HWND dialog = WaitFor(process.hProcess, process.dwProcessId, window);
+    const HWND dialog = program.WaitFor(window);
     Check(dialog != nullptr, "a click on \"QUIB -> DDS\" opens the open-file dialog");
     if (dialog != nullptr) {
       Check(!::IsWindowEnabled(window), "the dialog is modal over the window");
       ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-      while (!::IsWindowEnabled(window) &&
-             ::WaitForSingleObject(process.hProcess, 100) == WAIT_TIMEOUT) {
-      }
+      program.WaitUntilEnabled(window);
       Check(::IsWindowEnabled(window), "a cancel gives the window back");
     }
-    ::PostMessageW(window, WM_CLOSE, 0, 0);
   }
-  ::WaitForSingleObject(process.hProcess, INFINITE);
-  DWORD status = 1;
-  ::GetExitCodeProcess(process.hProcess, &status);
-  Check(status == 0, "closing the window ends the program with status 0");
-  ::CloseHandle(process.hThread);
-  ::CloseHandle(process.hProcess);
-  return failures == 0 ? 0 : 1;
+  program.Close(window);
 }
 
-int PrintFrame() {
-  const HWND window = ::FindWindowW(nullptr, kCaption);
-  if (window == nullptr) return 1;
-  RECT frame{};
-  ::GetWindowRect(window, &frame);
-  std::printf("%ld %ld %ld %ld\n", frame.left, frame.top, frame.right - frame.left,
-              frame.bottom - frame.top);
-  return 0;
+bool Exists(const std::wstring& path) {
+  return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Files on the command line run as one batch: the first converts, the second is no container, so
+// the batch ends there and the system's error box shows the message.
+void CheckGivenFilesAndErrorBox(const std::wstring& window_exe, const std::wstring& container) {
+  wchar_t temp[MAX_PATH] = {};
+  ::GetTempPathW(MAX_PATH, temp);
+  const std::wstring folder =
+      std::wstring(temp) + L"quib-window-probe-" + std::to_wstring(::GetCurrentProcessId());
+  ::CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring good = folder + L"\\good.quib", bad = folder + L"\\bad.quib";
+  ::CopyFileW(container.c_str(), good.c_str(), FALSE);
+  const HANDLE file = ::CreateFileW(bad.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  ::WriteFile(file, "not a container", 15, &written, nullptr);
+  ::CloseHandle(file);
+
+  Program program(window_exe, L"\"" + good + L"\" \"" + bad + L"\"");
+  const HWND window = program.WaitFor(nullptr);
+  const HWND box = window != nullptr ? program.WaitFor(window) : nullptr;
+  Check(box != nullptr, "a failure in a batch of given files shows a box over the window");
+  if (box != nullptr) {
+    wchar_t text[256] = {};
+    ::GetDlgItemTextW(box, 0xFFFF, text, 256);  // a message box's text
+    Check(TextOf(box) == L"Quib Converter", "the box is captioned \"" + Narrow(TextOf(box)) + "\"");
+    Check(std::wstring(text) == L"Error - Invalid QUIB file.",
+          "the box says \"" + Narrow(text) + "\"");
+    Check(!::IsWindowEnabled(window), "the box is modal over the window");
+    Check(Exists(folder + L"\\good.xml") && Exists(folder + L"\\good.dds"),
+          "the file before the failure is converted");
+    Check(!Exists(folder + L"\\bad.xml") && !Exists(folder + L"\\bad.dds"),
+          "the failing file leaves nothing");
+    ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+    program.WaitUntilEnabled(window);
+    Check(::IsWindowEnabled(window), "OK gives the window back");
+  }
+  program.Close(window);
+  for (const wchar_t* name : {L"good.quib", L"good.xml", L"good.dds", L"bad.quib"})
+    ::DeleteFileW((folder + L"\\" + name).c_str());
+  ::RemoveDirectoryW(folder.c_str());
+}
+
+int CheckProgram(const std::wstring& window_exe, const std::wstring& quibconv_exe,
+                 const std::wstring& container) {
+  Check(VersionOf(window_exe) == QUIB_VERSION,
+        "quib-converter.exe version " + VersionOf(window_exe));
+  Check(VersionOf(quibconv_exe) == QUIB_VERSION, "quibconv.exe version " + VersionOf(quibconv_exe));
+  Check(IconSizesOf(window_exe) == std::vector<int>{16, 24, 32, 48, 64, 128, 0},
+        "the icon MAINICON holds 16 to 256 pixels");
+  CheckLookAndDialog(window_exe);
+  CheckGivenFilesAndErrorBox(window_exe, container);
+  return failures == 0 ? 0 : 1;
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   const std::wstring mode = argc > 1 ? argv[1] : L"";
-  if (mode == L"check" && argc == 4) return CheckProgram(argv[2], argv[3]);
-  if (mode == L"frame" && argc == 2) return PrintFrame();
-  std::fprintf(stderr, "usage: window_probe check WINDOW_EXE QUIBCONV_EXE | window_probe frame\n");
+  if (mode == L"check" && argc == 5) return CheckProgram(argv[2], argv[3], argv[4]);
+  std::fprintf(stderr, "usage: window_probe check WINDOW_EXE QUIBCONV_EXE CONTAINER\n");
   return 2;
 }

@@ -2,9 +2,9 @@
 # Starts quib-converter.exe under Wine on a virtual X display and looks at it from outside with
 # window_probe.exe (in the same Wine prefix and display). The prefix is the window tests' own, as
 # the last step stops its Wine server, and with it any Wine process a failure left running.
-# Usage: window_smoke.sh PREFIX PROBE_EXE WINDOW_EXE QUIBCONV_EXE
+# Usage: window_smoke.sh PREFIX PROBE_EXE WINDOW_EXE QUIBCONV_EXE CONTAINER
 set -euo pipefail
-prefix=$1 probe=$2 window=$3 quibconv=$4
+prefix=$1 probe=$2 window=$3 quibconv=$4 container=$5
 
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 work=$(mktemp -d)
@@ -26,6 +26,7 @@ done
 export DISPLAY=":$(head -n1 "$work/display")"
 
 status=0
-wine "$probe" check "$(winepath -w "$window")" "$(winepath -w "$quibconv")" </dev/null >"$work/probe.log" 2>&1 || status=$?
+wine "$probe" check "$(winepath -w "$window")" "$(winepath -w "$quibconv")" \
+  "$(winepath -w "$container")" </dev/null >"$work/probe.log" 2>&1 || status=$?
 cat "$work/probe.log"
 exit $status
