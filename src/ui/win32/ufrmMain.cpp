@@ -214,7 +214,20 @@ void TForm1::SetProgressMaximum(int maximum) {
 }
 
 void TForm1::SetProgressPosition(int position) {
-  ::SendMessageW(ProgressBar, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+  const auto set_position = [this](int value) {
+    ::SendMessageW(ProgressBar, PBM_SETPOS, static_cast<WPARAM>(value), 0);
+  };
+  // The themed bar glides forward on timer messages, which do not come during a batch, but draws a
+  // step back at once: so a step forward goes one past and back, the range widened for the last.
+  const int maximum = static_cast<int>(::SendMessageW(ProgressBar, PBM_GETRANGE, FALSE, 0));
+  if (position > 0) {
+    if (position >= maximum) ::SendMessageW(ProgressBar, PBM_SETRANGE32, 0, position + 1);
+    set_position(position + 1);
+    set_position(position);
+    if (position >= maximum) ::SendMessageW(ProgressBar, PBM_SETRANGE32, 0, maximum);
+  } else {
+    set_position(position);
+  }
   PaintNow(ProgressBar);
 }
 
