@@ -177,7 +177,7 @@ struct Program {
            ::WaitForSingleObject(process.hProcess, 100) == WAIT_TIMEOUT) {
     }
   }
-  // Closes the window and waits for the program to end.
+  // Closes the window, when given, and waits for the program to end.
   void Close(HWND window) {
     if (!started) return;
     if (window != nullptr) ::PostMessageW(window, WM_CLOSE, 0, 0);
@@ -188,24 +188,44 @@ struct Program {
   }
 };
 
+// The control with the keyboard focus in the window's thread.
+HWND FocusOf(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return ::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus
+                                                                                : nullptr;
+}
+
+// The text in an open-file dialog's file-name box (the Explorer style's cmb13, else edt1).
+std::wstring FileNameBoxOf(HWND dialog) {
+  wchar_t text[256] = {};
+  if (::GetDlgItemTextW(dialog, 0x47C, text, 256) == 0) ::GetDlgItemTextW(dialog, 0x480, text, 256);
+  return text;
+}
+
 void CheckLookAndDialog(const std::wstring& window_exe) {
   Program program(window_exe, L"");
   const HWND window = program.WaitFor(nullptr);
   Check(window != nullptr, "the window \"Quib converter\" appears");
-  if (window != nullptr) {
-    CheckWindow(window);
-    std::vector<HWND> children;
-    ::EnumChildWindows(window, &CollectChild, reinterpret_cast<LPARAM>(&children));
-    if (!children.empty()) ::PostMessageW(children[0], BM_CLICK, 0, 0);
-    const HWND dialog = program.WaitFor(window);
-    Check(dialog != nullptr, "a click on \"QUIB -> DDS\" opens the open-file dialog");
-    if (dialog != nullptr) {
-      Check(!::IsWindowEnabled(window), "the dialog is modal over the window");
-      ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-      program.WaitUntilEnabled(window);
-      Check(::IsWindowEnabled(window), "a cancel gives the window back");
-    }
+  if (window == nullptr) return program.Close(nullptr);
+  CheckWindow(window);
+  std::vector<HWND> buttons;
+  ::EnumChildWindows(window, &CollectChild, reinterpret_cast<LPARAM>(&buttons));
+  if (buttons.empty()) return program.Close(window);
+  Check(FocusOf(window) == buttons[0], "\"QUIB -> DDS\" has the focus");
+
+  ::PostMessageW(buttons[0], BM_CLICK, 0, 0);
+  const HWND dialog = program.WaitFor(window);
+  Check(dialog != nullptr, "a click on \"QUIB -> DDS\" opens the open-file dialog");
+  if (dialog != nullptr) {
+    Check(FileNameBoxOf(dialog) == L"*.quib",
+          "its file-name box holds \"" + Narrow(FileNameBoxOf(dialog)) + "\"");
+    Check(!::IsWindowEnabled(window), "the dialog is modal over the window");
+    ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    program.WaitUntilEnabled(window);
+    Check(::IsWindowEnabled(window), "a cancel gives the window back");
   }
+
   program.Close(window);
 }
 
