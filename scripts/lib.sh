@@ -11,10 +11,12 @@ QUIB_PACKAGES=(cmake g++ make pkg-config clang-format libxml2-dev qt6-base-dev l
 # Only for the Windows build (scripts/build-windows): the cross compiler, Wine to run the tests
 # and Xvfb for the display Wine's consoles and windows need, dpkg-dev to unpack Debian's libxml2
 # sources and the autotools to regenerate its build files as Debian does after patching, the
-# GoogleTest sources and CLI11's headers; locales-all for the user locales Wine runs the number
-# readings in.
+# GoogleTest sources and CLI11's headers, locales-all for the user locales Wine runs the number
+# readings in, ImageMagick to make the window's icon, Wine's own fonts (Tahoma, and Marlett for
+# the title bar's boxes) and NSIS for the installer.
 QUIB_WINDOWS_PACKAGES=(cmake make pkg-config g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev xvfb
-  autoconf automake libtool googletest libcli11-dev nlohmann-json3-dev locales-all)
+  autoconf automake libtool googletest libcli11-dev nlohmann-json3-dev locales-all imagemagick
+  fonts-wine nsis)
 # Only for scripts/screenshot: a virtual X display, xwininfo to find the window, and
 # ImageMagick's import to photograph it.
 QUIB_SCREENSHOT_PACKAGES=(xvfb x11-utils imagemagick openbox)
@@ -70,7 +72,9 @@ quib_check_format() {
 # Fails, naming the include, when a file in src/ includes a header of a layer above its own or
 # of another front end, or when a file outside src/platform includes an operating system's own
 # header. The layers, bottom up: errors and platform (each on its own), formats, conversion, then
-# the two front ends (cli, ui), which share nothing.
+# the two front ends (cli, ui), which share nothing. Inside ui, the batch rules in src/ui itself
+# include no toolkit; the Qt window (src/ui/qt) alone includes Qt, and the Win32 window
+# (src/ui/win32) alone the Win32 API's window headers, which are no file system access.
 quib_check_layers() {
   cd "$QUIB_ROOT" || return 1
   declare -A allowed=(
@@ -81,17 +85,31 @@ quib_check_layers() {
     [cli]="errors platform formats conversion cli"
     [ui]="errors platform formats conversion ui")
   local system_headers='^#include <(unistd|fcntl|malloc|iconv|pthread|strings|dirent|termios|windows|io)\.h>|^#include <(sys|linux)/|^#include <(csignal|signal\.h)>'
-  local wrong=() file layer include
+  local window_headers='^#include <(windows|commctrl|commdlg|shellapi|objbase)\.h>'
+  local qt_headers='^#include <Q'
+  local wrong=() file layer include toolkit
   while IFS= read -r file; do
     layer=${file#src/}
     layer=${layer%%/*}
+    toolkit=""
+    case $file in src/ui/qt/*) toolkit=qt ;; src/ui/win32/*) toolkit=win32 ;; esac
     while IFS= read -r include; do
       [[ " ${allowed[$layer]:-} " == *" ${include%%/*} "* ]] || wrong+=("$file: $include")
+      case $include in
+        ui/qt/* | ui/win32/*)
+          [[ $include == "ui/$toolkit/"* ]] || wrong+=("$file: $include (another window's own)") ;;
+      esac
     done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
+    if [ "$layer" = ui ] && [ "$toolkit" != qt ]; then
+      while IFS= read -r include; do
+        wrong+=("$file: $include (Qt belongs to src/ui/qt)")
+      done < <(grep -E "$qt_headers" "$file" || true)
+    fi
     if [ "$layer" != platform ]; then
       while IFS= read -r include; do
+        [ "$toolkit" = win32 ] && [[ $include =~ $window_headers ]] && continue
         wrong+=("$file: $include (the operating system is reached through src/platform)")
-      done < <(grep -E "$system_headers" "$file" || true)
+      done < <(grep -E "$system_headers|$window_headers" "$file" || true)
     fi
   done < <(find src -name '*.cpp' -o -name '*.h' | sort)
   [ ${#wrong[@]} -eq 0 ] && return 0

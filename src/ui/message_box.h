@@ -1,17 +1,19 @@
 #pragma once
 
-#include <QMessageBox>
-#include <QString>
+#include <string>
 
 namespace quib::ui {
+
+enum class MessageIcon { kError, kWarning };
 
 // The modal message box through which errors reach the user. A test puts a fake in its place to
 // read what a person would see.
 class MessageBox {
  public:
   virtual ~MessageBox() = default;
-  // Shows text under caption with icon and one OK button, and returns once it is dismissed.
-  virtual void Show(const QString& caption, QMessageBox::Icon icon, const QString& text) = 0;
+  // Shows text (UTF-8) under caption with icon and one OK button, owned by the program's active
+  // window, and returns once it is dismissed.
+  virtual void Show(const std::string& caption, MessageIcon icon, const std::string& text) = 0;
 };
 
 }  // namespace quib::ui

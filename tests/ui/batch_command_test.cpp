@@ -200,8 +200,8 @@ class BatchCommandTest : public QObject {
     QTest::mouseClick(window.btnDdsToQuib(), Qt::LeftButton);
     QTest::mouseClick(window.btnQuibToDds(), Qt::LeftButton);
 
-    const FakeOpenFileDialog::Opening unpack{"*.quib", "Quib files (*.quib)"};
-    const FakeOpenFileDialog::Opening pack{"*.dds", "DDS files (*.dds)"};
+    const FakeOpenFileDialog::Opening unpack{"*.quib", {"Quib files (*.quib)", "*.quib"}};
+    const FakeOpenFileDialog::Opening pack{"*.dds", {"DDS files (*.dds)", "*.dds"}};
     QVERIFY((window.dialog->openings == std::vector{unpack, pack, unpack}));
   }
 

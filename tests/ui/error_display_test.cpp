@@ -13,8 +13,8 @@
 #include "fakes.h"
 #include "support/container_builder.h"
 #include "support/temp_folder.h"
-#include "ui/application.h"
-#include "ui/qt_message_box.h"
+#include "ui/qt/application.h"
+#include "ui/qt/qt_message_box.h"
 #include "ui_test_main.h"
 #include "window_harness.h"
 

@@ -1,23 +1,28 @@
 #include "fakes.h"
 
+#include <QFile>
 #include <memory>
 
-#include "ui/application.h"
+#include "ui/qt/application.h"
+#include "ui/qt/qt_message_box.h"
 
 namespace quib::test {
 
-std::optional<QStringList> FakeOpenFileDialog::Execute() {
+std::optional<std::vector<std::filesystem::path>> FakeOpenFileDialog::Execute() {
   openings.push_back({file_name_, filter_});
   if (answers.empty()) return std::nullopt;
-  const bool cancel = !answers.front().has_value();
-  const QStringList files = cancel ? QStringList() : *answers.front();
+  const std::optional<QStringList> answer = answers.front();
   answers.pop_front();
-  if (cancel) return std::nullopt;
+  if (!answer) return std::nullopt;
+  std::vector<std::filesystem::path> files;
+  for (const QString& file : *answer) files.emplace_back(QFile::encodeName(file).toStdString());
   return files;
 }
 
-void FakeMessageBox::Show(const QString& caption, QMessageBox::Icon icon, const QString& text) {
-  shown.push_back({caption, icon, text});
+void FakeMessageBox::Show(const std::string& caption, ui::MessageIcon icon,
+                          const std::string& text) {
+  shown.push_back(
+      {QString::fromStdString(caption), ui::QtIcon(icon), QString::fromStdString(text)});
   if (on_show) on_show();
 }
 

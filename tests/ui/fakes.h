@@ -4,8 +4,10 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ui/message_box.h"
@@ -19,21 +21,21 @@ namespace quib::test {
 class FakeOpenFileDialog : public ui::OpenFileDialog {
  public:
   struct Opening {
-    QString file_name;
-    QString filter;
+    std::string file_name;
+    ui::FileFilter filter;
     bool operator==(const Opening&) const = default;
   };
 
   std::deque<std::optional<QStringList>> answers;
   std::vector<Opening> openings;  // how the dialog stood each time it opened
 
-  void SetFileName(const QString& file_name) override { file_name_ = file_name; }
-  void SetFilter(const QString& filter) override { filter_ = filter; }
-  std::optional<QStringList> Execute() override;
+  void SetFileName(const std::string& file_name) override { file_name_ = file_name; }
+  void SetFilter(const ui::FileFilter& filter) override { filter_ = filter; }
+  std::optional<std::vector<std::filesystem::path>> Execute() override;
 
  private:
-  QString file_name_;
-  QString filter_;
+  std::string file_name_;
+  ui::FileFilter filter_;
 };
 
 struct ShownBox {
@@ -49,7 +51,7 @@ class FakeMessageBox : public ui::MessageBox {
   std::vector<ShownBox> shown;
   std::function<void()> on_show;
 
-  void Show(const QString& caption, QMessageBox::Icon icon, const QString& text) override;
+  void Show(const std::string& caption, ui::MessageIcon icon, const std::string& text) override;
 };
 
 // Puts a fresh FakeMessageBox into the running application and returns it.

@@ -17,8 +17,8 @@
 
 #include "fakes.h"
 #include "support/temp_folder.h"
-#include "ui/desktop_placement.h"
-#include "ui/qt_open_file_dialog.h"
+#include "ui/qt/desktop_placement.h"
+#include "ui/qt/qt_open_file_dialog.h"
 #include "ui_test_main.h"
 #include "window_harness.h"
 
@@ -153,7 +153,7 @@ class MainWindowTest : public QObject {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
 
     QCOMPARE(window.dialog->openings.size(), 1u);
-    QCOMPARE(window.dialog->openings[0].file_name, opened_with);
+    QCOMPARE(QString::fromStdString(window.dialog->openings[0].file_name), opened_with);
   }
 
   // The real dialog, as the window sets it up: file-name box and filter preset, several existing
@@ -165,7 +165,7 @@ class MainWindowTest : public QObject {
     QWidget owner;
     ui::QtOpenFileDialog dialog(&owner);
     dialog.SetFileName("*.quib");
-    dialog.SetFilter("Quib files (*.quib)");
+    dialog.SetFilter({"Quib files (*.quib)", "*.quib"});
 
     QString box_text;
     QStringList filters;
@@ -178,7 +178,7 @@ class MainWindowTest : public QObject {
       box_text = file_dialog->findChild<QLineEdit*>("fileNameEdit")->text();
       file_dialog->reject();
     });
-    QCOMPARE(dialog.Execute(), std::nullopt);
+    QVERIFY(!dialog.Execute().has_value());
     QCOMPARE(box_text, QString("*.quib"));
     QCOMPARE(filters, QStringList{"Quib files (*.quib)"});
     QCOMPARE(mode, QFileDialog::ExistingFiles);
@@ -189,9 +189,9 @@ class MainWindowTest : public QObject {
       file_dialog->findChild<QLineEdit*>("fileNameEdit")->setText("\"b.quib\" \"a.quib\"");
       QMetaObject::invokeMethod(file_dialog, "accept");
     });
-    const std::optional<QStringList> chosen = dialog.Execute();
+    const std::optional<std::vector<std::filesystem::path>> chosen = dialog.Execute();
     QVERIFY(chosen.has_value());
-    QCOMPARE(*chosen, (QStringList{ToQString(folder / "b.quib"), ToQString(folder / "a.quib")}));
+    QVERIFY((*chosen == std::vector{folder / "b.quib", folder / "a.quib"}));
   }
 
   // The real dialog's completion list never outlives it, and its columns are not cut.
@@ -202,7 +202,7 @@ class MainWindowTest : public QObject {
     QWidget owner;
     ui::QtOpenFileDialog dialog(&owner);
     dialog.SetFileName("*.quib");
-    dialog.SetFilter("Quib files (*.quib)");
+    dialog.SetFilter({"Quib files (*.quib)", "*.quib"});
 
     QCompleter* completer = nullptr;
     int columns_width = 0;

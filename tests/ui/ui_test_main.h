@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-#include "ui/application.h"
+#include "ui/qt/application.h"
 
 // Like QTEST_MAIN, but with the program's own application object, so that errors reach the one
 // place that shows them, as in the program.

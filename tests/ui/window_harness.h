@@ -12,7 +12,7 @@
 
 #include "fakes.h"
 #include "support/temp_folder.h"
-#include "ui/ufrmMain.h"
+#include "ui/qt/ufrmMain.h"
 
 namespace quib::test {
 

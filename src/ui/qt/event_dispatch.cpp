@@ -1,10 +1,10 @@
-#include "ui/event_dispatch.h"
+#include "ui/qt/event_dispatch.h"
 
 #include <QtGlobal>
 #include <exception>
 
-#include "ui/application.h"
-#include "ui/queued_input.h"
+#include "ui/qt/application.h"
+#include "ui/qt/queued_input.h"
 
 namespace quib::ui {
 

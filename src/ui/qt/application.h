@@ -5,12 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "ui/error_display.h"
 #include "ui/message_box.h"
 
 namespace quib::ui {
-
-// The caption of every error box. The window's own caption, "Quib converter", differs on purpose.
-inline constexpr const char* kApplicationTitle = "Quib Converter";
 
 // The application object. Besides running the event loop it is the one place where an error that
 // ends an event handler reaches the user: one modal box, after which the program goes on.
@@ -26,10 +24,8 @@ class Application : public QApplication {
 
   // Takes an error that escaped an event handler: ends any mouse or keyboard grab, then shows it.
   void HandleException(std::exception_ptr error);
-  // Shows one error message as the user sees it, captioned with the application's title.
-  void ShowException(const std::string& message);
-  // Shows a message of the window's own that is not an error, captioned like the error boxes.
-  void ShowMessage(QMessageBox::Icon icon, const QString& text);
+  // The box every message of the program goes through.
+  MessageBox& Box() { return *message_box_; }
 
   // Lets a test stand in for the person who reads and dismisses the boxes.
   void SetMessageBox(std::unique_ptr<MessageBox> box);

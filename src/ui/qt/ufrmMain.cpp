@@ -1,23 +1,21 @@
-#include "ui/ufrmMain.h"
+#include "ui/qt/ufrmMain.h"
 
 #include <QApplication>
 #include <QDropEvent>
-#include <QFile>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
 #include <filesystem>
 
-#include "conversion/pack.h"
-#include "conversion/unpack.h"
-#include "ui/application.h"
-#include "ui/desktop_placement.h"
-#include "ui/event_dispatch.h"
-#include "ui/qt_open_file_dialog.h"
-#include "ui/scope_exit.h"
-#include "ui/window_font.h"
+#include "ui/batch_commands.h"
+#include "ui/qt/application.h"
+#include "ui/qt/desktop_placement.h"
+#include "ui/qt/dropped_files.h"
+#include "ui/qt/event_dispatch.h"
+#include "ui/qt/qt_open_file_dialog.h"
+#include "ui/qt/queued_input.h"
+#include "ui/qt/window_font.h"
 
 namespace quib::ui {
 namespace {
@@ -27,38 +25,16 @@ constexpr QSize kClientSize(335, 152);
 constexpr QRect kQuibToDdsGeometry(48, 24, 233, 25);
 constexpr QRect kDdsToQuibGeometry(48, 80, 233, 25);
 constexpr QRect kProgressBarGeometry(48, 117, 233, 17);
-constexpr int kProgressStep = 1;
 constexpr int kProgressMaximumBeforeFirstBatch = 100;
-
-std::filesystem::path ToPath(const QString& file_name) {
-  // File names are bytes on Linux; encodeName gives back the bytes the dialog read.
-  return std::filesystem::path(QFile::encodeName(file_name).toStdString());
-}
 
 // The files of a drop the window can take, or nothing. Only a copy is ever taken: a drop taken as
 // a move would have the file manager delete the files it dragged.
-std::optional<DroppedFiles> FilesToTake(const QDropEvent& event) {
+std::optional<GivenFiles> FilesToTake(const QDropEvent& event) {
   if (!(event.possibleActions() & Qt::CopyAction) || event.mimeData() == nullptr) return {};
   return SortDroppedFiles(*event.mimeData());
 }
 
-void Convert(const DroppedFile& file) {
-  switch (file.conversion) {
-    case DroppedFile::Conversion::kUnpack:
-      quib::UnpackFile(file.path);
-      return;
-    case DroppedFile::Conversion::kPack:
-      quib::PackFile(file.path);
-      return;
-  }
-}
-
 }  // namespace
-
-const TForm1::BatchCommand TForm1::kUnpack{
-    QStringLiteral("*.quib"), QStringLiteral("Quib files (*.quib)"), &TForm1::UnpackFile};
-const TForm1::BatchCommand TForm1::kPack{QStringLiteral("*.dds"),
-                                         QStringLiteral("DDS files (*.dds)"), &TForm1::PackFile};
 
 TForm1::TForm1(std::unique_ptr<OpenFileDialog> dialog)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -121,14 +97,14 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-  std::optional<DroppedFiles> drop;
+  std::optional<GivenFiles> drop;
   if (!IsBusy()) drop = FilesToTake(*event);
   if (!drop) {
     event->ignore();
     return;
   }
   // A drop with a file the window cannot take is turned down as a whole, for the file manager too.
-  if (drop->refused.isEmpty()) {
+  if (drop->refused.empty()) {
     event->setDropAction(Qt::CopyAction);
     event->accept();
   } else {
@@ -142,73 +118,53 @@ void TForm1::OpenFiles(const std::vector<std::filesystem::path>& files) {
   TakeFiles(SortFiles(files));
 }
 
-void TForm1::TakeFiles(DroppedFiles files) {
+void TForm1::TakeFiles(GivenFiles files) {
   pending_drop_ = std::move(files);
   SetButtonsEnabled(false);
   QMetaObject::invokeMethod(
       this, [this] { DispatchEvent([this] { RunDroppedFiles(); }); }, Qt::QueuedConnection);
 }
 
-void TForm1::btnQuibToDdsClick() { RunBatch(kUnpack); }
+void TForm1::btnQuibToDdsClick() { RunBatchCommand(kUnpackCommand, *OpenDialog, *this); }
 
-void TForm1::btnDdsToQuibClick() { RunBatch(kPack); }
-
-void TForm1::UnpackFile(const QString& FileName) { quib::UnpackFile(ToPath(FileName)); }
-
-void TForm1::PackFile(const QString& FileName) { quib::PackFile(ToPath(FileName)); }
+void TForm1::btnDdsToQuibClick() { RunBatchCommand(kPackCommand, *OpenDialog, *this); }
 
 void TForm1::SetButtonsEnabled(bool Value) {
   btnQuibToDds->setEnabled(Value);
   btnDdsToQuib->setEnabled(Value);
 }
 
-void TForm1::RunBatch(const BatchCommand& command) {
-  // Set on every click, so the dialog never opens with the other command's name or filter.
-  OpenDialog->SetFileName(command.file_name);
-  OpenDialog->SetFilter(command.filter);
-  const std::optional<QStringList> files = OpenDialog->Execute();
-  // An empty choice would leave the bar on a 0..0 range, which Qt draws as "busy" for good.
-  if (!files || files->isEmpty()) return;
+void TForm1::SetProgressMaximum(int maximum) { ProgressBar->setMaximum(maximum); }
 
-  RunFiles(static_cast<int>(files->size()), [&](int i) { (this->*command.convert)(files->at(i)); });
+void TForm1::SetProgressPosition(int position) {
+  ProgressBar->setValue(position);
+  // The event loop waits until the batch is over, so each step is painted here.
+  ProgressBar->repaint();
 }
+
+void TForm1::SetBusyCursor(bool busy) {
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Painted at once, with the locked buttons, for the same reason.
+    repaint();
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+}
+
+void TForm1::DiscardPendingInput() { DiscardQueuedInput(); }
 
 void TForm1::RunDroppedFiles() {
   if (!pending_drop_) return;
-  const DroppedFiles drop = std::move(*pending_drop_);
+  const GivenFiles drop = std::move(*pending_drop_);
   pending_drop_.reset();
-  if (!drop.refused.isEmpty()) {
-    SetButtonsEnabled(true);
-    if (Application* application = Application::Instance())
-      application->ShowMessage(QMessageBox::Warning, RefusedDropMessage(drop.refused));
-    return;
-  }
-  RunFiles(static_cast<int>(drop.convertible.size()),
-           [&](int i) { Convert(drop.convertible[static_cast<std::size_t>(i)]); });
+  SetButtonsEnabled(true);
+  Application* application = Application::Instance();
+  Q_ASSERT_X(application != nullptr, "RunDroppedFiles", "the window needs quib::ui::Application");
+  if (application != nullptr) RunGivenFiles(drop, *this, application->Box());
 }
 
-void TForm1::RunFiles(int count, const std::function<void(int)>& convert_file) {
-  batch_running_ = true;
-  SetButtonsEnabled(false);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const ScopeExit back_to_idle([this] {
-    ProgressBar->setValue(0);
-    QApplication::restoreOverrideCursor();
-    SetButtonsEnabled(true);
-    batch_running_ = false;
-  });
-  // The event loop waits until the batch is over, so the locked buttons are painted here.
-  repaint();
-
-  ProgressBar->setMaximum(count);
-  ProgressBar->setValue(0);
-  for (int i = 0; i < count; ++i) {
-    convert_file(i);
-    ProgressBar->setValue(ProgressBar->value() + kProgressStep);
-    ProgressBar->repaint();
-  }
-}
-
-bool TForm1::IsBusy() const { return batch_running_ || pending_drop_.has_value(); }
+// The buttons are locked exactly while a batch runs or a taken drop waits for its turn.
+bool TForm1::IsBusy() const { return !btnQuibToDds->isEnabled() || pending_drop_.has_value(); }
 
 }  // namespace quib::ui

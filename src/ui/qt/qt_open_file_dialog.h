@@ -15,9 +15,9 @@ class QtOpenFileDialog : public OpenFileDialog {
  public:
   explicit QtOpenFileDialog(QWidget* owner);
 
-  void SetFileName(const QString& file_name) override;
-  void SetFilter(const QString& filter) override;
-  std::optional<QStringList> Execute() override;
+  void SetFileName(const std::string& file_name) override;
+  void SetFilter(const FileFilter& filter) override;
+  std::optional<std::vector<std::filesystem::path>> Execute() override;
 
  private:
   QFileDialog* dialog_;  // owned by the window it was made for

@@ -1,4 +1,4 @@
-#include "ui/queued_input.h"
+#include "ui/qt/queued_input.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

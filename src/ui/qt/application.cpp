@@ -1,10 +1,9 @@
-#include "ui/application.h"
+#include "ui/qt/application.h"
 
 #include <QIcon>
 #include <QWidget>
 
-#include "errors/errors.h"
-#include "ui/qt_message_box.h"
+#include "ui/qt/qt_message_box.h"
 
 // The icons live in a static library, whose resources are registered only on request. This must
 // stand outside any namespace.
@@ -19,16 +18,6 @@ QIcon ApplicationIcon() {
     icon.addFile(QStringLiteral(":/icons/quib-converter-%1.png").arg(size), QSize(size, size));
   }
   return icon;
-}
-
-std::string MessageOf(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const Exception& known) {
-    return known.Message();
-  } catch (const std::bad_alloc&) {  // in the toolkit's own code, outside any conversion
-    return EOutOfMemory().Message();
-  }
 }
 
 }  // namespace
@@ -50,15 +39,7 @@ Application* Application::Instance() { return qobject_cast<Application*>(instanc
 void Application::HandleException(std::exception_ptr error) {
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
   if (QWidget* grabber = QWidget::keyboardGrabber()) grabber->releaseKeyboard();
-  ShowException(MessageOf(error));
-}
-
-void Application::ShowException(const std::string& message) {
-  ShowMessage(QMessageBox::Critical, QString::fromStdString(DisplayText(message)));
-}
-
-void Application::ShowMessage(QMessageBox::Icon icon, const QString& text) {
-  message_box_->Show(QString::fromUtf8(kApplicationTitle), icon, text);
+  ShowError(*message_box_, error);
 }
 
 void Application::SetMessageBox(std::unique_ptr<MessageBox> box) { message_box_ = std::move(box); }

@@ -1,4 +1,4 @@
-#include "ui/desktop_placement.h"
+#include "ui/qt/desktop_placement.h"
 
 #include <QGuiApplication>
 #include <QScreen>

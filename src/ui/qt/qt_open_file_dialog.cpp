@@ -1,7 +1,8 @@
-#include "ui/qt_open_file_dialog.h"
+#include "ui/qt/qt_open_file_dialog.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QFile>
 #include <QFileDialog>
 
 namespace quib::ui {
@@ -19,11 +20,16 @@ QtOpenFileDialog::QtOpenFileDialog(QWidget* owner) : dialog_(new QFileDialog(own
   dialog_->resize(dialog_->sizeHint().expandedTo(kLeastSize));
 }
 
-void QtOpenFileDialog::SetFileName(const QString& file_name) { file_name_ = file_name; }
+void QtOpenFileDialog::SetFileName(const std::string& file_name) {
+  file_name_ = QString::fromStdString(file_name);
+}
 
-void QtOpenFileDialog::SetFilter(const QString& filter) { filter_ = filter; }
+// Qt takes the patterns from the brackets of the description, which shows them already.
+void QtOpenFileDialog::SetFilter(const FileFilter& filter) {
+  filter_ = QString::fromStdString(filter.description);
+}
 
-std::optional<QStringList> QtOpenFileDialog::Execute() {
+std::optional<std::vector<std::filesystem::path>> QtOpenFileDialog::Execute() {
   // The filter first: choosing a filter may rewrite the file-name box, the name must win.
   dialog_->setNameFilter(filter_);
   dialog_->selectFile(file_name_);
@@ -34,7 +40,11 @@ std::optional<QStringList> QtOpenFileDialog::Execute() {
     if (completer->popup() != nullptr) completer->popup()->hide();
   }
   if (result != QDialog::Accepted) return std::nullopt;
-  return dialog_->selectedFiles();
+  std::vector<std::filesystem::path> files;
+  // File names are bytes on Linux; encodeName gives back the bytes the dialog read.
+  for (const QString& file : dialog_->selectedFiles())
+    files.emplace_back(QFile::encodeName(file).toStdString());
+  return files;
 }
 
 }  // namespace quib::ui

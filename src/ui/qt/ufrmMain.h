@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QString>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
@@ -8,8 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "ui/dropped_files.h"
+#include "ui/given_files.h"
 #include "ui/open_file_dialog.h"
+#include "ui/window_controls.h"
 
 class QProgressBar;
 class QPushButton;
@@ -18,8 +18,9 @@ namespace quib::ui {
 
 // The main window: "QUIB -> DDS" unpacks containers, "DDS -> QUIB" packs fonts, each as a batch
 // over the files chosen in the open-file dialog, with a progress bar counting finished files.
-// Files dropped on the window run as the same kind of batch, each by its extension.
-class TForm1 : public QWidget {
+// Files dropped on the window run as the same kind of batch, each by its extension. The batch
+// rules are the toolkit-free ones of ui/batch_commands.h; this class is their Qt controls.
+class TForm1 : public QWidget, public WindowControls {
   Q_OBJECT
 
  public:
@@ -32,11 +33,11 @@ class TForm1 : public QWidget {
   void btnQuibToDdsClick();
   void btnDdsToQuibClick();
 
-  // Convert one chosen file, reporting a failure only by throwing quib::Exception.
-  void UnpackFile(const QString& FileName);
-  void PackFile(const QString& FileName);
-
-  void SetButtonsEnabled(bool Value);
+  void SetButtonsEnabled(bool Value) override;
+  void SetProgressMaximum(int maximum) override;
+  void SetProgressPosition(int position) override;
+  void SetBusyCursor(bool busy) override;
+  void DiscardPendingInput() override;
 
   // Converts files given from outside (the program's command line, which a file manager's "Open
   // with" fills) as one batch, by the rules and with the boxes of a drop, once the event loop
@@ -57,28 +58,15 @@ class TForm1 : public QWidget {
   std::unique_ptr<OpenFileDialog> OpenDialog;
   QProgressBar* ProgressBar;
 
-  struct BatchCommand {
-    QString file_name;  // what the dialog's file-name box shows
-    QString filter;
-    void (TForm1::*convert)(const QString&);
-  };
-  static const BatchCommand kUnpack;
-  static const BatchCommand kPack;
-
-  void RunBatch(const BatchCommand& command);
   // Locks the window at once, so that no click starts a batch of its own before files run.
-  void TakeFiles(DroppedFiles files);
+  void TakeFiles(GivenFiles files);
   void RunDroppedFiles();
-  // What every batch shares: the locked window, the busy pointer, one progress step per file and
-  // the way back to idle however the batch ends. convert_file(i) converts the i-th of count files.
-  void RunFiles(int count, const std::function<void(int)>& convert_file);
   bool IsBusy() const;
 
   bool placed_on_desktop_ = false;
-  bool batch_running_ = false;
   // A drop waits here from the moment it is taken until its batch or its refusal runs, which is
   // after the drop event has returned, so that the file manager is not kept waiting meanwhile.
-  std::optional<DroppedFiles> pending_drop_;
+  std::optional<GivenFiles> pending_drop_;
 };
 
 }  // namespace quib::ui

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/process.h"
-#include "ui/application.h"
-#include "ui/ufrmMain.h"
+#include "ui/qt/application.h"
+#include "ui/qt/ufrmMain.h"
 
 int main(int argc, char** argv) {
   // QApplication also takes the user's locale, which descriptor numbers are read in. It takes its

@@ -1,0 +1,67 @@
+#include "ui/given_files.h"
+
+#include <optional>
+#include <system_error>
+
+#include "platform/path_text.h"
+#include "ui/error_display.h"
+
+namespace quib::ui {
+namespace {
+
+bool EqualIgnoringAsciiCase(std::string_view text, std::string_view lower_case) {
+  if (text.size() != lower_case.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lower_case[i])
+      return false;
+  }
+  return true;
+}
+
+const BatchCommand* CommandFor(const std::filesystem::path& path) {
+  // The extension runs from the file name's last dot, as for the sibling paths, so ".quib" has one.
+  const std::string name = platform::PathText(path.filename());
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return nullptr;
+  const std::string_view extension = std::string_view(name).substr(dot);
+  if (EqualIgnoringAsciiCase(extension, ".quib")) return &kUnpackCommand;
+  if (EqualIgnoringAsciiCase(extension, ".dds")) return &kPackCommand;
+  return nullptr;
+}
+
+}  // namespace
+
+GivenFiles SortFiles(const std::vector<std::filesystem::path>& paths) {
+  GivenFiles sorted;
+  for (const std::filesystem::path& path : paths) {
+    std::error_code ignored;
+    const BatchCommand* command = CommandFor(path);
+    if (command != nullptr && !std::filesystem::is_directory(path, ignored)) {
+      sorted.convertible.push_back({path, command});
+    } else {
+      sorted.refused.push_back(path);
+    }
+  }
+  return sorted;
+}
+
+std::string RefusedFilesMessage(const std::vector<std::filesystem::path>& refused) {
+  std::string message =
+      "Nothing was converted. Only .quib and .dds files can be dropped here, and these are not:";
+  for (const std::filesystem::path& path : refused) message += '\n' + platform::PathText(path);
+  return message;
+}
+
+void RunGivenFiles(const GivenFiles& files, WindowControls& controls, MessageBox& box) {
+  if (!files.refused.empty()) {
+    box.Show(kApplicationTitle, MessageIcon::kWarning, RefusedFilesMessage(files.refused));
+    return;
+  }
+  RunFiles(controls, static_cast<int>(files.convertible.size()), [&](int i) {
+    const GivenFile& file = files.convertible[static_cast<std::size_t>(i)];
+    file.command->convert(file.path);
+  });
+}
+
+}  // namespace quib::ui
