@@ -8,7 +8,8 @@ namespace quib::platform {
 // The command line and the console speak UTF-8 on every platform.
 
 // The program's arguments, without the program's name. On Windows they are read from the wide
-// command line, so that names outside the ANSI code page arrive whole.
+// command line, so that names outside the ANSI code page arrive whole, and a name with * or ? is
+// replaced by the names it matches, as a Windows shell leaves that to the program.
 std::vector<std::string> Utf8Arguments(int argc, char** argv);
 
 // Makes std::cout and std::cerr show UTF-8 text as such: on a Windows console it is written as

@@ -4,8 +4,12 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
+#include <algorithm>
 #include <iostream>
 #include <streambuf>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/windows/system_call.h"
 
@@ -56,6 +60,28 @@ class ConsoleBuffer : public std::streambuf {
   std::string pending_;
 };
 
+// cmd and PowerShell hand "*.quib" to the program as it stands: the names that a word with * or ?
+// in its last part matches, in their folder, sorted; the word itself when it matches nothing (no
+// Windows name can hold either character, so it then names no file either).
+std::vector<std::wstring> ExpandedWildcards(const std::wstring& word) {
+  const std::size_t name_start = word.find_last_of(L"\\/:") + 1;  // 0 when there is no folder
+  if (word.find_first_of(L"*?", name_start) == std::wstring::npos) return {word};
+  std::vector<std::wstring> matches;
+  WIN32_FIND_DATAW found;
+  const HANDLE search = ::FindFirstFileExW(SystemPath(word).c_str(), FindExInfoBasic, &found,
+                                           FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return {word};
+  do {
+    const std::wstring_view name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    matches.push_back(word.substr(0, name_start) + found.cFileName);
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+  if (matches.empty()) return {word};
+  std::sort(matches.begin(), matches.end());
+  return matches;
+}
+
 bool IsConsole(HANDLE handle) {
   DWORD mode = 0;
   return ::GetConsoleMode(handle, &mode) != 0;
@@ -67,7 +93,11 @@ std::vector<std::string> Utf8Arguments(int, char**) {
   int count = 0;
   wchar_t** words = ::CommandLineToArgvW(::GetCommandLineW(), &count);
   std::vector<std::string> arguments;
-  for (int i = 1; i < count; ++i) arguments.push_back(Utf8FromWide(words[i]));
+  for (int i = 1; i < count; ++i) {
+    for (const std::wstring& word : ExpandedWildcards(words[i])) {
+      arguments.push_back(Utf8FromWide(word));
+    }
+  }
   ::LocalFree(words);
   return arguments;
 }
