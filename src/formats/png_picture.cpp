@@ -175,6 +175,10 @@ void WritePng(const RgbaPicture& picture, const ByteWriter& write) {
   Context context = NewContext(SPNG_CTX_ENCODER);
   spng_ctx* png = context.get();
   Check(state, spng_set_png_stream(png, WriteToStream, &state));
+  // The Paeth filter alone, not the best of five for every row: on a 2048 x 2048 atlas the file
+  // is 4% larger and written in a third of the time (0.38 s against 1.05 s), so unpack --png
+  // keeps up with ImageMagick's decoding.
+  Check(state, spng_set_option(png, SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_PAETH));
   spng_ihdr header{};
   header.width = picture.width;
   header.height = picture.height;
