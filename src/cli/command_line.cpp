@@ -108,8 +108,7 @@ struct CommandLineGrammar {
     AddCommand(2, "info", "Show what each container NAME.quib holds; writes nothing",
                "Containers to read");
     AddCommand(3, "texture",
-               "Convert each texture NAME.dds to the picture NAME.png, and each NAME.png to a "
-               "DXT5 NAME.dds",
+               "Each texture NAME.dds -> picture NAME.png, each NAME.png -> DXT5 NAME.dds",
                "Textures and pictures to convert");
   }
 
@@ -144,8 +143,7 @@ struct CommandLineGrammar {
     }
     if (takes(kFonts)) {
       to.add_flag("--png", request.picture,
-                  "unpack: write the texture as NAME.png too; pack: each FILE is NAME.png, "
-                  "compressed to DXT5 (-r takes *.png)");
+                  "unpack: write NAME.png too; pack: each FILE is a NAME.png (-r takes *.png)");
     }
     to.add_flag("-q,--quiet", request.quiet, "Print nothing but errors (info: and the values)");
     if (takes(kInfo)) {
