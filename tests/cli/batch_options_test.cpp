@@ -24,7 +24,7 @@ using test::TempFolder;
 using test::WriteFile;
 
 constexpr const char* kUsage =
-    "Usage: quibconv {unpack|pack|info} [OPTIONS] [--] FILE...\n"
+    "Usage: quibconv {unpack|pack|info|texture} [OPTIONS] [--] FILE...\n"
     "Run 'quibconv --help' for every command and option.\n";
 
 // Replaces each "D/" with the folder's path, so that a case reads like the command typed.
