@@ -32,7 +32,7 @@ void ReadAsPng(std::span<const std::uint8_t> bytes) {
   const quib::RgbaPicture picture = quib::ReadPng(
       [&](unsigned char* data, std::size_t count) {
         const std::size_t take = std::min(count, bytes.size() - at);
-        std::memcpy(data, bytes.data() + at, take);
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), take, data);
         at += take;
         return take;
       },

@@ -22,7 +22,7 @@ RgbaPicture Read(const Bytes& file, const PictureSizeCheck& check = {}) {
   return ReadPng(
       [&](unsigned char* data, std::size_t count) {
         const std::size_t take = std::min(count, file.size() - at);
-        std::memcpy(data, file.data() + at, take);
+        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(at), take, data);
         at += take;
         return take;
       },
