@@ -54,6 +54,20 @@ round_trip "$examples/tiny.quib"
 "$generator" "$work/large.quib" 4096 16384 $((16 * 1024 * 1024))
 round_trip "$work/large.quib"
 
+# info --json: the same document, whichever build wrote it (file names aside).
+both info --json large.quib
+python3 -c '
+import json, sys
+lin, win = (json.load(open(f, encoding="utf-8")) for f in sys.argv[1:3])
+sys.exit(0 if lin == win else 1)' "$work/lin.out" "$work/win.out" || fail "info --json differs or does not parse"
+
+# A damaged container: the same message, line breaks aside.
+head -c 100 "$work/lin/large.quib" >"$work/lin/damaged.quib"
+cp "$work/lin/damaged.quib" "$work/win/damaged.quib"
+both unpack damaged.quib
+tr -d '\r' <"$work/win.err" | cmp -s - "$work/lin.err" ||
+  fail "a damaged container's message differs: $(cat "$work/lin.err") / $(cat "$work/win.err")"
+
 # The picture workflow on an atlas of DejaVu glyphs: the same compressed blocks and the same PNG
 # bytes from both builds.
 rm -rf "$work/lin" "$work/win"
@@ -71,20 +85,6 @@ same_files atlas.xml atlas.dds atlas.png
 rm "$work/lin/atlas.dds" "$work/win/atlas.dds"
 both texture atlas.png
 same_files atlas.dds
-
-# info --json: the same document, whichever build wrote it (file names aside).
-both info --json large.quib
-python3 -c '
-import json, sys
-lin, win = (json.load(open(f, encoding="utf-8")) for f in sys.argv[1:3])
-sys.exit(0 if lin == win else 1)' "$work/lin.out" "$work/win.out" || fail "info --json differs or does not parse"
-
-# A damaged container: the same message, line breaks aside.
-head -c 100 "$work/lin/large.quib" >"$work/lin/damaged.quib"
-cp "$work/lin/damaged.quib" "$work/win/damaged.quib"
-both unpack damaged.quib
-tr -d '\r' <"$work/win.err" | cmp -s - "$work/lin.err" ||
-  fail "a damaged container's message differs: $(cat "$work/lin.err") / $(cat "$work/win.err")"
 
 [ "$failures" -eq 0 ] && echo "Windows and Linux builds give the same outputs"
 exit $((failures > 0))
