@@ -17,13 +17,16 @@ namespace {
 // The problem, then how to get it right; the form of every usage error, CLI11's own included.
 std::string UsageErrorText(const std::string& problem) {
   return "quibconv: " + problem +
-         "\nUsage: quibconv {unpack|pack|info} [OPTIONS] [--] FILE...\n"
+         "\nUsage: quibconv {unpack|pack|info|texture} [OPTIONS] [--] FILE...\n"
          "Run 'quibconv --help' for every command and option.\n";
 }
 
 constexpr const char* kExamples = R"(Examples:
   quibconv unpack fonts/arial.quib         writes fonts/arial.xml and fonts/arial.dds
   quibconv pack -o out fonts/arial.dds     reads fonts/arial.xml too, writes out/arial.quib
+  quibconv unpack --png fonts/arial.quib   writes fonts/arial.png too, for an editor
+  quibconv pack --png fonts/arial.png      the edited picture and fonts/arial.xml -> arial.quib
+  quibconv texture fonts/arial.dds         writes fonts/arial.png (and a .png back to a .dds)
   quibconv unpack -r --keep-going fonts    every *.quib below fonts, then "N converted, M failed"
   quibconv info --json fonts/arial.quib    the container's values as one JSON document
 
@@ -41,6 +44,13 @@ void CheckOptionsFitCommand(const Request& request) {
   if (request.command == Command::kInfo && request.verbose) {
     throw UsageError("-v, --verbose applies to unpack and pack; info writes nothing");
   }
+  if ((request.command == Command::kInfo || request.command == Command::kTexture) &&
+      request.picture) {
+    throw UsageError("--png applies to unpack and pack");
+  }
+  if (request.command == Command::kTexture && request.recursive) {
+    throw UsageError("-r, --recursive applies to unpack, pack and info; texture takes files");
+  }
   if (request.command != Command::kInfo && request.json) {
     throw UsageError("--json applies to info only");
   }
@@ -53,10 +63,10 @@ std::optional<std::string> ProblemWithWhatIsLeft(const std::vector<std::string>&
     return "unknown option " + left.front() + " (a FILE that begins with '-' goes after --)";
   }
   if (!left.empty()) {
-    return "unknown command " + left.front() + "; the commands are unpack, pack and info";
+    return "unknown command " + left.front() + "; the commands are unpack, pack, info and texture";
   }
   if (commands.empty()) {
-    return std::string("no command given; the commands are unpack, pack and info");
+    return std::string("no command given; the commands are unpack, pack, info and texture");
   }
   return std::nullopt;
 }
@@ -75,9 +85,10 @@ struct CommandLineGrammar {
   Request request;
   std::string output_folder;
   std::vector<CLI::Option*> output_folder_options;
-  std::array<CommandFiles, 3> commands{{{Command::kUnpack, nullptr, {}},
+  std::array<CommandFiles, 4> commands{{{Command::kUnpack, nullptr, {}},
                                         {Command::kPack, nullptr, {}},
-                                        {Command::kInfo, nullptr, {}}}};
+                                        {Command::kInfo, nullptr, {}},
+                                        {Command::kTexture, nullptr, {}}}};
 
   CommandLineGrammar() {
     app.set_version_flag("--version", "quibconv " QUIB_VERSION);
@@ -96,11 +107,15 @@ struct CommandLineGrammar {
                "Textures to pack");
     AddCommand(2, "info", "Show what each container NAME.quib holds; writes nothing",
                "Containers to read");
+    AddCommand(3, "texture",
+               "Each texture NAME.dds -> picture NAME.png, each NAME.png -> DXT5 NAME.dds",
+               "Textures and pictures to convert");
   }
 
   // The commands an option is offered with.
-  enum Commands : unsigned { kUnpack = 1, kPack = 2, kInfo = 4, kAllCommands = 7 };
-  static constexpr unsigned kWriting = kUnpack | kPack;
+  enum Commands : unsigned { kUnpack = 1, kPack = 2, kInfo = 4, kTexture = 8, kAllCommands = 15 };
+  static constexpr unsigned kWriting = kUnpack | kPack | kTexture;
+  static constexpr unsigned kFonts = kUnpack | kPack;
 
   // The options that the commands in `commands` take, bound to the request. Every option is
   // on the main line, so that it may stand before the command, and on each command that takes
@@ -110,17 +125,25 @@ struct CommandLineGrammar {
     if (takes(kWriting)) {
       output_folder_options.push_back(
           to.add_option("-o,--output-dir", output_folder,
-                        "unpack, pack: write the outputs into the folder DIR")
+                        "unpack, pack, texture: write the outputs into the folder DIR")
               ->type_name("DIR"));
     }
-    to.add_flag("-r,--recursive", request.recursive,
-                "A folder stands for every *.quib (unpack, info) or *.dds (pack) below it");
+    if (takes(kFonts | kInfo)) {
+      to.add_flag("-r,--recursive", request.recursive,
+                  "A folder stands for every *.quib (unpack, info) or *.dds (pack) below it");
+    }
     to.add_flag("--keep-going", request.keep_going,
                 "Go on after a failure; end with \"N converted, M failed\"");
     if (takes(kWriting)) {
-      to.add_flag("-n,--no-clobber", request.no_clobber,
-                  "unpack, pack: skip a file whose outputs exist (counted in the summary)");
-      to.add_flag("-v,--verbose", request.verbose, "unpack, pack: print each file written");
+      to.add_flag(
+          "-n,--no-clobber", request.no_clobber,
+          "unpack, pack, texture: skip a file whose outputs exist (counted in the summary)");
+      to.add_flag("-v,--verbose", request.verbose,
+                  "unpack, pack, texture: print each file written");
+    }
+    if (takes(kFonts)) {
+      to.add_flag("--png", request.picture,
+                  "unpack: write NAME.png too; pack: each FILE is a NAME.png (-r takes *.png)");
     }
     to.add_flag("-q,--quiet", request.quiet, "Print nothing but errors (info: and the values)");
     if (takes(kInfo)) {

@@ -13,7 +13,7 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailed = 1;  // a file could not be converted or read
 inline constexpr int kExitUsage = 2;   // the command line cannot run as given
 
-enum class Command { kUnpack, kPack, kInfo };
+enum class Command { kUnpack, kPack, kInfo, kTexture };
 
 // What the user asked for, once the command line has been parsed and its options checked
 // against the command.
@@ -27,6 +27,7 @@ struct Request {
   bool json = false;
   bool no_clobber = false;  // skip a file whose outputs exist
   bool verbose = false;     // print each file written
+  bool picture = false;     // unpack also writes NAME.png; pack reads NAME.png for the texture
 };
 
 // The request to run, or, when parsing already ended the run (help, version, a usage error that

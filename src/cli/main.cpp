@@ -3,6 +3,7 @@
 //   quibconv unpack FILE...   each container NAME.quib -> NAME.xml + NAME.dds
 //   quibconv pack FILE...     each texture NAME.dds + NAME.xml -> NAME.quib
 //   quibconv info FILE...     what each container holds; writes nothing
+//   quibconv texture FILE...  each texture NAME.dds -> NAME.png, each NAME.png -> NAME.dds
 //
 // Files are converted in the order given and the first failure stops the batch, as in the window,
 // unless --keep-going. Exit status: 0 when every file converted, 1 when one failed, 2 for a usage
@@ -20,6 +21,7 @@
 #include "cli/output_plan.h"
 #include "conversion/container_info.h"
 #include "conversion/pack.h"
+#include "conversion/texture_file.h"
 #include "conversion/unpack.h"
 #include "errors/errors.h"
 #include "platform/console.h"
@@ -72,19 +74,26 @@ bool AnyExists(const std::vector<path>& outputs) {
 
 int RunConversion(const Request& request, const std::vector<path>& files) {
   const bool unpack = request.command == Command::kUnpack;
-  const FileAction convert = [&request, unpack](const path& file) {
+  const bool texture = request.command == Command::kTexture;
+  const FileAction convert = [&request, unpack, texture](const path& file) {
     const std::optional<path>& folder = request.output_folder;
     std::vector<path> outputs;
-    for (const char* extension : unpack ? std::vector{".xml", ".dds"} : std::vector{".quib"}) {
+    std::vector<const char*> extensions{".quib"};
+    if (unpack) extensions = {".xml", ".dds"};
+    if (unpack && request.picture) extensions.push_back(".png");
+    if (texture) extensions = {quib::IsPictureFile(file) ? ".dds" : ".png"};
+    for (const char* extension : extensions) {
       outputs.push_back(OutputPath(file, folder, extension));
     }
     // Checked before the conversion, not as it writes: a file that appears meanwhile is
     // replaced, as without the option.
     if (request.no_clobber && AnyExists(outputs)) return FileOutcome{.skipped = true};
-    if (unpack) {
-      folder ? quib::UnpackFile(file, *folder) : quib::UnpackFile(file);
+    if (texture) {
+      quib::ConvertTextureFile(file, folder);
+    } else if (unpack) {
+      quib::UnpackFile(file, {.output_folder = folder, .picture = request.picture});
     } else {
-      folder ? quib::PackFile(file, *folder) : quib::PackFile(file);
+      quib::PackFile(file, {.output_folder = folder, .picture = request.picture});
     }
     return FileOutcome{.written = std::move(outputs)};
   };
@@ -103,11 +112,14 @@ int RunConversion(const Request& request, const std::vector<path>& files) {
 // Collects the request's files, checks where their outputs go, and runs the batch. Returns the
 // exit status.
 int RunRequest(const Request& request) {
-  const char* extension = request.command == Command::kPack ? ".dds" : ".quib";
+  const char* packed_texture = request.picture ? ".png" : ".dds";
+  const char* extension = request.command == Command::kPack ? packed_texture : ".quib";
   std::vector<path> files;
   try {
     files = CollectInputs(request.arguments, request.recursive, extension);
-    if (request.command != Command::kInfo) {
+    if (request.command == Command::kTexture) {
+      CheckTexturePlan(files, request.output_folder);
+    } else if (request.command != Command::kInfo) {
       CheckOutputPlan(files, request.output_folder,
                       request.command == Command::kPack ? ".quib" : ".xml");
     }

@@ -5,6 +5,7 @@
 
 #include "cli/command_line.h"
 #include "conversion/sibling_path.h"
+#include "conversion/texture_file.h"
 #include "platform/path_text.h"
 
 namespace quibconv {
@@ -43,18 +44,46 @@ fs::path OutputPath(const fs::path& input, const std::optional<fs::path>& output
                        : quib::SiblingPath(input, extension);
 }
 
-void CheckOutputPlan(const std::vector<fs::path>& inputs,
-                     const std::optional<fs::path>& output_folder,
-                     std::string_view output_extension) {
+namespace {
+
+template <class ExtensionOf>
+void CheckOutputs(const std::vector<fs::path>& inputs, const std::optional<fs::path>& output_folder,
+                  ExtensionOf extension_of) {
   if (output_folder) CheckOutputFolder(*output_folder);
   std::map<fs::path, const fs::path*> writer_of;
   for (const fs::path& input : inputs) {
     const auto [entry, added] =
-        writer_of.emplace(OutputOf(input, output_folder, output_extension), &input);
+        writer_of.emplace(OutputOf(input, output_folder, extension_of(input)), &input);
     if (!added && !SameFile(*entry->second, input)) {
       throw UsageError(quib::platform::PathText(input) + " and " +
                        quib::platform::PathText(*entry->second) + " would both write " +
                        quib::platform::PathText(entry->first));
+    }
+  }
+}
+
+}  // namespace
+
+void CheckOutputPlan(const std::vector<fs::path>& inputs,
+                     const std::optional<fs::path>& output_folder,
+                     std::string_view output_extension) {
+  CheckOutputs(inputs, output_folder,
+               [output_extension](const fs::path&) { return output_extension; });
+}
+
+void CheckTexturePlan(const std::vector<fs::path>& inputs,
+                      const std::optional<fs::path>& output_folder) {
+  const auto extension_of = [](const fs::path& input) {
+    return std::string_view(quib::IsPictureFile(input) ? ".dds" : ".png");
+  };
+  CheckOutputs(inputs, output_folder, extension_of);
+  for (const fs::path& input : inputs) {
+    const fs::path output = OutputOf(input, output_folder, extension_of(input));
+    for (const fs::path& other : inputs) {
+      if (SameFile(output, other)) {
+        throw UsageError(quib::platform::PathText(input) + " would write " +
+                         quib::platform::PathText(other) + ", another FILE of this batch");
+      }
     }
   }
 }

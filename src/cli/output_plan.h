@@ -20,4 +20,10 @@ void CheckOutputPlan(const std::vector<std::filesystem::path>& inputs,
                      const std::optional<std::filesystem::path>& output_folder,
                      std::string_view output_extension);
 
+// The same for the texture command, whose output's extension depends on its input (.png for a
+// texture, .dds for a picture), so that one file's output could also be another's input:
+// a.dds and a.png in one batch would each replace the other. That is refused too.
+void CheckTexturePlan(const std::vector<std::filesystem::path>& inputs,
+                      const std::optional<std::filesystem::path>& output_folder);
+
 }  // namespace quibconv

@@ -8,6 +8,7 @@
 
 #include "conversion/input_file.h"
 #include "errors/errors.h"
+#include "formats/texture_codec.h"
 #include "platform/file_error.h"
 #include "platform/standard_input.h"
 
@@ -40,6 +41,37 @@ void NoteSizeChunk(ContainerInfo& info) {
                                  ", the texture chunk is at " +
                                  std::to_string(info.layout.texture_offset)});
   }
+}
+
+// The payload of a DXT5 texture holds its largest level, or every level down to 1 x 1. No payload
+// at all is a font without a texture (packing's texture file of 128 bytes or fewer).
+void NoteTextureLength(ContainerInfo& info) {
+  const TextureChunk& texture = info.layout.texture;
+  const auto length = static_cast<std::uint64_t>(texture.ddsDataLength);
+  if (length == 0) return;
+  const std::string found = "ddsDataLength is " + std::to_string(length);
+  if (texture.scaleW <= 0 || texture.scaleH <= 0) {
+    info.irregularities.push_back({"texture-length", found + ", and " +
+                                                         std::to_string(texture.scaleW) + " x " +
+                                                         std::to_string(texture.scaleH) +
+                                                         " cannot be the size of a texture"});
+    return;
+  }
+  auto width = static_cast<std::uint32_t>(texture.scaleW);
+  auto height = static_cast<std::uint32_t>(texture.scaleH);
+  const std::uint64_t largest = BlockPayloadLength(width, height, BlockFormat::kDxt5);
+  std::uint64_t all_levels = largest;
+  while (width > 1 || height > 1) {
+    width = std::max(width / 2, 1u);
+    height = std::max(height / 2, 1u);
+    all_levels += BlockPayloadLength(width, height, BlockFormat::kDxt5);
+  }
+  if (length == largest || length == all_levels) return;
+  info.irregularities.push_back(
+      {"texture-length", found + ", a DXT5 texture of " + std::to_string(texture.scaleW) + " x " +
+                             std::to_string(texture.scaleH) + " holds " + std::to_string(largest) +
+                             " bytes, or " + std::to_string(all_levels) +
+                             " with its smaller levels"});
 }
 
 // Looks at what follows the payload, which unpacking never reads: the got bytes of marker there,
@@ -160,6 +192,7 @@ ContainerInfo ReadOrFail(Source& file, const std::filesystem::path& name) {
 
   NoteSizeChunk(info);
   NoteCounts(info);
+  NoteTextureLength(info);
   NoteEnd(info, marker, got, payload_end);
   return info;
 }

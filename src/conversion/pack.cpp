@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "conversion/font_records.h"
 #include "conversion/input_file.h"
@@ -11,6 +13,8 @@
 #include "conversion/streaming_font_reader.h"
 #include "errors/errors.h"
 #include "formats/dds_header.h"
+#include "formats/png_picture.h"
+#include "formats/texture_codec.h"
 
 namespace quib {
 
@@ -33,7 +37,27 @@ class ContainerSink : public RecordSink {
   OutputFile& file_;
 };
 
-void Pack(const std::filesystem::path& FileName, const std::filesystem::path& container_path) {
+// The picture's pixels compressed, once its size is found to be the descriptor's.
+std::vector<unsigned char> EncodePicture(InputFile& picture_file, const TextureChunk& texture) {
+  const RgbaPicture picture = ReadPng(
+      [&picture_file](unsigned char* data, std::size_t count) {
+        return picture_file.Read(data, count);
+      },
+      picture_file.Size(),
+      [&texture](std::uint32_t width, std::uint32_t height) {
+        if (static_cast<std::int64_t>(width) != texture.scaleW ||
+            static_cast<std::int64_t>(height) != texture.scaleH) {
+          throw Exception("Error - Picture size " + std::to_string(width) + " x " +
+                          std::to_string(height) + " differs from the descriptor's dds scaleW " +
+                          std::to_string(texture.scaleW) + " and scaleH " +
+                          std::to_string(texture.scaleH));
+        }
+      });
+  return EncodeDxt5Payload(picture);
+}
+
+void Pack(const std::filesystem::path& FileName, const std::filesystem::path& container_path,
+          bool picture) {
   InputFile texture(FileName);
   const std::filesystem::path descriptor_path = SiblingPath(FileName, ".xml");
   InputFile descriptor_file(descriptor_path);
@@ -44,21 +68,30 @@ void Pack(const std::filesystem::path& FileName, const std::filesystem::path& co
 
   if (!font.HasFont()) ThrowNoFont(descriptor_path);
 
-  unsigned char dds_header[kDdsHeaderSize];
-  texture.Read(dds_header, sizeof dds_header);  // dropped unread: the texture is never examined
+  if (!picture) {
+    unsigned char dds_header[kDdsHeaderSize];
+    texture.Read(dds_header, sizeof dds_header);  // dropped unread: the texture is never examined
+  }
 
   ContainerSink sink(container);
   FontRecords records = font.WriteRecords(sink);
 
+  std::vector<unsigned char> encoded;
+  if (picture) encoded = EncodePicture(texture, records.texture);
   const std::uint64_t texture_size = texture.Size();
-  const std::uint64_t payload_length = texture_size - std::min(texture_size, texture.Position());
+  const std::uint64_t payload_length =
+      picture ? encoded.size() : texture_size - std::min(texture_size, texture.Position());
   if (payload_length > kLargestField) throw Exception(kTextureTooLarge);
   const std::uint64_t texture_offset = container.Position();
   if (texture_offset > kLargestField) throw Exception(kTooManyRecords);
 
   records.texture.ddsDataLength = static_cast<std::int32_t>(payload_length);
   WriteRecord(sink, records.texture);
-  container.CopyFrom(texture, payload_length);
+  if (picture) {
+    container.Write(encoded.data(), encoded.size());
+  } else {
+    container.CopyFrom(texture, payload_length);
+  }
   unsigned char end_marker[kEndMarkerSize];
   WriteInt32LE(end_marker, kTagQend);
   container.Write(end_marker, sizeof end_marker);
@@ -73,12 +106,19 @@ void Pack(const std::filesystem::path& FileName, const std::filesystem::path& co
 
 }  // namespace
 
-void PackFile(const std::filesystem::path& FileName) {
-  ReportingOutOfMemory([&] { Pack(FileName, SiblingPath(FileName, ".quib")); });
-}
+void PackFile(const std::filesystem::path& FileName) { PackFile(FileName, PackOptions{}); }
 
 void PackFile(const std::filesystem::path& FileName, const std::filesystem::path& OutputFolder) {
-  ReportingOutOfMemory([&] { Pack(FileName, SiblingPathIn(OutputFolder, FileName, ".quib")); });
+  PackFile(FileName, PackOptions{.output_folder = OutputFolder});
+}
+
+void PackFile(const std::filesystem::path& FileName, const PackOptions& options) {
+  ReportingOutOfMemory([&] {
+    Pack(FileName,
+         options.output_folder ? SiblingPathIn(*options.output_folder, FileName, ".quib")
+                               : SiblingPath(FileName, ".quib"),
+         options.picture);
+  });
 }
 
 }  // namespace quib

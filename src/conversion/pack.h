@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 namespace quib {
 
@@ -12,5 +13,15 @@ void PackFile(const std::filesystem::path& FileName);
 
 // The same, with NAME.quib written into OutputFolder; NAME.xml is still read beside the texture.
 void PackFile(const std::filesystem::path& FileName, const std::filesystem::path& OutputFolder);
+
+struct PackOptions {
+  std::optional<std::filesystem::path> output_folder;  // for NAME.quib
+  // FileName is the picture NAME.png, any PNG file, instead of a texture: it is compressed to
+  // DXT5 (EncodeDxt5Payload), and the payload is what a .dds of it would hold after its header.
+  // Its width and height must equal the descriptor's dds scaleW and scaleH, which are checked
+  // before its pixels are read.
+  bool picture = false;
+};
+void PackFile(const std::filesystem::path& FileName, const PackOptions& options);
 
 }  // namespace quib

@@ -1,8 +1,11 @@
 #include "conversion/unpack.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "conversion/input_file.h"
 #include "conversion/output_file.h"
@@ -13,6 +16,8 @@
 #include "formats/dds_header.h"
 #include "formats/descriptor_fields.h"
 #include "formats/descriptor_writer.h"
+#include "formats/png_picture.h"
+#include "formats/texture_codec.h"
 
 namespace quib {
 
@@ -97,38 +102,83 @@ void WriteDescriptor(const ContainerLayout& layout, ContainerReader<InputFile>& 
   xml.FlushTo(file);
 }
 
-void Unpack(const std::filesystem::path& FileName, const std::filesystem::path& descriptor_path,
-            const std::filesystem::path& texture_path) {
+// The texture as a picture: the largest level of the DXT5 payload, at the texture chunk's size.
+RgbaPicture DecodePayload(InputFile& container, std::uint64_t payload_offset,
+                          const TextureChunk& texture) {
+  if (texture.scaleW <= 0 || texture.scaleH <= 0) {
+    throw Exception("Error - Texture size " + std::to_string(texture.scaleW) + " x " +
+                    std::to_string(texture.scaleH) + " cannot be a picture");
+  }
+  const auto width = static_cast<std::uint32_t>(texture.scaleW);
+  const auto height = static_cast<std::uint32_t>(texture.scaleH);
+  // Read no more than the largest level needs, nor than the payload holds; the decoder names a
+  // shortfall.
+  std::uint64_t length = static_cast<std::uint64_t>(texture.ddsDataLength);
+  if (width <= kLargestPictureSide && height <= kLargestPictureSide) {
+    length = std::min(length, BlockPayloadLength(width, height, BlockFormat::kDxt5));
+  } else {
+    length = 0;
+  }
+  std::vector<unsigned char> payload(static_cast<std::size_t>(length));
+  container.Seek(payload_offset);
+  payload.resize(container.Read(payload.data(), payload.size()));
+  return DecodeTexturePayload(payload, width, height, BlockFormat::kDxt5);
+}
+
+struct UnpackTargets {
+  std::filesystem::path descriptor;
+  std::filesystem::path texture;
+  std::optional<std::filesystem::path> picture;
+};
+
+void Unpack(const std::filesystem::path& FileName, const UnpackTargets& targets) {
   InputFile container(FileName);
   ContainerReader reader(container);
 
   const ContainerLayout layout = CheckContainer(reader);
   const std::uint64_t payload_offset = container.Position();
+  // A texture that cannot be a picture fails before any output is begun.
+  std::optional<RgbaPicture> picture;
+  if (targets.picture) picture = DecodePayload(container, payload_offset, layout.texture);
 
-  OutputFile descriptor(descriptor_path, {&container});
+  OutputFile descriptor(targets.descriptor, {&container});
   WriteDescriptor(layout, reader, descriptor);
   descriptor.Finish();  // its failures come before the texture's, as when it was put in place first
 
-  OutputFile dds(texture_path, {&container});
+  OutputFile dds(targets.texture, {&container});
   const auto dds_header = MakeDdsHeader(layout.texture.scaleW, layout.texture.scaleH);
   dds.Write(dds_header.data(), dds_header.size());
   container.Seek(payload_offset);
   dds.CopyFrom(container, static_cast<std::uint64_t>(layout.texture.ddsDataLength));
-  // The pair belongs together: a texture that fails leaves the old descriptor too.
-  CommitTogether({&descriptor, &dds});
+  if (!picture) {
+    // The pair belongs together: a texture that fails leaves the old descriptor too.
+    CommitTogether({&descriptor, &dds});
+    return;
+  }
+  dds.Finish();
+  OutputFile png(*targets.picture, {&container});
+  WritePng(*picture,
+           [&png](const unsigned char* data, std::size_t count) { png.Write(data, count); });
+  CommitTogether({&descriptor, &dds, &png});
 }
 
 }  // namespace
 
-void UnpackFile(const std::filesystem::path& FileName) {
-  ReportingOutOfMemory(
-      [&] { Unpack(FileName, SiblingPath(FileName, ".xml"), SiblingPath(FileName, ".dds")); });
-}
+void UnpackFile(const std::filesystem::path& FileName) { UnpackFile(FileName, UnpackOptions{}); }
 
 void UnpackFile(const std::filesystem::path& FileName, const std::filesystem::path& OutputFolder) {
+  UnpackFile(FileName, UnpackOptions{.output_folder = OutputFolder});
+}
+
+void UnpackFile(const std::filesystem::path& FileName, const UnpackOptions& options) {
   ReportingOutOfMemory([&] {
-    Unpack(FileName, SiblingPathIn(OutputFolder, FileName, ".xml"),
-           SiblingPathIn(OutputFolder, FileName, ".dds"));
+    const auto target = [&](const char* extension) {
+      return options.output_folder ? SiblingPathIn(*options.output_folder, FileName, extension)
+                                   : SiblingPath(FileName, extension);
+    };
+    UnpackTargets targets{target(".xml"), target(".dds"), std::nullopt};
+    if (options.picture) targets.picture = target(".png");
+    Unpack(FileName, targets);
   });
 }
 

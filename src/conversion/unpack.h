@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 namespace quib {
 
@@ -12,5 +13,13 @@ void UnpackFile(const std::filesystem::path& FileName);
 
 // The same, with NAME.xml and NAME.dds written into OutputFolder instead of beside the container.
 void UnpackFile(const std::filesystem::path& FileName, const std::filesystem::path& OutputFolder);
+
+struct UnpackOptions {
+  std::optional<std::filesystem::path> output_folder;  // instead of beside the container
+  // NAME.png too: the texture decoded from DXT5 to 8-bit RGBA at the texture chunk's width and
+  // height, for an editor. Written with the other two, all three or none.
+  bool picture = false;
+};
+void UnpackFile(const std::filesystem::path& FileName, const UnpackOptions& options);
 
 }  // namespace quib

@@ -27,7 +27,7 @@ using test::TempFolder;
 using test::WriteFile;
 
 constexpr const char* kUsage =
-    "Usage: quibconv {unpack|pack|info} [OPTIONS] [--] FILE...\n"
+    "Usage: quibconv {unpack|pack|info|texture} [OPTIONS] [--] FILE...\n"
     "Run 'quibconv --help' for every command and option.\n";
 
 #ifdef _WIN32

@@ -49,8 +49,8 @@ TEST(Info, ShowsOneValuePerLine) {
                             "  charCount               1\n"
                             "  kerningCount            1\n"
                             "  texture offset          116\n"
-                            "  texture scaleW          256\n"
-                            "  texture scaleH          256\n"
+                            "  texture scaleW          4\n"
+                            "  texture scaleH          4\n"
                             "  texture u1              0\n"
                             "  texture size            0\n"
                             "  texture ddsDataLength   16\n"
@@ -102,7 +102,7 @@ TEST(Info, JsonParsesBackToTheSameValues) {
   EXPECT_EQ(json[0]["charCount"], 1);
   EXPECT_EQ(json[0]["kerningCount"], 1);
   EXPECT_EQ(json[0]["texture"]["offset"], 116);
-  EXPECT_EQ(json[0]["texture"]["scaleW"], 256);
+  EXPECT_EQ(json[0]["texture"]["scaleW"], 4);
   EXPECT_EQ(json[0]["texture"]["ddsDataLength"], 16);
   EXPECT_EQ(json[0]["payloadOffset"], 140);
   EXPECT_EQ(json[0]["fileLength"], 160);

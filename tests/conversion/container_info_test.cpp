@@ -68,7 +68,9 @@ TEST(ContainerInfo, FlagsWhatPackingNeverWrites) {
       {"trailing bytes", good + "more", {"trailing-bytes"}},
       {"ddsDataLength short of the payload",
        with(136, Le32(10)),
-       {"no-end-marker", "trailing-bytes"}},
+       {"texture-length", "no-end-marker", "trailing-bytes"}},
+      {"a payload no DXT5 texture of its size has", with(120, Le32(8)), {"texture-length"}},
+      {"a texture of no pixels", with(124, Le32(0)), {"texture-length"}},
       {"negative counts",
        std::string(empty_font).replace(52, 4, Le32(-3)).replace(60, 4, Le32(-1)),
        {"negative-char-count", "negative-kerning-count"}},
@@ -91,6 +93,43 @@ TEST(ContainerInfo, SaysWhatWasFoundAndWhatPackingWrites) {
   EXPECT_EQ(info.irregularities[0].message, "the pcnt tag is 01 58 58 7F, packing writes \"tncp\"");
   EXPECT_EQ(info.irregularities[1].message, "ddsChunkOffset is 0, the texture chunk is at 116");
   EXPECT_EQ(info.irregularities[2].message, "3 bytes follow the place of the end marker");
+}
+
+// A DXT5 texture's payload holds its largest level, or every level down to 1 x 1; no payload at
+// all is a font without a texture.
+TEST(ContainerInfo, TheTextureLengthFitsDxt5WithOrWithoutSmallerLevels) {
+  TempFolder folder;
+  const struct {
+    std::int32_t width, height;
+    std::size_t length;
+    const char* irregularity;
+  } cases[] = {
+      {8, 8, 64, nullptr},
+      {8, 8, 64 + 16 + 16 + 16, nullptr},
+      {256, 256, 0, nullptr},
+      {6, 5, 64, nullptr},
+      {8, 4, 16,
+       "ddsDataLength is 16, a DXT5 texture of 8 x 4 holds 32 bytes, or 80 with its smaller "
+       "levels"},
+      {8, 8, 65,
+       "ddsDataLength is 65, a DXT5 texture of 8 x 8 holds 64 bytes, or 112 with its smaller "
+       "levels"},
+      {-4, 4, 16, "ddsDataLength is 16, and -4 x 4 cannot be the size of a texture"},
+  };
+  for (const auto& c : cases) {
+    test::TestFont font = ExampleFontWithTexture();
+    font.ddsScaleW = c.width;
+    font.ddsScaleH = c.height;
+    font.payload = std::string(c.length, 'p');
+    WriteFile(folder / "font.quib", BuildContainer(font));
+    const ContainerInfo info = ReadContainerInfo(folder / "font.quib");
+    if (c.irregularity == nullptr) {
+      EXPECT_TRUE(info.irregularities.empty()) << c.width << " x " << c.height << " " << c.length;
+    } else {
+      ASSERT_EQ(KindsOf(info), std::vector<std::string>{"texture-length"});
+      EXPECT_EQ(info.irregularities[0].message, c.irregularity);
+    }
+  }
 }
 
 // info and unpack read a container through the same checks, so they fail alike.

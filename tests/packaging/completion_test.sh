@@ -32,10 +32,12 @@ expect() {
 
 expect "quibconv info -" "-r --recursive --keep-going -q --quiet -h --help -- --json"
 expect "quibconv info --" "--recursive --keep-going --quiet --help -- --json"
-expect "quibconv pack --" "--recursive --keep-going --quiet --help -- --output-dir --no-clobber --verbose"
+expect "quibconv pack --" "--recursive --keep-going --quiet --help -- --output-dir --no-clobber --verbose --png"
+expect "quibconv texture --" "--keep-going --quiet --help -- --output-dir --no-clobber --verbose"
 expect "quibconv unpack -n --o" "--output-dir"
 expect "quibconv info --o" ""
 expect "quibconv --j" "--json"
 expect "quibconv -o " "files:-d"
 expect "quibconv pack " "files:dds"
+expect "quibconv texture " "files:@(dds|png)"
 exit $((failures > 0))

@@ -11,6 +11,8 @@ TestFont ExampleFont() {
 
 TestFont ExampleFontWithTexture() {
   TestFont font = ExampleFont();
+  font.ddsScaleW = 4;
+  font.ddsScaleH = 4;
   font.payload = "0123456789abcdef";
   return font;
 }

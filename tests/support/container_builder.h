@@ -23,7 +23,8 @@ struct TestFont {
 // The one-glyph, one-pair font of the descriptor's documented example.
 TestFont ExampleFont();
 
-// The same with 16 texture bytes: TextureChunk at 116, the payload at 140, 160 bytes in all.
+// The same with 16 texture bytes, one DXT5 block of a 4 x 4 texture: TextureChunk at 116, the
+// payload at 140, 160 bytes in all.
 TestFont ExampleFontWithTexture();
 
 // A 32-bit little-endian word.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows quibconv.exe, run under Wine, against the Linux quibconv on the same inputs: unpack
-# and pack give the same bytes, on the example font and on a large generated one; info --json
-# parses and says the same; a damaged container gives the same message.
+# and pack give the same bytes, on the example font and on a large generated one, and so do the
+# picture commands on a real atlas; info --json parses and says the same; a damaged container
+# gives the same message.
 #   tests/windows/same_outputs.sh LINUX_BUILD WINDOWS_BUILD EXAMPLES
 # Wine's settings (WINEPREFIX and the rest) come from the caller, as for the Windows tests.
 set -euo pipefail
@@ -10,6 +11,7 @@ linux=$(realpath "$1/bin/quibconv")
 windows=$(realpath "$2/bin/quibconv.exe")
 examples=$(realpath "$3")
 generator=$(realpath "$1/bin/make-bench-font")
+render_atlas=$(realpath "$1/bin/render_atlas")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -65,6 +67,24 @@ cp "$work/lin/damaged.quib" "$work/win/damaged.quib"
 both unpack damaged.quib
 tr -d '\r' <"$work/win.err" | cmp -s - "$work/lin.err" ||
   fail "a damaged container's message differs: $(cat "$work/lin.err") / $(cat "$work/win.err")"
+
+# The picture workflow on an atlas of DejaVu glyphs: the same compressed blocks and the same PNG
+# bytes from both builds.
+rm -rf "$work/lin" "$work/win"
+mkdir -p "$work/lin" "$work/win"
+"$render_atlas" /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$work/lin/atlas.png" 512
+printf '%s\n' '<?xml version="1.0"?>' \
+  '<font u1="0" size="21" u3="0" u4="0" u5="0" scaleW="512" scaleH="512" p="0"><chars/>' \
+  '<kernings/><dds scaleW="512" scaleH="512" u1="0" size="0"/></font>' >"$work/lin/atlas.xml"
+cp "$work/lin/atlas.png" "$work/lin/atlas.xml" "$work/win/"
+both pack --png atlas.png
+same_files atlas.quib
+rm "$work/lin/atlas.png" "$work/win/atlas.png"
+both unpack --png atlas.quib
+same_files atlas.xml atlas.dds atlas.png
+rm "$work/lin/atlas.dds" "$work/win/atlas.dds"
+both texture atlas.png
+same_files atlas.dds
 
 [ "$failures" -eq 0 ] && echo "Windows and Linux builds give the same outputs"
 exit $((failures > 0))

@@ -1,0 +1,73 @@
+#include "conversion/texture_file.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "conversion/input_file.h"
+#include "conversion/output_file.h"
+#include "conversion/sibling_path.h"
+#include "errors/errors.h"
+#include "formats/dds_header.h"
+#include "formats/dds_texture.h"
+#include "formats/png_picture.h"
+#include "formats/texture_codec.h"
+
+namespace quib {
+
+namespace {
+
+void PictureToTexture(InputFile& input, OutputFile& output) {
+  const RgbaPicture picture =
+      ReadPng([&input](unsigned char* data, std::size_t count) { return input.Read(data, count); },
+              input.Size(), CheckEncodableSize);
+  const std::vector<unsigned char> payload = EncodeDxt5Payload(picture);
+  const auto header = MakeDdsHeader(static_cast<std::int32_t>(picture.width),
+                                    static_cast<std::int32_t>(picture.height));
+  output.Write(header.data(), header.size());
+  output.Write(payload.data(), payload.size());
+}
+
+void TextureToPicture(InputFile& input, OutputFile& output) {
+  std::array<unsigned char, kDdsHeaderSize> header{};
+  if (input.Read(header.data(), header.size()) < header.size()) {
+    throw Exception("Error - Invalid DDS file");
+  }
+  const DdsTextureLayout layout = ReadDdsLayout(header);
+  CheckTextureSides(layout.width, layout.height);
+  // The largest level only, and no more than the file holds.
+  const std::uint64_t available = input.Size() - std::min(input.Size(), input.Position());
+  std::vector<unsigned char> payload(
+      static_cast<std::size_t>(std::min(layout.PayloadLength(), available)));
+  payload.resize(input.Read(payload.data(), payload.size()));
+  const RgbaPicture picture = DecodeDdsPayload(layout, payload);
+  WritePng(picture,
+           [&output](const unsigned char* data, std::size_t count) { output.Write(data, count); });
+}
+
+}  // namespace
+
+bool IsPictureFile(const std::filesystem::path& path) {
+  std::string extension = path.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
+  return extension == ".png";
+}
+
+void ConvertTextureFile(const std::filesystem::path& FileName,
+                        const std::optional<std::filesystem::path>& output_folder) {
+  ReportingOutOfMemory([&] {
+    const bool picture = IsPictureFile(FileName);
+    const char* extension = picture ? ".dds" : ".png";
+    InputFile input(FileName);
+    OutputFile output(output_folder ? SiblingPathIn(*output_folder, FileName, extension)
+                                    : SiblingPath(FileName, extension),
+                      {&input});
+    picture ? PictureToTexture(input, output) : TextureToPicture(input, output);
+    output.Commit();
+  });
+}
+
+}  // namespace quib
