@@ -1,0 +1,131 @@
+// quibconv make-font as a translator runs it: a Debian font file to a container that unpacks,
+// packs back to the same bytes and reads without an irregularity; and bad input refused with
+// nothing written.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "cli/run_quibconv.h"
+#include "support/temp_folder.h"
+
+namespace quib {
+namespace {
+
+using test::ReadFile;
+using test::RunQuibconv;
+using test::TempFolder;
+using test::WriteFile;
+
+const std::string kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+TEST(MakeFont, MakesAContainerThatGoesRoundAndReadsCleanly) {
+  TempFolder folder;
+  const std::string quib = (folder / "dejavu.quib").string();
+  auto result = RunQuibconv({"make-font", kDejaVuSans, "-o", quib, "--size", "20"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_NE(result.out.find(": 218 glyphs, "), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("% of it covered by glyph rectangles"), std::string::npos);
+  const std::string made = ReadFile(quib);
+
+  result = RunQuibconv({"info", "--json", quib});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const auto info = nlohmann::json::parse(result.out)[0];
+  EXPECT_EQ(info["irregularities"], nlohmann::json::array());
+  EXPECT_EQ(info["charCount"], 218);
+  EXPECT_EQ(info["font"]["size"], 20);
+  EXPECT_EQ(info["font"]["p"], 1);
+  EXPECT_EQ(info["texture"]["scaleW"], info["font"]["scaleW"]);
+  EXPECT_EQ(info["texture"]["scaleH"], info["font"]["scaleH"]);
+
+  ASSERT_EQ(RunQuibconv({"unpack", quib}).status, 0);
+  const std::string descriptor = ReadFile(folder / "dejavu.xml");
+  EXPECT_NE(descriptor.find("<char id=\"382\" "), std::string::npos);  // z with caron
+  EXPECT_NE(descriptor.find(" page=\"0\" chnl=\"15\"/>"), std::string::npos);
+  ASSERT_EQ(RunQuibconv({"pack", (folder / "dejavu.dds").string()}).status, 0);
+  EXPECT_EQ(ReadFile(quib), made);
+}
+
+TEST(MakeFont, WarnsOfCharactersTheFontLacksAndLeavesThemOut) {
+  TempFolder folder;
+  const std::string quib = (folder / "f.quib").string();
+  const auto result =
+      RunQuibconv({"make-font", "-q", kDejaVuSans, "-o", quib, "--chars", "65-66,888,57344"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "quibconv: warning: " + kDejaVuSans +
+                            " lacks 2 of the 4 characters asked for, left out: U+0378 U+E000\n");
+  ASSERT_EQ(RunQuibconv({"unpack", quib}).status, 0);
+  const std::string descriptor = ReadFile(folder / "f.xml");
+  EXPECT_NE(descriptor.find("<char id=\"66\" "), std::string::npos);
+  EXPECT_EQ(descriptor.find("<char id=\"888\" "), std::string::npos);
+}
+
+// Each failure names the file and its reason, and nothing is written (an existing container
+// stays as it was).
+TEST(MakeFont, BadInputWritesNothing) {
+  TempFolder folder;
+  const std::string quib = (folder / "f.quib").string();
+  WriteFile(quib, "old");
+  const std::string text = (folder / "notes.txt").string();
+  WriteFile(text, "not a font at all");
+  const std::string missing = (folder / "missing.ttf").string();
+  const struct {
+    std::vector<std::string> arguments;
+    std::string error;
+  } cases[] = {
+      {{text}, text + ": Error - Invalid font file, FreeType cannot read it as a font."},
+      {{missing}, missing + ": Cannot open file \"" + missing + "\". No such file or directory."},
+      {{kDejaVuSans, "--chars", "888,57344"},
+       kDejaVuSans + ": Error - The font has none of the characters asked for."},
+      {{kDejaVuSans, "--texture", "64x64"},
+       kDejaVuSans + ": Error - Texture 64 x 64 is too small for the glyphs; 512 x 256 would fit."},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments{"make-font", "-o", quib};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const auto result = RunQuibconv(arguments);
+    EXPECT_EQ(result.status, 1) << c.error;
+    EXPECT_EQ(result.err, "quibconv: " + c.error + "\n");
+    EXPECT_EQ(ReadFile(quib), "old");
+    EXPECT_EQ(folder.Listing(), "f.quib notes.txt");
+  }
+}
+
+TEST(MakeFont, RefusesOptionsItCannotUse) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* problem;
+  } cases[] = {
+      {{"make-font", kDejaVuSans},
+       "make-font writes the container named by -o NAME.quib, which is missing"},
+      {{"make-font", kDejaVuSans, kDejaVuSans, "-o", "a.quib"}, "make-font takes one FONTFILE"},
+      {{"make-font", kDejaVuSans, "-o", "a.quib", "--size", "0"},
+       "--size 0 is not a whole number of pixels from 1 to 512"},
+      {{"make-font", kDejaVuSans, "-o", "a.quib", "--size", "100000"},
+       "--size 100000 is not a whole number of pixels from 1 to 512"},
+      {{"make-font", kDejaVuSans, "-o", "a.quib", "--texture", "30x32"},
+       "--texture 30x32 is neither auto nor WxH with each side a multiple of 4 from 4 to 16384"},
+      {{"make-font", kDejaVuSans, "-o", "a.quib", "--texture", "32768x32"},
+       "--texture 32768x32 is neither auto nor WxH with each side a multiple of 4 from 4 to 16384"},
+      {{"make-font", kDejaVuSans, "-o", "a.quib", "--chars", "90-65"},
+       "--chars: Invalid character set \"90-65\", the range 90-65 runs backwards"},
+      {{"make-font", kDejaVuSans, "-o", "a.quib", "--padding", "-1"},
+       "--padding -1 is not a whole number from 0 to 256"},
+      {{"make-font", kDejaVuSans, "-o", "a.quib", "--png"},
+       "-r and --png do not apply to make-font"},
+      {{"unpack", "a.quib", "--size", "12"},
+       "--size, --texture, --chars, --padding and --spacing apply to make-font only"},
+  };
+  for (const auto& c : cases) {
+    const auto result = RunQuibconv(c.arguments);
+    EXPECT_EQ(result.status, 2) << c.problem;
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n')), std::string("quibconv: ") + c.problem);
+  }
+}
+
+}  // namespace
+}  // namespace quib
