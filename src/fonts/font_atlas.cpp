@@ -5,6 +5,7 @@
 #include "errors/errors.h"
 #include "fonts/atlas_layout.h"
 #include "fonts/glyph_rendering.h"
+#include "fonts/kerning.h"
 #include "formats/texture_codec.h"
 
 namespace quib {
@@ -110,7 +111,11 @@ FontAtlas BuildFontAtlas(std::vector<unsigned char> font_bytes, const FontAtlasO
   if (glyphs.empty()) throw Exception("Error - The font has none of the characters asked for");
 
   std::vector<RectangleSize> sizes;
-  for (const PlacedGlyph& glyph : glyphs) sizes.push_back(glyph.size);
+  std::vector<char32_t> present;
+  for (const PlacedGlyph& glyph : glyphs) {
+    sizes.push_back(glyph.size);
+    present.push_back(glyph.character);
+  }
   const TextureSize texture = ChooseTexture(sizes, options);
   const std::vector<RectanglePlace> places =
       *PlaceRectangles(sizes, texture.width, texture.height, options.spacing);
@@ -121,6 +126,7 @@ FontAtlas BuildFontAtlas(std::vector<unsigned char> font_bytes, const FontAtlasO
         RecordOf(glyphs[i], face.Ascender(), static_cast<std::int32_t>(options.padding)));
   }
   atlas.picture = DrawAtlas(glyphs, texture, options.padding);
+  atlas.kernings = FindKerningPairs(face.Bytes(), options.pixel_size, present);
   return atlas;
 }
 

@@ -45,6 +45,9 @@ TEST(MakeFont, MakesAContainerThatGoesRoundAndReadsCleanly) {
   const std::string descriptor = ReadFile(folder / "dejavu.xml");
   EXPECT_NE(descriptor.find("<char id=\"382\" "), std::string::npos);  // z with caron
   EXPECT_NE(descriptor.find(" page=\"0\" chnl=\"15\"/>"), std::string::npos);
+  // DejaVu Sans kerns A and V by -131 of its 2048 units: -1.28 pixels at 20.
+  EXPECT_NE(descriptor.find("<kern first=\"65\" second=\"86\" amount=\"-1\"/>"), std::string::npos);
+  EXPECT_GT(info["kerningCount"], 100);
   ASSERT_EQ(RunQuibconv({"pack", (folder / "dejavu.dds").string()}).status, 0);
   EXPECT_EQ(ReadFile(quib), made);
 }
