@@ -63,9 +63,10 @@ void CheckOptionsFitCommand(const Request& request) {
   }
   const bool font_options = !request.font_size.empty() || !request.font_texture.empty() ||
                             !request.font_chars.empty() || !request.font_padding.empty() ||
-                            !request.font_spacing.empty();
+                            !request.font_spacing.empty() || request.unpacked;
   if (request.command != Command::kMakeFont && font_options) {
-    throw UsageError("--size, --texture, --chars, --padding and --spacing apply to make-font only");
+    throw UsageError(
+        "--size, --texture, --chars, --padding, --spacing and --unpacked apply to make-font only");
   }
   if (request.command == Command::kMakeFont && (request.recursive || request.picture)) {
     throw UsageError("-r and --png do not apply to make-font");
@@ -211,6 +212,8 @@ struct CommandLineGrammar {
       to.add_option("--spacing", request.font_spacing,
                     "make-font: pixels at least between two rectangles (1)")
           ->type_name("N");
+      to.add_flag("--unpacked", request.unpacked,
+                  "make-font: write NAME.xml, NAME.dds and NAME.png beside NAME.quib instead");
     }
   }
   CommandLineGrammar(const CommandLineGrammar&) = delete;  // CLI11 holds pointers into it

@@ -30,6 +30,7 @@ struct Request {
   bool picture = false;     // unpack also writes NAME.png; pack reads NAME.png for the texture
   // make-font: the options as given, checked but not yet interpreted (make_font_command.h).
   std::string font_size, font_texture, font_chars, font_padding, font_spacing;
+  bool unpacked = false;  // make-font: NAME.xml, NAME.dds and NAME.png instead of NAME.quib
 };
 
 // The request to run, or, when parsing already ended the run (help, version, a usage error that

@@ -7,6 +7,7 @@
 
 #include "cli/batch.h"
 #include "cli/console_text.h"
+#include "conversion/sibling_path.h"
 #include "errors/errors.h"
 #include "fonts/character_set.h"
 #include "platform/path_text.h"
@@ -101,13 +102,21 @@ int RunMakeFont(const Request& request) {
   }
   const std::filesystem::path font = quib::platform::PathFromText(request.arguments.front());
   const std::filesystem::path container = *request.output_folder;
+  std::vector<std::filesystem::path> outputs{container};
+  if (request.unpacked) {
+    outputs = {quib::SiblingPath(container, ".xml"), quib::SiblingPath(container, ".dds"),
+               quib::SiblingPath(container, ".png")};
+  }
   const FileAction make = [&](const std::filesystem::path& file) {
-    std::error_code error;
-    if (request.no_clobber && std::filesystem::symlink_status(container, error).type() !=
-                                  std::filesystem::file_type::not_found) {
-      return FileOutcome{.skipped = true};
+    // Checked before the conversion, as the other commands do.
+    for (const std::filesystem::path& output : outputs) {
+      std::error_code error;
+      if (request.no_clobber && std::filesystem::symlink_status(output, error).type() !=
+                                    std::filesystem::file_type::not_found) {
+        return FileOutcome{.skipped = true};
+      }
     }
-    const quib::MadeFont made = quib::MakeFontFile(file, container, options);
+    const quib::MadeFont made = quib::MakeFontFile(file, container, options, request.unpacked);
     if (!made.missing.empty()) {
       std::cerr << "quibconv: warning: " << DisplayName(file) << " lacks " << made.missing.size()
                 << " of the " << options.characters.size()
@@ -120,7 +129,7 @@ int RunMakeFont(const Request& request) {
                 << made.texture_height << ", " << (made.covered_pixels * 100 + area / 2) / area
                 << "% of it covered by glyph rectangles\n";
     }
-    return FileOutcome{.written = {container}};
+    return FileOutcome{.written = outputs};
   };
   return RunBatch({font}, make,
                   {.keep_going = request.keep_going,

@@ -24,7 +24,12 @@ struct MadeFont {
 // the pixel size. The container replaces an existing file only once it is complete; on any
 // failure nothing is written. Throws EFOpenError for a font file that cannot be opened,
 // Exception for BuildFontAtlas's failures.
+//
+// unpacked: instead of the container, NAME.xml, NAME.dds and NAME.png beside where it would go,
+// as unpacking it with --png would write them (the DDS header unpacking writes, the picture
+// before compression), committed together: all three or none.
 MadeFont MakeFontFile(const std::filesystem::path& font_file,
-                      const std::filesystem::path& container_path, const FontAtlasOptions& options);
+                      const std::filesystem::path& container_path, const FontAtlasOptions& options,
+                      bool unpacked = false);
 
 }  // namespace quib

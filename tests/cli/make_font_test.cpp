@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -52,6 +53,31 @@ TEST(MakeFont, MakesAContainerThatGoesRoundAndReadsCleanly) {
   EXPECT_EQ(ReadFile(quib), made);
 }
 
+// Unpacked, the font is what unpacking its container with --png gives: packing the picture with
+// the descriptor makes the same container.
+TEST(MakeFont, UnpackedIsTheContainersUnpackedForm) {
+  TempFolder folder;
+  const std::string quib = (folder / "f.quib").string();
+  const std::vector<std::string> font{kDejaVuSans, "--size", "24", "--chars", "32-126,268-271"};
+  std::vector<std::string> arguments{"make-font", "-q", "-o", quib};
+  arguments.insert(arguments.end(), font.begin(), font.end());
+  ASSERT_EQ(RunQuibconv(arguments).status, 0);
+  const std::string made = ReadFile(quib);
+  std::filesystem::remove(quib);
+
+  arguments.push_back("--unpacked");
+  arguments.push_back("-v");
+  const auto result = RunQuibconv(arguments);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.Listing(), "f.dds f.png f.xml");
+  EXPECT_NE(result.out.find("f.png"), std::string::npos) << result.out;
+  ASSERT_EQ(RunQuibconv({"pack", "--png", (folder / "f.png").string()}).status, 0);
+  EXPECT_EQ(ReadFile(quib), made);
+  std::filesystem::remove(quib);
+  ASSERT_EQ(RunQuibconv({"pack", (folder / "f.dds").string()}).status, 0);
+  EXPECT_EQ(ReadFile(quib), made);
+}
+
 TEST(MakeFont, WarnsOfCharactersTheFontLacksAndLeavesThemOut) {
   TempFolder folder;
   const std::string quib = (folder / "f.quib").string();
@@ -86,6 +112,10 @@ TEST(MakeFont, BadInputWritesNothing) {
        kDejaVuSans + ": Error - The font has none of the characters asked for."},
       {{kDejaVuSans, "--texture", "64x64"},
        kDejaVuSans + ": Error - Texture 64 x 64 is too small for the glyphs; 512 x 256 would fit."},
+      {{kDejaVuSans, "--unpacked", "--texture", "64x64"},
+       kDejaVuSans + ": Error - Texture 64 x 64 is too small for the glyphs; 512 x 256 would fit."},
+      {{text, "--unpacked"},
+       text + ": Error - Invalid font file, FreeType cannot read it as a font."},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments{"make-font", "-o", quib};
@@ -121,7 +151,7 @@ TEST(MakeFont, RefusesOptionsItCannotUse) {
       {{"make-font", kDejaVuSans, "-o", "a.quib", "--png"},
        "-r and --png do not apply to make-font"},
       {{"unpack", "a.quib", "--size", "12"},
-       "--size, --texture, --chars, --padding and --spacing apply to make-font only"},
+       "--size, --texture, --chars, --padding, --spacing and --unpacked apply to make-font only"},
   };
   for (const auto& c : cases) {
     const auto result = RunQuibconv(c.arguments);
