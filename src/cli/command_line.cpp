@@ -63,10 +63,13 @@ void CheckOptionsFitCommand(const Request& request) {
   }
   const bool font_options = !request.font_size.empty() || !request.font_texture.empty() ||
                             !request.font_chars.empty() || !request.font_padding.empty() ||
-                            !request.font_spacing.empty() || request.unpacked;
+                            !request.font_spacing.empty() || !request.font_like.empty() ||
+                            request.unpacked;
   if (request.command != Command::kMakeFont && font_options) {
     throw UsageError(
-        "--size, --texture, --chars, --padding, --spacing and --unpacked apply to make-font only");
+        "--size, --texture, --chars, --padding, --spacing, --like and --unpacked apply to "
+        "make-font "
+        "only");
   }
   if (request.command == Command::kMakeFont && (request.recursive || request.picture)) {
     throw UsageError("-r and --png do not apply to make-font");
@@ -212,6 +215,10 @@ struct CommandLineGrammar {
       to.add_option("--spacing", request.font_spacing,
                     "make-font: pixels at least between two rectangles (1)")
           ->type_name("N");
+      to.add_option("--like", request.font_like,
+                    "make-font: take the values a font file cannot know from the container this "
+                    "font replaces, and by default its size, texture size and characters")
+          ->type_name("OLD.quib");
       to.add_flag("--unpacked", request.unpacked,
                   "make-font: write NAME.xml, NAME.dds and NAME.png beside NAME.quib instead");
     }

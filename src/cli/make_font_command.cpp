@@ -3,6 +3,7 @@
 #include <charconv>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "cli/batch.h"
@@ -16,8 +17,6 @@ namespace quibconv {
 
 namespace {
 
-// Beyond a game font's sizes; the glyphs of Windows-1250 at this size fill 4096 x 4096.
-constexpr int kLargestPixelSize = 512;
 constexpr std::uint32_t kLargestMargin = 256;
 
 // A whole number from first to last, all of the text.
@@ -41,6 +40,18 @@ std::uint32_t Margin(const std::string& text, const char* option, std::uint32_t 
   return static_cast<std::uint32_t>(*value);
 }
 
+// What --size, --texture and --chars did not give, from the font to replace: its size, its
+// texture's size (when it has one), its characters.
+void TakeWhatWasNotGiven(const Request& request, const quib::FontToReplace& like,
+                         quib::FontAtlasOptions& options) {
+  if (request.font_size.empty()) options.pixel_size = like.size.size;
+  if (request.font_texture.empty() && like.texture.scaleW > 0 && like.texture.scaleH > 0) {
+    options.texture_width = static_cast<std::uint32_t>(like.texture.scaleW);
+    options.texture_height = static_cast<std::uint32_t>(like.texture.scaleH);
+  }
+  if (request.font_chars.empty()) options.characters = like.characters;
+}
+
 // Characters for the report: U+0102 and so on, at most `shown` of them.
 std::string CharacterList(const std::vector<char32_t>& characters, std::size_t shown) {
   std::string list;
@@ -58,11 +69,11 @@ std::string CharacterList(const std::vector<char32_t>& characters, std::size_t s
 quib::FontAtlasOptions MakeFontOptionsOf(const Request& request) {
   quib::FontAtlasOptions options;
   if (!request.font_size.empty()) {
-    const auto size = ReadNumber(request.font_size, 1, kLargestPixelSize);
+    const auto size = ReadNumber(request.font_size, 1, quib::kLargestPixelSize);
     if (!size) {
       throw UsageError("--size " + request.font_size +
                        " is not a whole number of pixels from 1 to " +
-                       std::to_string(kLargestPixelSize));
+                       std::to_string(quib::kLargestPixelSize));
     }
     options.pixel_size = static_cast<int>(*size);
   }
@@ -116,7 +127,14 @@ int RunMakeFont(const Request& request) {
         return FileOutcome{.skipped = true};
       }
     }
-    const quib::MadeFont made = quib::MakeFontFile(file, container, options, request.unpacked);
+    std::optional<quib::FontToReplace> like;
+    quib::FontAtlasOptions chosen = options;
+    if (!request.font_like.empty()) {
+      like = quib::ReadFontToReplace(quib::platform::PathFromText(request.font_like));
+      TakeWhatWasNotGiven(request, *like, chosen);
+    }
+    const quib::MadeFont made =
+        quib::MakeFontFile(file, container, chosen, request.unpacked, like ? &*like : nullptr);
     if (!made.missing.empty()) {
       std::cerr << "quibconv: warning: " << DisplayName(file) << " lacks " << made.missing.size()
                 << " of the " << options.characters.size()

@@ -72,17 +72,27 @@ void WriteUnpacked(const std::filesystem::path& container_path, InputFile& font_
 
 MadeFont MakeFont(const std::filesystem::path& font_file,
                   const std::filesystem::path& container_path, const FontAtlasOptions& options,
-                  bool unpacked) {
+                  bool unpacked, const FontToReplace* like) {
   InputFile font_input(font_file);
   const FontAtlas atlas = BuildFontAtlas(ReadWholeFile(font_input), options);
   const std::vector<unsigned char> payload = EncodeDxt5Payload(atlas.picture);
 
-  const FileHeader header;
+  FileHeader header;
   FontRecords records;
+  if (like) {
+    header.u1 = like->header.u1;
+    records.size.u3 = like->size.u3;
+    records.size.u4 = like->size.u4;
+    records.size.u5 = like->size.u5;
+    records.size.p = like->size.p;
+    records.texture.u1 = like->texture.u1;
+    records.texture.size = like->texture.size;
+  } else {
+    records.size.p = kPages;
+  }
   records.size.size = options.pixel_size;
   records.size.scaleW = static_cast<std::int32_t>(atlas.picture.width);
   records.size.scaleH = static_cast<std::int32_t>(atlas.picture.height);
-  records.size.p = kPages;
   records.texture.scaleW = records.size.scaleW;
   records.texture.scaleH = records.size.scaleH;
   records.texture.ddsDataLength = static_cast<std::int32_t>(payload.size());
@@ -99,9 +109,9 @@ MadeFont MakeFont(const std::filesystem::path& font_file,
 
 MadeFont MakeFontFile(const std::filesystem::path& font_file,
                       const std::filesystem::path& container_path, const FontAtlasOptions& options,
-                      bool unpacked) {
+                      bool unpacked, const FontToReplace* like) {
   return ReportingOutOfMemory(
-      [&] { return MakeFont(font_file, container_path, options, unpacked); });
+      [&] { return MakeFont(font_file, container_path, options, unpacked, like); });
 }
 
 }  // namespace quib

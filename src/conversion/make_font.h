@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "conversion/font_to_replace.h"
 #include "fonts/font_atlas.h"
 
 namespace quib {
@@ -25,11 +26,12 @@ struct MadeFont {
 // failure nothing is written. Throws EFOpenError for a font file that cannot be opened,
 // Exception for BuildFontAtlas's failures.
 //
+// like: the container the font replaces, whose values a font cannot know are carried over.
 // unpacked: instead of the container, NAME.xml, NAME.dds and NAME.png beside where it would go,
 // as unpacking it with --png would write them (the DDS header unpacking writes, the picture
 // before compression), committed together: all three or none.
 MadeFont MakeFontFile(const std::filesystem::path& font_file,
                       const std::filesystem::path& container_path, const FontAtlasOptions& options,
-                      bool unpacked = false);
+                      bool unpacked = false, const FontToReplace* like = nullptr);
 
 }  // namespace quib

@@ -89,6 +89,10 @@ GlyphRecord RecordOf(const PlacedGlyph& glyph, std::int32_t ascender, std::int32
 }  // namespace
 
 FontAtlas BuildFontAtlas(std::vector<unsigned char> font_bytes, const FontAtlasOptions& options) {
+  if (options.pixel_size < 1 || options.pixel_size > kLargestPixelSize) {
+    throw Exception("Error - Font size " + std::to_string(options.pixel_size) +
+                    " is not a pixel size from 1 to " + std::to_string(kLargestPixelSize));
+  }
   const FontFace face(std::move(font_bytes), options.pixel_size);
 
   FontAtlas atlas;

@@ -10,6 +10,9 @@
 
 namespace quib {
 
+// Beyond a game font's sizes; the glyphs of Windows-1250 at this size fill 4096 x 4096.
+inline constexpr int kLargestPixelSize = 512;
+
 // How a font becomes an atlas. The defaults are quibconv make-font's.
 struct FontAtlasOptions {
   int pixel_size = 32;
@@ -34,9 +37,10 @@ struct FontAtlas {
 // packs them without overlap. A glyph record's x, y, width and height are its rectangle in the
 // picture (padding included; a glyph without pixels, such as the space, has an empty one at 0,
 // 0), xoffset and yoffset go from the pen and the line's top to the rectangle, xadvance is the
-// pen's advance, page 0 and chnl 15; the kerning pairs are FindKerningPairs's. Throws Exception for
-// bytes FreeType cannot read as a font, for a font with none of the characters, and for a texture
-// too small for the glyphs (saying what size would fit).
+// pen's advance, page 0 and chnl 15 (a pixel size outside 1 to kLargestPixelSize is refused); the
+// kerning pairs are FindKerningPairs's. Throws Exception for bytes FreeType cannot read as a font,
+// for a font with none of the characters, and for a texture too small for the glyphs (saying what
+// size would fit).
 FontAtlas BuildFontAtlas(std::vector<unsigned char> font_bytes, const FontAtlasOptions& options);
 
 }  // namespace quib

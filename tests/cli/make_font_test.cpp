@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/run_quibconv.h"
+#include "support/container_builder.h"
 #include "support/temp_folder.h"
 
 namespace quib {
@@ -76,6 +77,60 @@ TEST(MakeFont, UnpackedIsTheContainersUnpackedForm) {
   std::filesystem::remove(quib);
   ASSERT_EQ(RunQuibconv({"pack", (folder / "f.dds").string()}).status, 0);
   EXPECT_EQ(ReadFile(quib), made);
+}
+
+// The font to replace gives what a font file cannot know, exactly, and by default its size,
+// texture size and characters; options given win.
+TEST(MakeFont, LikeCarriesTheOldContainersValuesOver) {
+  TempFolder folder;
+  test::TestFont old;
+  old.u1 = 7;
+  old.size = 20;
+  old.u3 = -3;
+  old.u4 = 4;
+  old.u5 = 2147483647;
+  old.p = 2;
+  old.ddsScaleW = 256;
+  old.ddsScaleH = 128;
+  old.ddsU1 = 9;
+  old.ddsSize = -11;
+  for (const std::int32_t id : {65, 86, 66, 268, -1}) old.glyphs.push_back({id});
+  const std::string like = (folder / "old.quib").string();
+  WriteFile(like, test::BuildContainer(old));
+  const std::string quib = (folder / "new.quib").string();
+
+  const struct {
+    std::vector<std::string> options;
+    int size, width, height, chars;
+  } cases[] = {
+      {{}, 20, 256, 128, 4},
+      {{"--size", "16", "--chars", "65-66", "--texture", "64x32"}, 16, 64, 32, 2},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments{"make-font", "-q", kDejaVuSans, "-o", quib, "--like", like};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    auto result = RunQuibconv(arguments);
+    ASSERT_EQ(result.status, 0) << result.err;
+    result = RunQuibconv({"info", "--json", quib});
+    const auto info = nlohmann::json::parse(result.out)[0];
+    EXPECT_EQ(info["font"]["u1"], 7);
+    EXPECT_EQ(info["font"]["u3"], -3);
+    EXPECT_EQ(info["font"]["u4"], 4);
+    EXPECT_EQ(info["font"]["u5"], 2147483647);
+    EXPECT_EQ(info["font"]["p"], 2);
+    EXPECT_EQ(info["texture"]["u1"], 9);
+    EXPECT_EQ(info["texture"]["size"], -11);
+    EXPECT_EQ(info["font"]["size"], c.size);
+    EXPECT_EQ(info["texture"]["scaleW"], c.width);
+    EXPECT_EQ(info["texture"]["scaleH"], c.height);
+    EXPECT_EQ(info["charCount"], c.chars);
+    EXPECT_EQ(info["irregularities"], nlohmann::json::array());
+
+    const std::string made = ReadFile(quib);
+    ASSERT_EQ(RunQuibconv({"unpack", quib}).status, 0);
+    ASSERT_EQ(RunQuibconv({"pack", (folder / "new.dds").string()}).status, 0);
+    EXPECT_EQ(ReadFile(quib), made);
+  }
 }
 
 TEST(MakeFont, WarnsOfCharactersTheFontLacksAndLeavesThemOut) {
@@ -151,7 +206,8 @@ TEST(MakeFont, RefusesOptionsItCannotUse) {
       {{"make-font", kDejaVuSans, "-o", "a.quib", "--png"},
        "-r and --png do not apply to make-font"},
       {{"unpack", "a.quib", "--size", "12"},
-       "--size, --texture, --chars, --padding, --spacing and --unpacked apply to make-font only"},
+       "--size, --texture, --chars, --padding, --spacing, --like and --unpacked apply to make-font "
+       "only"},
   };
   for (const auto& c : cases) {
     const auto result = RunQuibconv(c.arguments);
