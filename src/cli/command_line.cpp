@@ -198,6 +198,7 @@ struct CommandLineGrammar {
     if (takes(kInfo)) {
       to.add_flag("--json", request.json, "info: print the values as one JSON document");
     }
+#ifdef QUIB_MAKE_FONT
     if (takes(kMakeFont)) {
       to.add_option("--size", request.font_size, "make-font: the glyphs' size in pixels (32)")
           ->type_name("PX");
@@ -222,6 +223,7 @@ struct CommandLineGrammar {
       to.add_flag("--unpacked", request.unpacked,
                   "make-font: write NAME.xml, NAME.dds and NAME.png beside NAME.quib instead");
     }
+#endif
   }
   CommandLineGrammar(const CommandLineGrammar&) = delete;  // CLI11 holds pointers into it
   CommandLineGrammar& operator=(const CommandLineGrammar&) = delete;
@@ -241,7 +243,7 @@ struct CommandLineGrammar {
       throw UsageError(*problem);
     }
     for (CommandFiles& command : commands) {
-      if (!command.app->parsed()) continue;
+      if (!command.app || !command.app->parsed()) continue;  // a command this build lacks
       request.command = command.command;
       request.arguments = std::move(command.files);
     }

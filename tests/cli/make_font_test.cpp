@@ -11,6 +11,7 @@
 
 #include "cli/run_quibconv.h"
 #include "support/container_builder.h"
+#include "support/dejavu_sans.h"
 #include "support/temp_folder.h"
 
 namespace quib {
@@ -21,7 +22,7 @@ using test::RunQuibconv;
 using test::TempFolder;
 using test::WriteFile;
 
-const std::string kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const std::string kDejaVuSans = test::kDejaVuSansPath;
 
 TEST(MakeFont, MakesAContainerThatGoesRoundAndReadsCleanly) {
   TempFolder folder;

@@ -7,24 +7,18 @@
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "errors/errors.h"
 #include "fonts/character_set.h"
+#include "support/dejavu_sans.h"
 #include "support/failure_message.h"
 
 namespace quib {
 namespace {
 
-const char* const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-std::vector<unsigned char> FontBytes() {
-  std::ifstream file(kDejaVuSans, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+const char* const kDejaVuSans = test::kDejaVuSansPath;
 
 // FreeType used directly, as a user of the library would, to hold the atlas against.
 class ReferenceFace {
@@ -76,7 +70,7 @@ TEST_P(FontAtlasTest, HoldsFreeTypesOwnGlyphsWhereTheRecordsSay) {
   options.characters = ParseCharacterSet(param.characters);
   options.padding = param.padding;
   options.spacing = param.spacing;
-  const FontAtlas atlas = BuildFontAtlas(FontBytes(), options);
+  const FontAtlas atlas = BuildFontAtlas(test::DejaVuSansBytes(), options);
   const RgbaPicture& picture = atlas.picture;
   ASSERT_EQ(atlas.glyphs.size(), options.characters.size());
   EXPECT_TRUE(atlas.missing.empty());
@@ -140,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FontAtlas, AutoTextureIsTheSmallestPowerOfTwoThatFits) {
   FontAtlasOptions options;
   options.characters = ParseCharacterSet("cp1250");
-  const FontAtlas atlas = BuildFontAtlas(FontBytes(), options);
+  const FontAtlas atlas = BuildFontAtlas(test::DejaVuSansBytes(), options);
   const std::uint32_t width = atlas.picture.width, height = atlas.picture.height;
   EXPECT_EQ(width & (width - 1), 0u);
   EXPECT_EQ(height & (height - 1), 0u);
@@ -148,14 +142,14 @@ TEST(FontAtlas, AutoTextureIsTheSmallestPowerOfTwoThatFits) {
   // The next smaller step does not hold the glyphs.
   options.texture_width = width == height ? width : height;
   options.texture_height = width == height ? height / 2 : height;
-  EXPECT_THROW(BuildFontAtlas(FontBytes(), options), Exception);
+  EXPECT_THROW(BuildFontAtlas(test::DejaVuSansBytes(), options), Exception);
 }
 
 TEST(FontAtlas, LeavesOutWhatTheFontLacks) {
   FontAtlasOptions options;
   // U+0378 is unassigned, U+E000 private: DejaVu Sans has neither.
   options.characters = ParseCharacterSet("65,888,57344");
-  const FontAtlas atlas = BuildFontAtlas(FontBytes(), options);
+  const FontAtlas atlas = BuildFontAtlas(test::DejaVuSansBytes(), options);
   ASSERT_EQ(atlas.glyphs.size(), 1u);
   EXPECT_EQ(atlas.glyphs[0].id, 65);
   EXPECT_EQ(atlas.missing, (std::vector<char32_t>{888, 57344}));
@@ -173,15 +167,17 @@ TEST(FontAtlas, RefusesWhatCannotMakeAnAtlas) {
 
   FontAtlasOptions none = options;
   none.characters = ParseCharacterSet("888,57344-57400");
-  EXPECT_EQ(message(FontBytes(), none), "Error - The font has none of the characters asked for");
+  EXPECT_EQ(message(test::DejaVuSansBytes(), none),
+            "Error - The font has none of the characters asked for");
 
-  const RgbaPicture fitting = BuildFontAtlas(FontBytes(), options).picture;
+  const RgbaPicture fitting = BuildFontAtlas(test::DejaVuSansBytes(), options).picture;
   FontAtlasOptions small = options;
   small.texture_width = 64;
   small.texture_height = 32;
-  EXPECT_EQ(message(FontBytes(), small), "Error - Texture 64 x 32 is too small for the glyphs; " +
-                                             std::to_string(fitting.width) + " x " +
-                                             std::to_string(fitting.height) + " would fit");
+  EXPECT_EQ(message(test::DejaVuSansBytes(), small),
+            "Error - Texture 64 x 32 is too small for the glyphs; " +
+                std::to_string(fitting.width) + " x " + std::to_string(fitting.height) +
+                " would fit");
 }
 
 }  // namespace

@@ -7,20 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "support/dejavu_sans.h"
 
 namespace quib {
 namespace {
 
-const char* const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-std::vector<unsigned char> FontBytes() {
-  std::ifstream file(kDejaVuSans, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+const char* const kDejaVuSans = test::kDejaVuSansPath;
 
 // The pair's kerning in the font's kern table, in font units, as FreeType reads it.
 long KernTableUnits(char32_t first, char32_t second) {
@@ -54,7 +49,7 @@ const KerningRecord* Find(const std::vector<KerningRecord>& pairs, char32_t firs
 
 TEST(Kerning, PairsHaveTheFontsValuesInPixels) {
   const std::vector<char32_t> characters{U' ', U'A', U'L', U'T', U'V', U'Y', U'a', U'o', U'y'};
-  const std::vector<unsigned char> font = FontBytes();
+  const std::vector<unsigned char> font = test::DejaVuSansBytes();
   for (const int size : {13, 32, 64}) {
     const std::vector<KerningRecord> pairs = FindKerningPairs(font, size, characters);
     for (const auto& [first, second] : std::vector<std::pair<char32_t, char32_t>>{
@@ -79,7 +74,8 @@ TEST(Kerning, PairsHaveTheFontsValuesInPixels) {
 
 TEST(Kerning, AtThirtyTwoPixelsAVMovesTwoPixelsCloser) {
   // DejaVu Sans kerns A and V by -131 of its 2048 units: -2.05 pixels at 32.
-  const std::vector<KerningRecord> pairs = FindKerningPairs(FontBytes(), 32, {U'A', U'V'});
+  const std::vector<KerningRecord> pairs =
+      FindKerningPairs(test::DejaVuSansBytes(), 32, {U'A', U'V'});
   const KerningRecord* pair = Find(pairs, U'A', U'V');
   ASSERT_NE(pair, nullptr);
   EXPECT_EQ(pair->amount, -2);
