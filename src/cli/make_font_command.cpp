@@ -137,7 +137,7 @@ int RunMakeFont(const Request& request) {
         quib::MakeFontFile(file, container, chosen, request.unpacked, like ? &*like : nullptr);
     if (!made.missing.empty()) {
       std::cerr << "quibconv: warning: " << DisplayName(file) << " lacks " << made.missing.size()
-                << " of the " << options.characters.size()
+                << " of the " << chosen.characters.size()
                 << " characters asked for, left out:" << CharacterList(made.missing, 32) << '\n';
     }
     if (!request.quiet) {

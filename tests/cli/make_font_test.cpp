@@ -95,7 +95,7 @@ TEST(MakeFont, LikeCarriesTheOldContainersValuesOver) {
   old.ddsScaleH = 128;
   old.ddsU1 = 9;
   old.ddsSize = -11;
-  for (const std::int32_t id : {65, 86, 66, 268, -1}) old.glyphs.push_back({id});
+  for (const std::int32_t id : {65, 86, 66, 268, -1, 57344}) old.glyphs.push_back({id});
   const std::string like = (folder / "old.quib").string();
   WriteFile(like, test::BuildContainer(old));
   const std::string quib = (folder / "new.quib").string();
@@ -103,15 +103,23 @@ TEST(MakeFont, LikeCarriesTheOldContainersValuesOver) {
   const struct {
     std::vector<std::string> options;
     int size, width, height, chars;
+    std::string warning;
   } cases[] = {
-      {{}, 20, 256, 128, 4},
-      {{"--size", "16", "--chars", "65-66", "--texture", "64x32"}, 16, 64, 32, 2},
+      {{},
+       20,
+       256,
+       128,
+       4,
+       "quibconv: warning: " + kDejaVuSans +
+           " lacks 1 of the 5 characters asked for, left out: U+E000\n"},
+      {{"--size", "16", "--chars", "65-66", "--texture", "64x32"}, 16, 64, 32, 2, ""},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments{"make-font", "-q", kDejaVuSans, "-o", quib, "--like", like};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
     auto result = RunQuibconv(arguments);
     ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, c.warning);
     result = RunQuibconv({"info", "--json", quib});
     const auto info = nlohmann::json::parse(result.out)[0];
     EXPECT_EQ(info["font"]["u1"], 7);
