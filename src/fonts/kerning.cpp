@@ -76,9 +76,14 @@ std::vector<KerningRecord> FindKerningPairs(std::span<const unsigned char> font_
 
   std::vector<KerningRecord> pairs;
   for (const char32_t first : characters) {
+    // Where the second glyph stands by the first's own advance: most pairs are not kerned, and
+    // those are found without shaping them a second time.
+    hb_codepoint_t first_glyph = 0;
+    hb_font_get_nominal_glyph(font.get(), first, &first_glyph);
+    const hb_position_t nominal = hb_font_get_glyph_h_advance(font.get(), first_glyph);
     for (const char32_t second : characters) {
       const auto with = kerned.SecondPlace(first, second);
-      if (!with) continue;
+      if (!with || *with == nominal) continue;
       const auto without = plain.SecondPlace(first, second);
       if (!without || *with == *without) continue;
       const double pixels =
