@@ -7,10 +7,11 @@ QUIB_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # nlohmann-json; the package test builds a .deb (dpkg-dev and file compute its dependencies) and
 # checks its manual pages and metainfo (groff-base, appstream). Textures as pictures need libspng,
 # zlib (the tests' checksums) and libsquish; the real-atlas test renders DejaVu glyphs with FreeType,
-# writes them with libpng and compares with ImageMagick.
+# writes them with libpng and compares with ImageMagick. make-font renders with FreeType, packs with
+# stb's rect pack and kerns with HarfBuzz.
 QUIB_PACKAGES=(cmake g++ make pkg-config clang-format libxml2-dev qt6-base-dev libgtest-dev libcli11-dev
   nlohmann-json3-dev locales-all dpkg-dev file groff-base appstream lintian
-  libspng-dev zlib1g-dev libsquish-dev libfreetype-dev libpng-dev fonts-dejavu-core imagemagick)
+  libspng-dev zlib1g-dev libsquish-dev libfreetype-dev libpng-dev fonts-dejavu-core imagemagick libstb-dev libharfbuzz-dev)
 # Only for the Windows build (scripts/build-windows): the cross compiler, Wine to run the tests
 # and Xvfb for the display Wine's consoles and windows need, dpkg-dev to unpack Debian's libxml2
 # sources and the autotools to regenerate its build files as Debian does after patching, the
@@ -84,9 +85,10 @@ quib_check_layers() {
     [errors]="errors"
     [platform]="platform"
     [formats]="errors platform formats"
-    [conversion]="errors platform formats conversion"
-    [cli]="errors platform formats conversion cli"
-    [ui]="errors platform formats conversion ui")
+    [fonts]="errors platform formats fonts"
+    [conversion]="errors platform formats fonts conversion"
+    [cli]="errors platform formats fonts conversion cli"
+    [ui]="errors platform formats fonts conversion ui")
   local system_headers='^#include <(unistd|fcntl|malloc|iconv|pthread|strings|dirent|termios|windows|io)\.h>|^#include <(sys|linux)/|^#include <(csignal|signal\.h)>'
   local window_headers='^#include <(windows|commctrl|commdlg|shellapi|objbase)\.h>'
   local qt_headers='^#include <Q'
@@ -116,7 +118,7 @@ quib_check_layers() {
     fi
   done < <(find src -name '*.cpp' -o -name '*.h' | sort)
   [ ${#wrong[@]} -eq 0 ] && return 0
-  echo "error: includes that run against the layers (errors, platform < formats < conversion < cli, ui):" >&2
+  echo "error: includes that run against the layers (errors, platform < formats < fonts < conversion < cli, ui):" >&2
   printf '  %s\n' "${wrong[@]}" >&2
   return 1
 }

@@ -21,7 +21,8 @@ std::string UsageErrorText(const std::string& problem) {
          "Run 'quibconv --help' for every command and option.\n";
 }
 
-constexpr const char* kExamples = R"(Examples:
+constexpr const char* kExamples =
+    R"(Examples:
   quibconv unpack fonts/arial.quib         writes fonts/arial.xml and fonts/arial.dds
   quibconv pack -o out fonts/arial.dds     reads fonts/arial.xml too, writes out/arial.quib
   quibconv unpack --png fonts/arial.quib   writes fonts/arial.png too, for an editor
@@ -29,7 +30,13 @@ constexpr const char* kExamples = R"(Examples:
   quibconv texture fonts/arial.dds         writes fonts/arial.png (and a .png back to a .dds)
   quibconv unpack -r --keep-going fonts    every *.quib below fonts, then "N converted, M failed"
   quibconv info --json fonts/arial.quib    the container's values as one JSON document
-
+)"
+#ifdef QUIB_MAKE_FONT
+    R"(  quibconv make-font DejaVuSans.ttf -o fonts/dejavu.quib --size 24 --chars 32-126,160-255
+                                           renders the font's glyphs into a new container
+)"
+#endif
+    R"(
 Exit status: 0 when every file was converted (or read), 1 when one failed, 2 for a usage error.)";
 
 // Options that belong to some commands only are accepted anywhere on the line, so that one help
@@ -54,7 +61,32 @@ void CheckOptionsFitCommand(const Request& request) {
   if (request.command != Command::kInfo && request.json) {
     throw UsageError("--json applies to info only");
   }
+  const bool font_options = !request.font_size.empty() || !request.font_texture.empty() ||
+                            !request.font_chars.empty() || !request.font_padding.empty() ||
+                            !request.font_spacing.empty() || !request.font_like.empty() ||
+                            request.unpacked;
+  if (request.command != Command::kMakeFont && font_options) {
+    throw UsageError(
+        "--size, --texture, --chars, --padding, --spacing, --like and --unpacked apply to "
+        "make-font "
+        "only");
+  }
+  if (request.command == Command::kMakeFont && (request.recursive || request.picture)) {
+    throw UsageError("-r and --png do not apply to make-font");
+  }
+  if (request.command == Command::kMakeFont && !request.output_folder) {
+    throw UsageError("make-font writes the container named by -o NAME.quib, which is missing");
+  }
+  if (request.command == Command::kMakeFont && request.arguments.size() != 1) {
+    throw UsageError("make-font takes one FONTFILE");
+  }
 }
+
+#ifdef QUIB_MAKE_FONT
+constexpr const char* kCommandNames = "unpack, pack, info, texture and make-font";
+#else
+constexpr const char* kCommandNames = "unpack, pack, info and texture";
+#endif
 
 // What the parser could not place: an unknown option or command, or no command at all.
 std::optional<std::string> ProblemWithWhatIsLeft(const std::vector<std::string>& left,
@@ -63,10 +95,10 @@ std::optional<std::string> ProblemWithWhatIsLeft(const std::vector<std::string>&
     return "unknown option " + left.front() + " (a FILE that begins with '-' goes after --)";
   }
   if (!left.empty()) {
-    return "unknown command " + left.front() + "; the commands are unpack, pack, info and texture";
+    return "unknown command " + left.front() + "; the commands are " + kCommandNames;
   }
   if (commands.empty()) {
-    return std::string("no command given; the commands are unpack, pack, info and texture");
+    return std::string("no command given; the commands are ") + kCommandNames;
   }
   return std::nullopt;
 }
@@ -85,10 +117,11 @@ struct CommandLineGrammar {
   Request request;
   std::string output_folder;
   std::vector<CLI::Option*> output_folder_options;
-  std::array<CommandFiles, 4> commands{{{Command::kUnpack, nullptr, {}},
+  std::array<CommandFiles, 5> commands{{{Command::kUnpack, nullptr, {}},
                                         {Command::kPack, nullptr, {}},
                                         {Command::kInfo, nullptr, {}},
-                                        {Command::kTexture, nullptr, {}}}};
+                                        {Command::kTexture, nullptr, {}},
+                                        {Command::kMakeFont, nullptr, {}}}};
 
   CommandLineGrammar() {
     app.set_version_flag("--version", "quibconv " QUIB_VERSION);
@@ -110,11 +143,24 @@ struct CommandLineGrammar {
     AddCommand(3, "texture",
                "Each texture NAME.dds -> picture NAME.png, each NAME.png -> DXT5 NAME.dds",
                "Textures and pictures to convert");
+#ifdef QUIB_MAKE_FONT
+    AddCommand(
+        4, "make-font",
+        "Render the glyphs of a TrueType or OpenType FONTFILE into the container -o NAME.quib",
+        "The font file");
+#endif
   }
 
   // The commands an option is offered with.
-  enum Commands : unsigned { kUnpack = 1, kPack = 2, kInfo = 4, kTexture = 8, kAllCommands = 15 };
-  static constexpr unsigned kWriting = kUnpack | kPack | kTexture;
+  enum Commands : unsigned {
+    kUnpack = 1,
+    kPack = 2,
+    kInfo = 4,
+    kTexture = 8,
+    kMakeFont = 16,
+    kAllCommands = 31
+  };
+  static constexpr unsigned kWriting = kUnpack | kPack | kTexture | kMakeFont;
   static constexpr unsigned kFonts = kUnpack | kPack;
 
   // The options that the commands in `commands` take, bound to the request. Every option is
@@ -123,10 +169,13 @@ struct CommandLineGrammar {
   void AddOptions(CLI::App& to, unsigned commands) {
     const auto takes = [commands](unsigned wanted) { return (commands & wanted) != 0; };
     if (takes(kWriting)) {
+      const bool font_only = commands == kMakeFont;
       output_folder_options.push_back(
           to.add_option("-o,--output-dir", output_folder,
-                        "unpack, pack, texture: write the outputs into the folder DIR")
-              ->type_name("DIR"));
+                        font_only ? "The container NAME.quib to write"
+                                  : "unpack, pack, texture: write the outputs into the folder "
+                                    "DIR; make-font: the container NAME.quib to write")
+              ->type_name(font_only ? "NAME.quib" : "DIR"));
     }
     if (takes(kFonts | kInfo)) {
       to.add_flag("-r,--recursive", request.recursive,
@@ -149,6 +198,32 @@ struct CommandLineGrammar {
     if (takes(kInfo)) {
       to.add_flag("--json", request.json, "info: print the values as one JSON document");
     }
+#ifdef QUIB_MAKE_FONT
+    if (takes(kMakeFont)) {
+      to.add_option("--size", request.font_size, "make-font: the glyphs' size in pixels (32)")
+          ->type_name("PX");
+      to.add_option("--texture", request.font_texture,
+                    "make-font: the texture's size, each side a multiple of 4, or auto, the "
+                    "smallest of powers of two that holds the glyphs (auto)")
+          ->type_name("WxH");
+      to.add_option("--chars", request.font_chars,
+                    "make-font: the characters, codes and ranges such as 32-126,160-255, or "
+                    "cp1250 for every character of Windows-1250 (cp1250)")
+          ->type_name("SPEC");
+      to.add_option("--padding", request.font_padding,
+                    "make-font: transparent pixels around each glyph in its rectangle (0)")
+          ->type_name("N");
+      to.add_option("--spacing", request.font_spacing,
+                    "make-font: pixels at least between two rectangles (1)")
+          ->type_name("N");
+      to.add_option("--like", request.font_like,
+                    "make-font: take the values a font file cannot know from the container this "
+                    "font replaces, and by default its size, texture size and characters")
+          ->type_name("OLD.quib");
+      to.add_flag("--unpacked", request.unpacked,
+                  "make-font: write NAME.xml, NAME.dds and NAME.png beside NAME.quib instead");
+    }
+#endif
   }
   CommandLineGrammar(const CommandLineGrammar&) = delete;  // CLI11 holds pointers into it
   CommandLineGrammar& operator=(const CommandLineGrammar&) = delete;
@@ -168,7 +243,7 @@ struct CommandLineGrammar {
       throw UsageError(*problem);
     }
     for (CommandFiles& command : commands) {
-      if (!command.app->parsed()) continue;
+      if (!command.app || !command.app->parsed()) continue;  // a command this build lacks
       request.command = command.command;
       request.arguments = std::move(command.files);
     }

@@ -13,14 +13,14 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailed = 1;  // a file could not be converted or read
 inline constexpr int kExitUsage = 2;   // the command line cannot run as given
 
-enum class Command { kUnpack, kPack, kInfo, kTexture };
+enum class Command { kUnpack, kPack, kInfo, kTexture, kMakeFont };
 
 // What the user asked for, once the command line has been parsed and its options checked
 // against the command.
 struct Request {
   Command command = Command::kUnpack;
-  std::vector<std::string> arguments;  // files, and folders with recursive
-  std::optional<std::filesystem::path> output_folder;
+  std::vector<std::string> arguments;                  // files, and folders with recursive
+  std::optional<std::filesystem::path> output_folder;  // make-font: the container to write
   bool recursive = false;
   bool keep_going = false;
   bool quiet = false;
@@ -28,6 +28,9 @@ struct Request {
   bool no_clobber = false;  // skip a file whose outputs exist
   bool verbose = false;     // print each file written
   bool picture = false;     // unpack also writes NAME.png; pack reads NAME.png for the texture
+  // make-font: the options as given, checked but not yet interpreted (make_font_command.h).
+  std::string font_size, font_texture, font_chars, font_padding, font_spacing, font_like;
+  bool unpacked = false;  // make-font: NAME.xml, NAME.dds and NAME.png instead of NAME.quib
 };
 
 // The request to run, or, when parsing already ended the run (help, version, a usage error that

@@ -4,6 +4,7 @@
 //   quibconv pack FILE...     each texture NAME.dds + NAME.xml -> NAME.quib
 //   quibconv info FILE...     what each container holds; writes nothing
 //   quibconv texture FILE...  each texture NAME.dds -> NAME.png, each NAME.png -> NAME.dds
+//   quibconv make-font FONTFILE -o NAME.quib   a font file's glyphs rendered into a container
 //
 // Files are converted in the order given and the first failure stops the batch, as in the window,
 // unless --keep-going. Exit status: 0 when every file converted, 1 when one failed, 2 for a usage
@@ -18,6 +19,9 @@
 #include "cli/console_text.h"
 #include "cli/info_output.h"
 #include "cli/input_collection.h"
+#ifdef QUIB_MAKE_FONT
+#include "cli/make_font_command.h"
+#endif
 #include "cli/output_plan.h"
 #include "conversion/container_info.h"
 #include "conversion/pack.h"
@@ -112,6 +116,9 @@ int RunConversion(const Request& request, const std::vector<path>& files) {
 // Collects the request's files, checks where their outputs go, and runs the batch. Returns the
 // exit status.
 int RunRequest(const Request& request) {
+#ifdef QUIB_MAKE_FONT
+  if (request.command == Command::kMakeFont) return RunMakeFont(request);
+#endif
   const char* packed_texture = request.picture ? ".png" : ".dds";
   const char* extension = request.command == Command::kPack ? packed_texture : ".quib";
   std::vector<path> files;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <vector>
 
+#include "conversion/container_writing.h"
 #include "conversion/font_records.h"
 #include "conversion/input_file.h"
 #include "conversion/output_file.h"
@@ -19,23 +19,6 @@
 namespace quib {
 
 namespace {
-
-constexpr const char* kTextureTooLarge =
-    "Error - Texture too large, more than 2147483647 bytes after its header";
-constexpr const char* kTooManyRecords =
-    "Error - Too many glyphs and kerning pairs, the container cannot describe them";
-
-constexpr std::uint64_t kLargestField = std::numeric_limits<std::int32_t>::max();
-constexpr std::uint64_t kSizeChunkOffset = FileHeader::kSize;
-
-class ContainerSink : public RecordSink {
- public:
-  explicit ContainerSink(OutputFile& file) : file_(file) {}
-  void Write(const unsigned char* bytes, std::size_t count) override { file_.Write(bytes, count); }
-
- private:
-  OutputFile& file_;
-};
 
 // The picture's pixels compressed, once its size is found to be the descriptor's.
 std::vector<unsigned char> EncodePicture(InputFile& picture_file, const TextureChunk& texture) {
@@ -81,25 +64,13 @@ void Pack(const std::filesystem::path& FileName, const std::filesystem::path& co
   const std::uint64_t texture_size = texture.Size();
   const std::uint64_t payload_length =
       picture ? encoded.size() : texture_size - std::min(texture_size, texture.Position());
-  if (payload_length > kLargestField) throw Exception(kTextureTooLarge);
-  const std::uint64_t texture_offset = container.Position();
-  if (texture_offset > kLargestField) throw Exception(kTooManyRecords);
-
-  records.texture.ddsDataLength = static_cast<std::int32_t>(payload_length);
-  WriteRecord(sink, records.texture);
-  if (picture) {
-    container.Write(encoded.data(), encoded.size());
-  } else {
-    container.CopyFrom(texture, payload_length);
-  }
-  unsigned char end_marker[kEndMarkerSize];
-  WriteInt32LE(end_marker, kTagQend);
-  container.Write(end_marker, sizeof end_marker);
-
-  records.size.ddsChunkOffset = static_cast<std::int32_t>(texture_offset);
-  unsigned char size_chunk[SizeChunk::kSize];
-  EncodeRecord(records.size, size_chunk);
-  container.WriteAt(kSizeChunkOffset, size_chunk, sizeof size_chunk);
+  FinishContainer(container, records, payload_length, [&] {
+    if (picture) {
+      container.Write(encoded.data(), encoded.size());
+    } else {
+      container.CopyFrom(texture, payload_length);
+    }
+  });
 
   container.Commit();
 }

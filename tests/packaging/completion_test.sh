@@ -40,4 +40,8 @@ expect "quibconv --j" "--json"
 expect "quibconv -o " "files:-d"
 expect "quibconv pack " "files:dds"
 expect "quibconv texture " "files:@(dds|png)"
+expect "quibconv make-font --s" "--size --spacing"
+expect "quibconv make-font --u" "--unpacked"
+expect "quibconv make-font " "files:@(ttf|otf|ttc)"
+expect "quibconv make-f" "make-font"
 exit $((failures > 0))

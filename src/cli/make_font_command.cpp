@@ -1,0 +1,159 @@
+#include "cli/make_font_command.h"
+
+#include <charconv>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "cli/batch.h"
+#include "cli/console_text.h"
+#include "conversion/sibling_path.h"
+#include "errors/errors.h"
+#include "fonts/character_set.h"
+#include "platform/path_text.h"
+
+namespace quibconv {
+
+namespace {
+
+constexpr std::uint32_t kLargestMargin = 256;
+
+// A whole number from first to last, all of the text.
+std::optional<long> ReadNumber(std::string_view text, long first, long last) {
+  long value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value < first ||
+      value > last) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::uint32_t Margin(const std::string& text, const char* option, std::uint32_t fallback) {
+  if (text.empty()) return fallback;
+  const auto value = ReadNumber(text, 0, kLargestMargin);
+  if (!value) {
+    throw UsageError(std::string(option) + " " + text + " is not a whole number from 0 to " +
+                     std::to_string(kLargestMargin));
+  }
+  return static_cast<std::uint32_t>(*value);
+}
+
+// What --size, --texture and --chars did not give, from the font to replace: its size, its
+// texture's size (when it has one), its characters.
+void TakeWhatWasNotGiven(const Request& request, const quib::FontToReplace& like,
+                         quib::FontAtlasOptions& options) {
+  if (request.font_size.empty()) options.pixel_size = like.size.size;
+  if (request.font_texture.empty() && like.texture.scaleW > 0 && like.texture.scaleH > 0) {
+    options.texture_width = static_cast<std::uint32_t>(like.texture.scaleW);
+    options.texture_height = static_cast<std::uint32_t>(like.texture.scaleH);
+  }
+  if (request.font_chars.empty()) options.characters = like.characters;
+}
+
+// Characters for the report: U+0102 and so on, at most `shown` of them.
+std::string CharacterList(const std::vector<char32_t>& characters, std::size_t shown) {
+  std::string list;
+  for (std::size_t i = 0; i < characters.size() && i < shown; ++i) {
+    char code[16];
+    std::snprintf(code, sizeof code, " U+%04X", static_cast<unsigned>(characters[i]));
+    list += code;
+  }
+  if (characters.size() > shown) list += " ...";
+  return list;
+}
+
+}  // namespace
+
+quib::FontAtlasOptions MakeFontOptionsOf(const Request& request) {
+  quib::FontAtlasOptions options;
+  if (!request.font_size.empty()) {
+    const auto size = ReadNumber(request.font_size, 1, quib::kLargestPixelSize);
+    if (!size) {
+      throw UsageError("--size " + request.font_size +
+                       " is not a whole number of pixels from 1 to " +
+                       std::to_string(quib::kLargestPixelSize));
+    }
+    options.pixel_size = static_cast<int>(*size);
+  }
+  const std::string& texture = request.font_texture;
+  if (!texture.empty() && texture != "auto") {
+    const std::size_t x = texture.find('x');
+    const auto width = ReadNumber(texture.substr(0, x), 4, quib::kLargestPictureSide);
+    const auto height = x == std::string::npos
+                            ? std::nullopt
+                            : ReadNumber(texture.substr(x + 1), 4, quib::kLargestPictureSide);
+    if (!width || !height || *width % 4 != 0 || *height % 4 != 0) {
+      throw UsageError("--texture " + texture +
+                       " is neither auto nor WxH with each side a multiple of 4 from 4 to 16384");
+    }
+    options.texture_width = static_cast<std::uint32_t>(*width);
+    options.texture_height = static_cast<std::uint32_t>(*height);
+  }
+  try {
+    options.characters =
+        quib::ParseCharacterSet(request.font_chars.empty() ? "cp1250" : request.font_chars);
+  } catch (const quib::Exception& error) {
+    std::string why = error.what();
+    if (why.starts_with("Error - ")) why.erase(0, 8);
+    throw UsageError("--chars: " + why);
+  }
+  options.padding = Margin(request.font_padding, "--padding", options.padding);
+  options.spacing = Margin(request.font_spacing, "--spacing", options.spacing);
+  return options;
+}
+
+int RunMakeFont(const Request& request) {
+  quib::FontAtlasOptions options;
+  try {
+    options = MakeFontOptionsOf(request);
+  } catch (const UsageError& error) {
+    return ReportUsageError(error.what());
+  }
+  const std::filesystem::path font = quib::platform::PathFromText(request.arguments.front());
+  const std::filesystem::path container = *request.output_folder;
+  std::vector<std::filesystem::path> outputs{container};
+  if (request.unpacked) {
+    outputs = {quib::SiblingPath(container, ".xml"), quib::SiblingPath(container, ".dds"),
+               quib::SiblingPath(container, ".png")};
+  }
+  const FileAction make = [&](const std::filesystem::path& file) {
+    // Checked before the conversion, as the other commands do.
+    for (const std::filesystem::path& output : outputs) {
+      std::error_code error;
+      if (request.no_clobber && std::filesystem::symlink_status(output, error).type() !=
+                                    std::filesystem::file_type::not_found) {
+        return FileOutcome{.skipped = true};
+      }
+    }
+    std::optional<quib::FontToReplace> like;
+    quib::FontAtlasOptions chosen = options;
+    if (!request.font_like.empty()) {
+      like = quib::ReadFontToReplace(quib::platform::PathFromText(request.font_like));
+      TakeWhatWasNotGiven(request, *like, chosen);
+    }
+    const quib::MadeFont made =
+        quib::MakeFontFile(file, container, chosen, request.unpacked, like ? &*like : nullptr);
+    if (!made.missing.empty()) {
+      std::cerr << "quibconv: warning: " << DisplayName(file) << " lacks " << made.missing.size()
+                << " of the " << chosen.characters.size()
+                << " characters asked for, left out:" << CharacterList(made.missing, 32) << '\n';
+    }
+    if (!request.quiet) {
+      const std::uint64_t area = std::uint64_t{made.texture_width} * made.texture_height;
+      std::cout << DisplayName(container) << ": " << made.glyph_count << " glyphs, "
+                << made.kerning_count << " kerning pairs, texture " << made.texture_width << " x "
+                << made.texture_height << ", " << (made.covered_pixels * 100 + area / 2) / area
+                << "% of it covered by glyph rectangles\n";
+    }
+    return FileOutcome{.written = outputs};
+  };
+  return RunBatch({font}, make,
+                  {.keep_going = request.keep_going,
+                   .quiet = request.quiet,
+                   .verbose = request.verbose,
+                   .count_skipped = request.no_clobber});
+}
+
+}  // namespace quibconv

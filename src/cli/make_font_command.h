@@ -1,0 +1,18 @@
+#pragma once
+
+#include "cli/command_line.h"
+#include "conversion/make_font.h"
+
+namespace quibconv {
+
+// make-font's options as MakeFontOptions, with the defaults for those not given. Throws
+// UsageError naming the option that cannot be read: a size outside 1 to 512 pixels, a texture
+// that is not WxH or auto, a character set ParseCharacterSet refuses, a padding or spacing
+// outside 0 to 256.
+quib::FontAtlasOptions MakeFontOptionsOf(const Request& request);
+
+// Makes the container, reports the characters the font lacks (a warning on stderr) and, unless
+// quiet, the atlas and its fill on stdout. Returns the exit status.
+int RunMakeFont(const Request& request);
+
+}  // namespace quibconv

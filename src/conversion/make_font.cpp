@@ -1,0 +1,117 @@
+#include "conversion/make_font.h"
+
+#include "conversion/container_writing.h"
+#include "conversion/descriptor_output.h"
+#include "conversion/input_file.h"
+#include "conversion/output_file.h"
+#include "conversion/sibling_path.h"
+#include "errors/errors.h"
+#include "formats/dds_header.h"
+#include "formats/png_picture.h"
+#include "formats/texture_codec.h"
+
+namespace quib {
+
+namespace {
+
+// Far beyond any font file; a bound on what is read into memory.
+constexpr std::uint64_t kLargestFontFile = std::uint64_t{256} << 20;
+
+constexpr std::int32_t kPages = 1;
+
+std::vector<unsigned char> ReadWholeFile(InputFile& file) {
+  const std::uint64_t size = file.Size();
+  if (size > kLargestFontFile) throw Exception("Error - Invalid font file, larger than 256 MiB");
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+  if (file.Read(bytes.data(), bytes.size()) != bytes.size()) throw EReadError(kStreamReadError);
+  return bytes;
+}
+
+void WriteContainer(const std::filesystem::path& path, InputFile& font_input,
+                    const FontAtlas& atlas, const FileHeader& header, const FontRecords& records,
+                    const std::vector<unsigned char>& payload) {
+  OutputFile container(path, {&font_input});
+  ContainerSink sink(container);
+  WriteRecord(sink, header);
+  WriteRecord(sink, records.size);
+  WriteRecord(sink, GlyphTableHeader{kTagCcnt, static_cast<std::int32_t>(atlas.glyphs.size())});
+  for (const GlyphRecord& glyph : atlas.glyphs) WriteRecord(sink, glyph);
+  WriteRecord(sink, KerningTableHeader{kTagKern, static_cast<std::int32_t>(atlas.kernings.size())});
+  for (const KerningRecord& kerning : atlas.kernings) WriteRecord(sink, kerning);
+  FinishContainer(container, records, payload.size(),
+                  [&] { container.Write(payload.data(), payload.size()); });
+  container.Commit();
+}
+
+// NAME.xml, NAME.dds and NAME.png beside where the container would go, as unpacking it would
+// write them, committed together.
+void WriteUnpacked(const std::filesystem::path& container_path, InputFile& font_input,
+                   const FontAtlas& atlas, const FileHeader& header, const FontRecords& records,
+                   const std::vector<unsigned char>& payload) {
+  OutputFile descriptor(SiblingPath(container_path, ".xml"), {&font_input});
+  WriteFontDescriptor(
+      descriptor, header, records.size, records.texture,
+      [&](const auto& visit) {
+        for (const GlyphRecord& glyph : atlas.glyphs) visit(glyph);
+      },
+      [&](const auto& visit) {
+        for (const KerningRecord& kerning : atlas.kernings) visit(kerning);
+      });
+  descriptor.Finish();
+  OutputFile texture(SiblingPath(container_path, ".dds"), {&font_input});
+  const auto dds_header = MakeDdsHeader(records.texture.scaleW, records.texture.scaleH);
+  texture.Write(dds_header.data(), dds_header.size());
+  texture.Write(payload.data(), payload.size());
+  texture.Finish();
+  OutputFile picture(SiblingPath(container_path, ".png"), {&font_input});
+  WritePng(atlas.picture, [&picture](const unsigned char* data, std::size_t count) {
+    picture.Write(data, count);
+  });
+  CommitTogether({&descriptor, &texture, &picture});
+}
+
+MadeFont MakeFont(const std::filesystem::path& font_file,
+                  const std::filesystem::path& container_path, const FontAtlasOptions& options,
+                  bool unpacked, const FontToReplace* like) {
+  InputFile font_input(font_file);
+  const FontAtlas atlas = BuildFontAtlas(ReadWholeFile(font_input), options);
+  const std::vector<unsigned char> payload = EncodeDxt5Payload(atlas.picture);
+
+  FileHeader header;
+  FontRecords records;
+  if (like) {
+    header.u1 = like->header.u1;
+    records.size.u3 = like->size.u3;
+    records.size.u4 = like->size.u4;
+    records.size.u5 = like->size.u5;
+    records.size.p = like->size.p;
+    records.texture.u1 = like->texture.u1;
+    records.texture.size = like->texture.size;
+  } else {
+    records.size.p = kPages;
+  }
+  records.size.size = options.pixel_size;
+  records.size.scaleW = static_cast<std::int32_t>(atlas.picture.width);
+  records.size.scaleH = static_cast<std::int32_t>(atlas.picture.height);
+  records.texture.scaleW = records.size.scaleW;
+  records.texture.scaleH = records.size.scaleH;
+  records.texture.ddsDataLength = static_cast<std::int32_t>(payload.size());
+  if (unpacked) {
+    WriteUnpacked(container_path, font_input, atlas, header, records, payload);
+  } else {
+    WriteContainer(container_path, font_input, atlas, header, records, payload);
+  }
+  return {atlas.glyphs.size(), atlas.kernings.size(), atlas.missing,
+          atlas.picture.width, atlas.picture.height,  atlas.covered_pixels};
+}
+
+}  // namespace
+
+MadeFont MakeFontFile(const std::filesystem::path& font_file,
+                      const std::filesystem::path& container_path, const FontAtlasOptions& options,
+                      bool unpacked, const FontToReplace* like) {
+  return ReportingOutOfMemory(
+      [&] { return MakeFont(font_file, container_path, options, unpacked, like); });
+}
+
+}  // namespace quib

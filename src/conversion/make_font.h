@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "conversion/font_to_replace.h"
+#include "fonts/font_atlas.h"
+
+namespace quib {
+
+// What was made, for the report.
+struct MadeFont {
+  std::size_t glyph_count = 0;
+  std::size_t kerning_count = 0;
+  std::vector<char32_t> missing;  // asked for but not in the font: left out
+  std::uint32_t texture_width = 0, texture_height = 0;
+  std::uint64_t covered_pixels = 0;  // inside the glyphs' rectangles
+};
+
+// Renders the characters of the TrueType or OpenType file font_file into an atlas
+// (BuildFontAtlas), compresses it to DXT5 and writes the container. Values a font cannot know
+// are those of a plain font: u1, u3, u4, u5 0, p 1, the texture chunk's u1 and size 0; size is
+// the pixel size. The container replaces an existing file only once it is complete; on any
+// failure nothing is written. Throws EFOpenError for a font file that cannot be opened,
+// Exception for BuildFontAtlas's failures.
+//
+// like: the container the font replaces, whose values a font cannot know are carried over.
+// unpacked: instead of the container, NAME.xml, NAME.dds and NAME.png beside where it would go,
+// as unpacking it with --png would write them (the DDS header unpacking writes, the picture
+// before compression), committed together: all three or none.
+MadeFont MakeFontFile(const std::filesystem::path& font_file,
+                      const std::filesystem::path& container_path, const FontAtlasOptions& options,
+                      bool unpacked = false, const FontToReplace* like = nullptr);
+
+}  // namespace quib

@@ -1,0 +1,137 @@
+#include "fonts/font_atlas.h"
+
+#include <string>
+
+#include "errors/errors.h"
+#include "fonts/atlas_layout.h"
+#include "fonts/glyph_rendering.h"
+#include "fonts/kerning.h"
+#include "formats/texture_codec.h"
+
+namespace quib {
+
+namespace {
+
+constexpr const char* kTooLarge =
+    "Error - The glyphs do not fit in the largest texture, 16384 x 16384";
+
+struct PlacedGlyph {
+  char32_t character;
+  RenderedGlyph rendered;
+  RectangleSize size;
+  RectanglePlace place;
+};
+
+std::string SizeText(std::uint32_t width, std::uint32_t height) {
+  return std::to_string(width) + " x " + std::to_string(height);
+}
+
+TextureSize ChooseTexture(const std::vector<RectangleSize>& sizes,
+                          const FontAtlasOptions& options) {
+  const std::optional<TextureSize> smallest =
+      SmallestFittingTexture(sizes, options.spacing, kLargestPictureSide);
+  if (!options.texture_width) {
+    if (!smallest) throw Exception(kTooLarge);
+    return *smallest;
+  }
+  const TextureSize asked{*options.texture_width, *options.texture_height};
+  CheckEncodableSize(asked.width, asked.height);
+  if (!PlaceRectangles(sizes, asked.width, asked.height, options.spacing)) {
+    throw Exception("Error - Texture " + SizeText(asked.width, asked.height) +
+                    " is too small for the glyphs" +
+                    (smallest ? "; " + SizeText(smallest->width, smallest->height) + " would fit"
+                              : ", and so is the largest, 16384 x 16384"));
+  }
+  return asked;
+}
+
+// White everywhere, the glyphs' coverage in alpha: the colour then compresses without loss and
+// only alpha carries the shapes.
+RgbaPicture DrawAtlas(const std::vector<PlacedGlyph>& glyphs, TextureSize texture,
+                      std::uint32_t padding) {
+  RgbaPicture atlas{texture.width, texture.height, {}};
+  atlas.pixels.resize(std::size_t{texture.width} * texture.height * 4);
+  for (std::size_t i = 0; i < atlas.pixels.size(); i += 4) {
+    atlas.pixels[i] = atlas.pixels[i + 1] = atlas.pixels[i + 2] = 255;
+  }
+  for (const PlacedGlyph& glyph : glyphs) {
+    const RenderedGlyph& rendered = glyph.rendered;
+    for (std::uint32_t row = 0; row < rendered.height; ++row) {
+      for (std::uint32_t column = 0; column < rendered.width; ++column) {
+        const std::size_t x = glyph.place.x + padding + column;
+        const std::size_t y = glyph.place.y + padding + row;
+        atlas.pixels[(y * texture.width + x) * 4 + 3] =
+            rendered.coverage[std::size_t{row} * rendered.width + column];
+      }
+    }
+  }
+  return atlas;
+}
+
+bool IsEmpty(const RenderedGlyph& glyph) { return glyph.width == 0 || glyph.height == 0; }
+
+GlyphRecord RecordOf(const PlacedGlyph& glyph, std::int32_t ascender, std::int32_t padding) {
+  const std::int32_t margin = IsEmpty(glyph.rendered) ? 0 : padding;
+  GlyphRecord record;
+  record.id = static_cast<std::int32_t>(glyph.character);
+  record.x = static_cast<std::int32_t>(glyph.place.x);
+  record.y = static_cast<std::int32_t>(glyph.place.y);
+  record.width = static_cast<std::int32_t>(glyph.size.width);
+  record.height = static_cast<std::int32_t>(glyph.size.height);
+  record.xoffset = glyph.rendered.left - margin;
+  record.yoffset = ascender - glyph.rendered.top - margin;
+  record.xadvance = glyph.rendered.advance;
+  record.page = 0;
+  record.chnl = 15;  // all four channels
+  return record;
+}
+
+}  // namespace
+
+FontAtlas BuildFontAtlas(std::vector<unsigned char> font_bytes, const FontAtlasOptions& options) {
+  if (options.pixel_size < 1 || options.pixel_size > kLargestPixelSize) {
+    throw Exception("Error - Font size " + std::to_string(options.pixel_size) +
+                    " is not a pixel size from 1 to " + std::to_string(kLargestPixelSize));
+  }
+  const FontFace face(std::move(font_bytes), options.pixel_size);
+
+  FontAtlas atlas;
+  std::vector<PlacedGlyph> glyphs;
+  std::uint64_t area = 0;
+  for (const char32_t character : options.characters) {
+    if (!face.HasCharacter(character)) {
+      atlas.missing.push_back(character);
+      continue;
+    }
+    PlacedGlyph glyph{character, face.Render(character), {}, {}};
+    const std::uint32_t frame = IsEmpty(glyph.rendered) ? 0 : 2 * options.padding;
+    glyph.size = {glyph.rendered.width + frame, glyph.rendered.height + frame};
+    // Glyphs that cannot fit are not all rendered first: that bounds the memory a large size or
+    // a long list of characters can take.
+    area += std::uint64_t{glyph.size.width} * glyph.size.height;
+    if (area > std::uint64_t{kLargestPictureSide} * kLargestPictureSide) throw Exception(kTooLarge);
+    glyphs.push_back(std::move(glyph));
+  }
+  if (glyphs.empty()) throw Exception("Error - The font has none of the characters asked for");
+
+  std::vector<RectangleSize> sizes;
+  std::vector<char32_t> present;
+  for (const PlacedGlyph& glyph : glyphs) {
+    sizes.push_back(glyph.size);
+    present.push_back(glyph.character);
+  }
+  const TextureSize texture = ChooseTexture(sizes, options);
+  const std::vector<RectanglePlace> places =
+      *PlaceRectangles(sizes, texture.width, texture.height, options.spacing);
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    glyphs[i].place = places[i];
+    atlas.covered_pixels += std::uint64_t{sizes[i].width} * sizes[i].height;
+    atlas.glyphs.push_back(
+        RecordOf(glyphs[i], face.Ascender(), static_cast<std::int32_t>(options.padding)));
+  }
+  atlas.picture = DrawAtlas(glyphs, texture, options.padding);
+  atlas.kernings = FindKerningPairs(face.Bytes(), options.pixel_size, present);
+  return atlas;
+}
+
+}  // namespace quib

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace quib {
+
+// One character as the font draws it at the chosen size: its coverage, and where it stands from
+// the pen on the baseline, in whole pixels.
+struct RenderedGlyph {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<unsigned char> coverage;  // width * height bytes, row after row from the top
+  std::int32_t left = 0;                // from the pen to the bitmap's left edge
+  std::int32_t top = 0;                 // from the baseline up to the bitmap's top row
+  std::int32_t advance = 0;             // the pen's advance
+};
+
+// A TrueType or OpenType font held in memory, set to one pixel size and rendered by FreeType
+// with its default hinting and 8-bit antialiasing. The font's bytes are read by the caller, so
+// FreeType never opens a file itself (on Windows it could not open every name).
+class FontFace {
+ public:
+  // Throws Exception when FreeType cannot read the bytes as a font, or cannot set the size.
+  FontFace(std::vector<unsigned char> bytes, int pixel_size);
+  ~FontFace();
+  FontFace(const FontFace&) = delete;
+  FontFace& operator=(const FontFace&) = delete;
+
+  bool HasCharacter(char32_t character) const;
+  // Throws Exception when FreeType cannot render it. The character must be one HasCharacter
+  // accepts.
+  RenderedGlyph Render(char32_t character) const;
+  // From the line's top down to the baseline.
+  std::int32_t Ascender() const;
+  int PixelSize() const { return pixel_size_; }
+
+  // The font file's bytes, for the kerning.
+  std::span<const unsigned char> Bytes() const { return bytes_; }
+
+ private:
+  struct Library;
+  std::unique_ptr<Library> library_;
+  std::vector<unsigned char> bytes_;
+  int pixel_size_;
+};
+
+}  // namespace quib

@@ -1,0 +1,229 @@
+// quibconv make-font as a translator runs it: a Debian font file to a container that unpacks,
+// packs back to the same bytes and reads without an irregularity; and bad input refused with
+// nothing written.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "cli/run_quibconv.h"
+#include "support/container_builder.h"
+#include "support/dejavu_sans.h"
+#include "support/temp_folder.h"
+
+namespace quib {
+namespace {
+
+using test::ReadFile;
+using test::RunQuibconv;
+using test::TempFolder;
+using test::WriteFile;
+
+const std::string kDejaVuSans = test::kDejaVuSansPath;
+
+TEST(MakeFont, MakesAContainerThatGoesRoundAndReadsCleanly) {
+  TempFolder folder;
+  const std::string quib = (folder / "dejavu.quib").string();
+  auto result = RunQuibconv({"make-font", kDejaVuSans, "-o", quib, "--size", "20"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_NE(result.out.find(": 218 glyphs, "), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("% of it covered by glyph rectangles"), std::string::npos);
+  const std::string made = ReadFile(quib);
+
+  result = RunQuibconv({"info", "--json", quib});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const auto info = nlohmann::json::parse(result.out)[0];
+  EXPECT_EQ(info["irregularities"], nlohmann::json::array());
+  EXPECT_EQ(info["charCount"], 218);
+  EXPECT_EQ(info["font"]["size"], 20);
+  EXPECT_EQ(info["font"]["p"], 1);
+  EXPECT_EQ(info["texture"]["scaleW"], info["font"]["scaleW"]);
+  EXPECT_EQ(info["texture"]["scaleH"], info["font"]["scaleH"]);
+
+  ASSERT_EQ(RunQuibconv({"unpack", quib}).status, 0);
+  const std::string descriptor = ReadFile(folder / "dejavu.xml");
+  EXPECT_NE(descriptor.find("<char id=\"382\" "), std::string::npos);  // z with caron
+  EXPECT_NE(descriptor.find(" page=\"0\" chnl=\"15\"/>"), std::string::npos);
+  // DejaVu Sans kerns A and V by -131 of its 2048 units: -1.28 pixels at 20.
+  EXPECT_NE(descriptor.find("<kern first=\"65\" second=\"86\" amount=\"-1\"/>"), std::string::npos);
+  EXPECT_GT(info["kerningCount"], 100);
+  ASSERT_EQ(RunQuibconv({"pack", (folder / "dejavu.dds").string()}).status, 0);
+  EXPECT_EQ(ReadFile(quib), made);
+}
+
+// Unpacked, the font is what unpacking its container with --png gives: packing the picture with
+// the descriptor makes the same container.
+TEST(MakeFont, UnpackedIsTheContainersUnpackedForm) {
+  TempFolder folder;
+  const std::string quib = (folder / "f.quib").string();
+  const std::vector<std::string> font{kDejaVuSans, "--size", "24", "--chars", "32-126,268-271"};
+  std::vector<std::string> arguments{"make-font", "-q", "-o", quib};
+  arguments.insert(arguments.end(), font.begin(), font.end());
+  ASSERT_EQ(RunQuibconv(arguments).status, 0);
+  const std::string made = ReadFile(quib);
+  std::filesystem::remove(quib);
+
+  arguments.push_back("--unpacked");
+  arguments.push_back("-v");
+  const auto result = RunQuibconv(arguments);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.Listing(), "f.dds f.png f.xml");
+  EXPECT_NE(result.out.find("f.png"), std::string::npos) << result.out;
+  ASSERT_EQ(RunQuibconv({"pack", "--png", (folder / "f.png").string()}).status, 0);
+  EXPECT_EQ(ReadFile(quib), made);
+  std::filesystem::remove(quib);
+  ASSERT_EQ(RunQuibconv({"pack", (folder / "f.dds").string()}).status, 0);
+  EXPECT_EQ(ReadFile(quib), made);
+}
+
+// The font to replace gives what a font file cannot know, exactly, and by default its size,
+// texture size and characters; options given win.
+TEST(MakeFont, LikeCarriesTheOldContainersValuesOver) {
+  TempFolder folder;
+  test::TestFont old;
+  old.u1 = 7;
+  old.size = 20;
+  old.u3 = -3;
+  old.u4 = 4;
+  old.u5 = 2147483647;
+  old.p = 2;
+  old.ddsScaleW = 256;
+  old.ddsScaleH = 128;
+  old.ddsU1 = 9;
+  old.ddsSize = -11;
+  for (const std::int32_t id : {65, 86, 66, 268, -1, 57344}) old.glyphs.push_back({id});
+  const std::string like = (folder / "old.quib").string();
+  WriteFile(like, test::BuildContainer(old));
+  const std::string quib = (folder / "new.quib").string();
+
+  const struct {
+    std::vector<std::string> options;
+    int size, width, height, chars;
+    std::string warning;
+  } cases[] = {
+      {{},
+       20,
+       256,
+       128,
+       4,
+       "quibconv: warning: " + kDejaVuSans +
+           " lacks 1 of the 5 characters asked for, left out: U+E000\n"},
+      {{"--size", "16", "--chars", "65-66", "--texture", "64x32"}, 16, 64, 32, 2, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments{"make-font", "-q", kDejaVuSans, "-o", quib, "--like", like};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    auto result = RunQuibconv(arguments);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, c.warning);
+    result = RunQuibconv({"info", "--json", quib});
+    const auto info = nlohmann::json::parse(result.out)[0];
+    EXPECT_EQ(info["font"]["u1"], 7);
+    EXPECT_EQ(info["font"]["u3"], -3);
+    EXPECT_EQ(info["font"]["u4"], 4);
+    EXPECT_EQ(info["font"]["u5"], 2147483647);
+    EXPECT_EQ(info["font"]["p"], 2);
+    EXPECT_EQ(info["texture"]["u1"], 9);
+    EXPECT_EQ(info["texture"]["size"], -11);
+    EXPECT_EQ(info["font"]["size"], c.size);
+    EXPECT_EQ(info["texture"]["scaleW"], c.width);
+    EXPECT_EQ(info["texture"]["scaleH"], c.height);
+    EXPECT_EQ(info["charCount"], c.chars);
+    EXPECT_EQ(info["irregularities"], nlohmann::json::array());
+
+    const std::string made = ReadFile(quib);
+    ASSERT_EQ(RunQuibconv({"unpack", quib}).status, 0);
+    ASSERT_EQ(RunQuibconv({"pack", (folder / "new.dds").string()}).status, 0);
+    EXPECT_EQ(ReadFile(quib), made);
+  }
+}
+
+TEST(MakeFont, WarnsOfCharactersTheFontLacksAndLeavesThemOut) {
+  TempFolder folder;
+  const std::string quib = (folder / "f.quib").string();
+  const auto result =
+      RunQuibconv({"make-font", "-q", kDejaVuSans, "-o", quib, "--chars", "65-66,888,57344"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "quibconv: warning: " + kDejaVuSans +
+                            " lacks 2 of the 4 characters asked for, left out: U+0378 U+E000\n");
+  ASSERT_EQ(RunQuibconv({"unpack", quib}).status, 0);
+  const std::string descriptor = ReadFile(folder / "f.xml");
+  EXPECT_NE(descriptor.find("<char id=\"66\" "), std::string::npos);
+  EXPECT_EQ(descriptor.find("<char id=\"888\" "), std::string::npos);
+}
+
+// Each failure names the file and its reason, and nothing is written (an existing container
+// stays as it was).
+TEST(MakeFont, BadInputWritesNothing) {
+  TempFolder folder;
+  const std::string quib = (folder / "f.quib").string();
+  WriteFile(quib, "old");
+  const std::string text = (folder / "notes.txt").string();
+  WriteFile(text, "not a font at all");
+  const std::string missing = (folder / "missing.ttf").string();
+  const struct {
+    std::vector<std::string> arguments;
+    std::string error;
+  } cases[] = {
+      {{text}, text + ": Error - Invalid font file, FreeType cannot read it as a font."},
+      {{missing}, missing + ": Cannot open file \"" + missing + "\". No such file or directory."},
+      {{kDejaVuSans, "--chars", "888,57344"},
+       kDejaVuSans + ": Error - The font has none of the characters asked for."},
+      {{kDejaVuSans, "--texture", "64x64"},
+       kDejaVuSans + ": Error - Texture 64 x 64 is too small for the glyphs; 512 x 256 would fit."},
+      {{kDejaVuSans, "--unpacked", "--texture", "64x64"},
+       kDejaVuSans + ": Error - Texture 64 x 64 is too small for the glyphs; 512 x 256 would fit."},
+      {{text, "--unpacked"},
+       text + ": Error - Invalid font file, FreeType cannot read it as a font."},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments{"make-font", "-o", quib};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const auto result = RunQuibconv(arguments);
+    EXPECT_EQ(result.status, 1) << c.error;
+    EXPECT_EQ(result.err, "quibconv: " + c.error + "\n");
+    EXPECT_EQ(ReadFile(quib), "old");
+    EXPECT_EQ(folder.Listing(), "f.quib notes.txt");
+  }
+}
+
+TEST(MakeFont, RefusesOptionsItCannotUse) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* problem;
+  } cases[] = {
+      {{"make-font", kDejaVuSans},
+       "make-font writes the container named by -o NAME.quib, which is missing"},
+      {{"make-font", kDejaVuSans, kDejaVuSans, "-o", "a.quib"}, "make-font takes one FONTFILE"},
+      {{"make-font", kDejaVuSans, "-o", "a.quib", "--size", "0"},
+       "--size 0 is not a whole number of pixels from 1 to 512"},
+      {{"make-font", kDejaVuSans, "-o", "a.quib", "--size", "100000"},
+       "--size 100000 is not a whole number of pixels from 1 to 512"},
+      {{"make-font", kDejaVuSans, "-o", "a.quib", "--texture", "30x32"},
+       "--texture 30x32 is neither auto nor WxH with each side a multiple of 4 from 4 to 16384"},
+      {{"make-font", kDejaVuSans, "-o", "a.quib", "--texture", "32768x32"},
+       "--texture 32768x32 is neither auto nor WxH with each side a multiple of 4 from 4 to 16384"},
+      {{"make-font", kDejaVuSans, "-o", "a.quib", "--chars", "90-65"},
+       "--chars: Invalid character set \"90-65\", the range 90-65 runs backwards"},
+      {{"make-font", kDejaVuSans, "-o", "a.quib", "--padding", "-1"},
+       "--padding -1 is not a whole number from 0 to 256"},
+      {{"make-font", kDejaVuSans, "-o", "a.quib", "--png"},
+       "-r and --png do not apply to make-font"},
+      {{"unpack", "a.quib", "--size", "12"},
+       "--size, --texture, --chars, --padding, --spacing, --like and --unpacked apply to make-font "
+       "only"},
+  };
+  for (const auto& c : cases) {
+    const auto result = RunQuibconv(c.arguments);
+    EXPECT_EQ(result.status, 2) << c.problem;
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n')), std::string("quibconv: ") + c.problem);
+  }
+}
+
+}  // namespace
+}  // namespace quib
