@@ -209,7 +209,7 @@ struct CommandLineGrammar {
       to.add_option("--chars", request.font_chars,
                     "make-font: the characters, codes and ranges such as 32-126,160-255, or "
                     "cp1250 for every character of Windows-1250 (cp1250)")
-          ->type_name("SPEC");
+          ->type_name("SET");
       to.add_option("--padding", request.font_padding,
                     "make-font: transparent pixels around each glyph in its rectangle (0)")
           ->type_name("N");
