@@ -88,12 +88,13 @@ GlyphRecord RecordOf(const PlacedGlyph& glyph, std::int32_t ascender, std::int32
 
 }  // namespace
 
-FontAtlas BuildFontAtlas(std::vector<unsigned char> font_bytes, const FontAtlasOptions& options) {
+FontAtlas DrawGlyphAtlas(std::span<const unsigned char> font_bytes,
+                         const FontAtlasOptions& options) {
   if (options.pixel_size < 1 || options.pixel_size > kLargestPixelSize) {
     throw Exception("Error - Font size " + std::to_string(options.pixel_size) +
                     " is not a pixel size from 1 to " + std::to_string(kLargestPixelSize));
   }
-  const FontFace face(std::move(font_bytes), options.pixel_size);
+  const FontFace face(font_bytes, options.pixel_size);
 
   FontAtlas atlas;
   std::vector<PlacedGlyph> glyphs;
@@ -115,11 +116,7 @@ FontAtlas BuildFontAtlas(std::vector<unsigned char> font_bytes, const FontAtlasO
   if (glyphs.empty()) throw Exception("Error - The font has none of the characters asked for");
 
   std::vector<RectangleSize> sizes;
-  std::vector<char32_t> present;
-  for (const PlacedGlyph& glyph : glyphs) {
-    sizes.push_back(glyph.size);
-    present.push_back(glyph.character);
-  }
+  for (const PlacedGlyph& glyph : glyphs) sizes.push_back(glyph.size);
   const TextureSize texture = ChooseTexture(sizes, options);
   const std::vector<RectanglePlace> places =
       *PlaceRectangles(sizes, texture.width, texture.height, options.spacing);
@@ -130,7 +127,15 @@ FontAtlas BuildFontAtlas(std::vector<unsigned char> font_bytes, const FontAtlasO
         RecordOf(glyphs[i], face.Ascender(), static_cast<std::int32_t>(options.padding)));
   }
   atlas.picture = DrawAtlas(glyphs, texture, options.padding);
-  atlas.kernings = FindKerningPairs(face.Bytes(), options.pixel_size, present);
+  return atlas;
+}
+
+FontAtlas BuildFontAtlas(std::span<const unsigned char> font_bytes,
+                         const FontAtlasOptions& options) {
+  FontAtlas atlas = DrawGlyphAtlas(font_bytes, options);
+  std::vector<char32_t> drawn;
+  for (const GlyphRecord& glyph : atlas.glyphs) drawn.push_back(static_cast<char32_t>(glyph.id));
+  atlas.kernings = FindKerningPairs(font_bytes, options.pixel_size, drawn);
   return atlas;
 }
 

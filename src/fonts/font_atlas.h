@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "formats/container.h"
@@ -33,14 +34,19 @@ struct FontAtlas {
   std::uint64_t covered_pixels = 0;  // inside the glyphs' rectangles
 };
 
-// Renders the characters of a TrueType or OpenType font (its file's bytes) with FreeType and
-// packs them without overlap. A glyph record's x, y, width and height are its rectangle in the
-// picture (padding included; a glyph without pixels, such as the space, has an empty one at 0,
-// 0), xoffset and yoffset go from the pen and the line's top to the rectangle, xadvance is the
-// pen's advance, page 0 and chnl 15 (a pixel size outside 1 to kLargestPixelSize is refused); the
-// kerning pairs are FindKerningPairs's. Throws Exception for bytes FreeType cannot read as a font,
-// for a font with none of the characters, and for a texture too small for the glyphs (saying what
-// size would fit).
-FontAtlas BuildFontAtlas(std::vector<unsigned char> font_bytes, const FontAtlasOptions& options);
+// Renders the characters of a TrueType or OpenType font (its file's bytes) with FreeType, packs
+// them without overlap and draws them into the picture; no kerning pairs. A glyph record's x, y,
+// width and height are its rectangle in the picture (padding included; a glyph without pixels, such
+// as the space, has an empty one at 0, 0), xoffset and yoffset go from the pen and the line's top
+// to the rectangle, xadvance is the pen's advance, page 0 and chnl 15 (a pixel size outside 1 to
+// kLargestPixelSize is refused). Throws Exception for bytes FreeType cannot read as a font, for a
+// font with none of the characters, and for a texture too small for the glyphs (saying what size
+// would fit).
+FontAtlas DrawGlyphAtlas(std::span<const unsigned char> font_bytes,
+                         const FontAtlasOptions& options);
+
+// DrawGlyphAtlas, with the kerning pairs among the glyphs drawn (FindKerningPairs).
+FontAtlas BuildFontAtlas(std::span<const unsigned char> font_bytes,
+                         const FontAtlasOptions& options);
 
 }  // namespace quib

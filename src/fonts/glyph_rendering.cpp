@@ -26,10 +26,10 @@ struct FontFace::Library {
   }
 };
 
-FontFace::FontFace(std::vector<unsigned char> bytes, int pixel_size)
-    : library_(std::make_unique<Library>()), bytes_(std::move(bytes)), pixel_size_(pixel_size) {
+FontFace::FontFace(std::span<const unsigned char> bytes, int pixel_size)
+    : library_(std::make_unique<Library>()), pixel_size_(pixel_size) {
   if (FT_Init_FreeType(&library_->library) != 0) throw Exception("Error - FreeType cannot start");
-  if (FT_New_Memory_Face(library_->library, bytes_.data(), static_cast<FT_Long>(bytes_.size()), 0,
+  if (FT_New_Memory_Face(library_->library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0,
                          &library_->face) != 0) {
     library_->face = nullptr;
     throw Exception(kNotAFont);

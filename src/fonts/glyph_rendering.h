@@ -20,11 +20,12 @@ struct RenderedGlyph {
 
 // A TrueType or OpenType font held in memory, set to one pixel size and rendered by FreeType
 // with its default hinting and 8-bit antialiasing. The font's bytes are read by the caller, so
-// FreeType never opens a file itself (on Windows it could not open every name).
+// FreeType never opens a file itself (on Windows it could not open every name); they must
+// outlive the face.
 class FontFace {
  public:
   // Throws Exception when FreeType cannot read the bytes as a font, or cannot set the size.
-  FontFace(std::vector<unsigned char> bytes, int pixel_size);
+  FontFace(std::span<const unsigned char> bytes, int pixel_size);
   ~FontFace();
   FontFace(const FontFace&) = delete;
   FontFace& operator=(const FontFace&) = delete;
@@ -37,13 +38,9 @@ class FontFace {
   std::int32_t Ascender() const;
   int PixelSize() const { return pixel_size_; }
 
-  // The font file's bytes, for the kerning.
-  std::span<const unsigned char> Bytes() const { return bytes_; }
-
  private:
   struct Library;
   std::unique_ptr<Library> library_;
-  std::vector<unsigned char> bytes_;
   int pixel_size_;
 };
 

@@ -1,12 +1,15 @@
 #include "fonts/kerning.h"
 
+#include <hb-aat.h>
+#include <hb-ot.h>
 #include <hb.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
 
-#include "errors/errors.h"
+#include "fonts/text_shaper.h"
 
 namespace quib {
 
@@ -19,43 +22,284 @@ struct Destroyer {
 using Blob = std::unique_ptr<hb_blob_t, Destroyer<hb_blob_t, hb_blob_destroy>>;
 using Face = std::unique_ptr<hb_face_t, Destroyer<hb_face_t, hb_face_destroy>>;
 using Font = std::unique_ptr<hb_font_t, Destroyer<hb_font_t, hb_font_destroy>>;
-using Buffer = std::unique_ptr<hb_buffer_t, Destroyer<hb_buffer_t, hb_buffer_destroy>>;
+using Set = std::unique_ptr<hb_set_t, Destroyer<hb_set_t, hb_set_destroy>>;
 
-// Ligatures and contextual forms would merge or change the pair; only kerning is wanted.
-constexpr const char* kPlainFeatures[] = {"-liga", "-clig", "-dlig", "-rlig", "-calt"};
+constexpr hb_tag_t kKern = HB_TAG('k', 'e', 'r', 'n');
 
-// How far the second character stands from the first's pen position, in font units.
-class PairShaper {
+bool IsOwnScript(hb_script_t script) {
+  return script != HB_SCRIPT_COMMON && script != HB_SCRIPT_INHERITED && script != HB_SCRIPT_UNKNOWN;
+}
+
+bool HasTable(hb_face_t* face, hb_tag_t tag) {
+  const Blob table(hb_face_reference_table(face, tag));
+  return hb_blob_get_length(table.get()) > 0;
+}
+
+bool GposHasKerning(hb_face_t* face) {
+  hb_tag_t tags[64];
+  for (unsigned start = 0;; start += 64) {
+    unsigned count = 64;
+    hb_ot_layout_table_get_feature_tags(face, HB_OT_TAG_GPOS, start, &count, tags);
+    for (unsigned i = 0; i < count; ++i) {
+      if (tags[i] == kKern) return true;
+    }
+    if (count < 64) return false;
+  }
+}
+
+// How the font kerns, as far as it can be seen without shaping.
+enum class KerningKind {
+  kNone,         // no kerning table at all
+  kGposPairs,    // GPOS lookups that adjust pairs and read nothing around them
+  kGposContext,  // GPOS lookups that also read glyphs before or after
+  kUnseen,       // the kern table or AAT's kerx, whose pairs are seen only by shaping them
+};
+
+// Each pair is shaped as a text of its own, and the amount is how far kerning moves the second
+// glyph. Shaping 50,000 two-letter texts one at a time is slow, so they are shaped in rows: one
+// text per first character, every pair in it followed by a separator, a glyph that no kerning
+// starts from and that keeps the pairs apart. Only what a row cannot vouch for is shaped alone:
+// marks, which lookups may skip over, and characters that do not stand as their own glyph at
+// their own advance (default ignorables, for one).
+//
+// With GPOS, HarfBuzz says which glyphs the kerning lookups start from or name as seconds: a row
+// is shaped only for a first character among them, and a second outside them is kerned as the
+// separator is (a class-based lookup gives every glyph it does not list the same class).
+class PairKerning {
  public:
-  PairShaper(hb_font_t* font, bool kerning) : font_(font), buffer_(hb_buffer_create()) {
-    for (const char* text : kPlainFeatures) AddFeature(text);
-    AddFeature(kerning ? "+kern" : "-kern");
+  struct Separator {
+    char32_t character;
+    hb_codepoint_t glyph;
+  };
+
+  PairKerning(hb_font_t* font, hb_face_t* face, const std::vector<char32_t>& characters)
+      : font_(font),
+        face_(face),
+        characters_(characters),
+        kerned_(font, true),
+        plain_(font, false),
+        kerning_read_(hb_set_create()) {
+    for (const char32_t character : characters) {
+      hb_codepoint_t glyph = 0;
+      hb_font_get_nominal_glyph(font, character, &glyph);
+      glyphs_.push_back(glyph);
+      scripts_.push_back(hb_unicode_script(hb_unicode_funcs_get_default(), character));
+      classes_.push_back(hb_ot_layout_get_glyph_class(face, glyph));
+      in_rows_.push_back(StandsAlone(character, glyph) &&
+                         classes_.back() != HB_OT_LAYOUT_GLYPH_CLASS_MARK);
+    }
+    kind_ = Kind();
+    for (const hb_codepoint_t glyph : glyphs_) {
+      kerning_names_.push_back(hb_set_has(kerning_read_.get(), glyph));
+    }
+    if (kind_ == KerningKind::kGposPairs || kind_ == KerningKind::kUnseen) {
+      separator_ = FindSeparator();
+    }
   }
 
-  // Empty when the pair does not stay two glyphs.
-  std::optional<hb_position_t> SecondPlace(char32_t first, char32_t second) {
-    hb_buffer_t* buffer = buffer_.get();
-    hb_buffer_clear_contents(buffer);
-    const std::uint32_t pair[] = {first, second};
-    hb_buffer_add_utf32(buffer, pair, 2, 0, 2);
-    hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
-    hb_buffer_guess_segment_properties(buffer);
-    hb_shape(font_, buffer, features_.data(), static_cast<unsigned>(features_.size()));
-    unsigned count = 0;
-    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
-    if (count != 2) return std::nullopt;
-    return positions[0].x_advance + positions[1].x_offset;
+  // In font units, one for each character as second, in the order of the characters.
+  std::vector<hb_position_t> Row(std::size_t first) {
+    std::vector<hb_position_t> row(characters_.size());
+    if (kind_ == KerningKind::kNone || !StartsKerning(first)) return row;
+    std::vector<std::optional<hb_position_t>> units(characters_.size());
+    if (separator_ && in_rows_[first]) ShapeRow(first, units);
+    for (std::size_t second = 0; second < characters_.size(); ++second) {
+      row[second] = units[second] ? *units[second] : ShapePairAlone(first, second);
+    }
+    return row;
   }
 
  private:
-  void AddFeature(const char* text) {
-    hb_feature_t feature;
-    if (hb_feature_from_string(text, -1, &feature)) features_.push_back(feature);
+  KerningKind Kind() const {
+    if (GposHasKerning(face_) && !hb_aat_layout_has_positioning(face_)) {
+      const hb_tag_t features[] = {kKern, HB_TAG_NONE};
+      const Set lookups(hb_set_create());
+      hb_ot_layout_collect_lookups(face_, HB_OT_TAG_GPOS, nullptr, nullptr, features,
+                                   lookups.get());
+      const Set before(hb_set_create());
+      const Set after(hb_set_create());
+      for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(lookups.get(), &lookup);) {
+        hb_ot_layout_lookup_collect_glyphs(face_, HB_OT_TAG_GPOS, lookup, before.get(),
+                                           kerning_read_.get(), after.get(), nullptr);
+      }
+      return hb_set_is_empty(before.get()) && hb_set_is_empty(after.get())
+                 ? KerningKind::kGposPairs
+                 : KerningKind::kGposContext;
+    }
+    if (HasTable(face_, kKern) || hb_aat_layout_has_positioning(face_)) {
+      return KerningKind::kUnseen;
+    }
+    return KerningKind::kNone;
+  }
+
+  bool StartsKerning(std::size_t first) const {
+    return kind_ != KerningKind::kGposPairs || kerning_names_[first];
+  }
+
+  // Whether the character, shaped alone, is its own glyph at its own advance.
+  bool StandsAlone(char32_t character, hb_codepoint_t glyph) {
+    const TextShaper::Shaped shaped = plain_.Shape({character}, HB_SCRIPT_COMMON);
+    return shaped.count == 1 && shaped.glyphs[0].codepoint == glyph &&
+           shaped.positions[0].x_advance == hb_font_get_glyph_h_advance(font_, glyph) &&
+           shaped.positions[0].x_offset == 0;
+  }
+
+  // The script a pair is shaped in: the first character's own, else the second's.
+  static hb_script_t PairScript(hb_script_t first, hb_script_t second) {
+    if (IsOwnScript(first)) return first;
+    if (IsOwnScript(second)) return second;
+    return HB_SCRIPT_COMMON;
+  }
+
+  hb_position_t ShapePairAlone(std::size_t first, std::size_t second) {
+    const std::vector<std::uint32_t> pair{characters_[first], characters_[second]};
+    const hb_script_t script = PairScript(scripts_[first], scripts_[second]);
+    const TextShaper::Shaped with = kerned_.Shape(pair, script);
+    if (with.count != 2) return 0;
+    const hb_position_t kerned = with.positions[0].x_advance + with.positions[1].x_offset;
+    const TextShaper::Shaped without = plain_.Shape(pair, script);
+    if (without.count != 2) return 0;
+    return kerned - (without.positions[0].x_advance + without.positions[1].x_offset);
+  }
+
+  // Fills in the seconds a row can vouch for: one text per script the pairs are shaped in.
+  void ShapeRow(std::size_t first, std::vector<std::optional<hb_position_t>>& units) {
+    const hb_ot_layout_glyph_class_t separator_class =
+        hb_ot_layout_get_glyph_class(face_, separator_->glyph);
+    std::map<hb_script_t, std::vector<std::size_t>> seconds_by_script;
+    std::vector<std::size_t> like_separator;
+    for (std::size_t second = 0; second < characters_.size(); ++second) {
+      if (!in_rows_[second]) continue;
+      const hb_script_t script = PairScript(scripts_[first], scripts_[second]);
+      if (kind_ == KerningKind::kGposPairs && !kerning_names_[second]) {
+        if (classes_[second] == separator_class) {
+          like_separator.push_back(second);
+          seconds_by_script[script];
+        }
+        continue;
+      }
+      seconds_by_script[script].push_back(second);
+    }
+    std::map<hb_script_t, hb_position_t> separator_units;
+    for (const auto& [script, seconds] : seconds_by_script) {
+      const std::optional<hb_position_t> separator = ShapeRowText(first, seconds, script, units);
+      if (separator) separator_units[script] = *separator;
+    }
+    for (const std::size_t second : like_separator) {
+      const auto found = separator_units.find(PairScript(scripts_[first], scripts_[second]));
+      if (found != separator_units.end()) units[second] = found->second;
+    }
+  }
+
+  // first, second, separator; first, second, separator; ... and last first, separator,
+  // separator. Fills in the seconds' amounts and gives the separator's, unless the characters
+  // did not all come out as their own glyphs, in order.
+  std::optional<hb_position_t> ShapeRowText(std::size_t first,
+                                            const std::vector<std::size_t>& seconds,
+                                            hb_script_t script,
+                                            std::vector<std::optional<hb_position_t>>& units) {
+    std::vector<std::uint32_t> text;
+    text.reserve(3 * seconds.size() + 3);
+    for (const std::size_t second : seconds) {
+      text.insert(text.end(), {characters_[first], characters_[second], separator_->character});
+    }
+    text.insert(text.end(), {characters_[first], separator_->character, separator_->character});
+    const TextShaper::Shaped shaped = kerned_.Shape(text, script);
+    if (shaped.count != text.size()) return std::nullopt;
+    for (unsigned at = 0; at < shaped.count; ++at) {
+      if (shaped.glyphs[at].cluster != at) return std::nullopt;
+    }
+    for (std::size_t i = 0; i <= seconds.size(); ++i) {
+      const unsigned at = static_cast<unsigned>(3 * i);
+      const hb_codepoint_t second_glyph =
+          i < seconds.size() ? glyphs_[seconds[i]] : separator_->glyph;
+      if (shaped.glyphs[at].codepoint != glyphs_[first] ||
+          shaped.glyphs[at + 1].codepoint != second_glyph) {
+        return std::nullopt;
+      }
+    }
+    // Without kerning every character here stands at its own advance, as checked when the
+    // characters were sorted: only the kerned text needs shaping.
+    const hb_position_t own_advance = hb_font_get_glyph_h_advance(font_, glyphs_[first]);
+    const auto amount = [&](std::size_t i) {
+      const unsigned at = static_cast<unsigned>(3 * i);
+      return shaped.positions[at].x_advance + shaped.positions[at + 1].x_offset - own_advance;
+    };
+    for (std::size_t i = 0; i < seconds.size(); ++i) units[seconds[i]] = amount(i);
+    return amount(seconds.size());
+  }
+
+  // The characters asked for first, then the rest of the font's. Under a kern table each
+  // candidate is tried against every character, so only a few are.
+  std::optional<Separator> FindSeparator() {
+    const Set font_characters(hb_set_create());
+    hb_face_collect_unicodes(face_, font_characters.get());
+    std::vector<char32_t> candidates(characters_);
+    for (hb_codepoint_t character = HB_SET_VALUE_INVALID;
+         hb_set_next(font_characters.get(), &character);) {
+      candidates.push_back(character);
+    }
+    int tried = 0;
+    for (const char32_t candidate : candidates) {
+      hb_codepoint_t glyph = 0;
+      if (!hb_font_get_nominal_glyph(font_, candidate, &glyph) ||
+          hb_set_has(kerning_read_.get(), glyph) ||
+          hb_ot_layout_get_glyph_class(face_, glyph) == HB_OT_LAYOUT_GLYPH_CLASS_MARK ||
+          !StandsAlone(candidate, glyph)) {
+        continue;
+      }
+      if (kind_ == KerningKind::kGposPairs || KernsWithNone(candidate)) {
+        return Separator{candidate, glyph};
+      }
+      if (++tried == 4) break;
+    }
+    return std::nullopt;
+  }
+
+  // Whether the candidate, before or after any of the characters, moves neither glyph, in every
+  // script a pair may be shaped in.
+  bool KernsWithNone(char32_t candidate) {
+    const hb_script_t own = hb_unicode_script(hb_unicode_funcs_get_default(), candidate);
+    for (std::size_t i = 0; i < characters_.size(); ++i) {
+      for (const hb_script_t script :
+           {PairScript(own, scripts_[i]), PairScript(scripts_[i], own)}) {
+        if (!MovesNeither({candidate, characters_[i]}, script) ||
+            !MovesNeither({characters_[i], candidate}, script)) {
+          return false;
+        }
+      }
+    }
+    return true;
+  }
+
+  bool MovesNeither(const std::vector<std::uint32_t>& pair, hb_script_t script) {
+    const TextShaper::Shaped with = kerned_.Shape(pair, script);
+    if (with.count != 2) return false;
+    const hb_glyph_position_t kerned[] = {with.positions[0], with.positions[1]};
+    const TextShaper::Shaped without = plain_.Shape(pair, script);
+    if (without.count != 2) return false;
+    for (unsigned at = 0; at < 2; ++at) {
+      if (kerned[at].x_advance != without.positions[at].x_advance ||
+          kerned[at].x_offset != without.positions[at].x_offset) {
+        return false;
+      }
+    }
+    return true;
   }
 
   hb_font_t* font_;
-  Buffer buffer_;
-  std::vector<hb_feature_t> features_;
+  hb_face_t* face_;
+  const std::vector<char32_t>& characters_;
+  TextShaper kerned_;
+  TextShaper plain_;
+  Set kerning_read_;  // the glyphs GPOS kerning starts from or names as seconds
+  std::vector<hb_codepoint_t> glyphs_;
+  std::vector<hb_script_t> scripts_;
+  std::vector<hb_ot_layout_glyph_class_t> classes_;
+  std::vector<bool> kerning_names_;  // whether GPOS kerning starts from or names the glyph
+  std::vector<bool> in_rows_;        // plain characters a row can hold
+  KerningKind kind_ = KerningKind::kNone;
+  std::optional<Separator> separator_;
 };
 
 }  // namespace
@@ -71,27 +315,18 @@ std::vector<KerningRecord> FindKerningPairs(std::span<const unsigned char> font_
   const unsigned units_per_em = hb_face_get_upem(face.get());
   // Font units throughout, so that the pixels are rounded once, as FreeType scales kerning.
   hb_font_set_scale(font.get(), static_cast<int>(units_per_em), static_cast<int>(units_per_em));
-  PairShaper kerned(font.get(), true);
-  PairShaper plain(font.get(), false);
+  PairKerning kerning(font.get(), face.get(), characters);
 
   std::vector<KerningRecord> pairs;
-  for (const char32_t first : characters) {
-    // Where the second glyph stands by the first's own advance: most pairs are not kerned, and
-    // those are found without shaping them a second time.
-    hb_codepoint_t first_glyph = 0;
-    hb_font_get_nominal_glyph(font.get(), first, &first_glyph);
-    const hb_position_t nominal = hb_font_get_glyph_h_advance(font.get(), first_glyph);
-    for (const char32_t second : characters) {
-      const auto with = kerned.SecondPlace(first, second);
-      if (!with || *with == nominal) continue;
-      const auto without = plain.SecondPlace(first, second);
-      if (!without || *with == *without) continue;
+  for (std::size_t first = 0; first < characters.size(); ++first) {
+    const std::vector<hb_position_t> row = kerning.Row(first);
+    for (std::size_t second = 0; second < characters.size(); ++second) {
       const double pixels =
-          static_cast<double>(*with - *without) * pixel_size / static_cast<double>(units_per_em);
+          static_cast<double>(row[second]) * pixel_size / static_cast<double>(units_per_em);
       const auto amount = static_cast<std::int32_t>(std::lround(pixels));
       if (amount == 0) continue;
-      pairs.push_back(
-          {static_cast<std::int32_t>(first), static_cast<std::int32_t>(second), amount});
+      pairs.push_back({static_cast<std::int32_t>(characters[first]),
+                       static_cast<std::int32_t>(characters[second]), amount});
     }
   }
   return pairs;

@@ -1,15 +1,24 @@
-// Kerning pairs as the font gives them: held against FreeType's reading of the font's kern table.
+// Kerning pairs as the font gives them: held against FreeType's reading of the font's kern table,
+// and against HarfBuzz shaping every pair as a text of its own.
 
 #include "fonts/kerning.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
+#include <hb.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "fonts/character_set.h"
+#include "fonts/text_shaper.h"
 #include "support/dejavu_sans.h"
 
 namespace quib {
@@ -79,6 +88,109 @@ TEST(Kerning, AtThirtyTwoPixelsAVMovesTwoPixelsCloser) {
   const KerningRecord* pair = Find(pairs, U'A', U'V');
   ASSERT_NE(pair, nullptr);
   EXPECT_EQ(pair->amount, -2);
+}
+
+std::vector<unsigned char> FontBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The same font with its GPOS table hidden under another tag, so that HarfBuzz kerns by the
+// kern table alone.
+std::vector<unsigned char> WithoutGpos(std::vector<unsigned char> font) {
+  const std::size_t tables = static_cast<std::size_t>(font[4]) << 8 | font[5];
+  for (std::size_t entry = 12; entry < 12 + 16 * tables; entry += 16) {
+    if (std::memcmp(&font[entry], "GPOS", 4) == 0) std::memcpy(&font[entry], "GPOT", 4);
+  }
+  return font;
+}
+
+hb_script_t ScriptOf(char32_t character) {
+  return hb_unicode_script(hb_unicode_funcs_get_default(), character);
+}
+
+// Every pair shaped alone, kerned and not, in font units: slow and plain.
+std::map<std::pair<char32_t, char32_t>, int> ShapedOneByOne(
+    const std::vector<unsigned char>& bytes, const std::vector<char32_t>& characters) {
+  hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(bytes.data()),
+                                   static_cast<unsigned>(bytes.size()), HB_MEMORY_MODE_READONLY,
+                                   nullptr, nullptr);
+  hb_face_t* face = hb_face_create(blob, 0);
+  hb_font_t* font = hb_font_create(face);
+  const int units_per_em = static_cast<int>(hb_face_get_upem(face));
+  hb_font_set_scale(font, units_per_em, units_per_em);
+  std::map<std::pair<char32_t, char32_t>, int> amounts;
+  {
+    TextShaper kerned(font, true);
+    TextShaper plain(font, false);
+    const auto place = [](const TextShaper::Shaped& shaped) {
+      return shaped.count == 2 ? shaped.positions[0].x_advance + shaped.positions[1].x_offset : 0;
+    };
+    for (const char32_t first : characters) {
+      for (const char32_t second : characters) {
+        const auto is_own = [](hb_script_t script) {
+          return script != HB_SCRIPT_COMMON && script != HB_SCRIPT_INHERITED &&
+                 script != HB_SCRIPT_UNKNOWN;
+        };
+        const hb_script_t script = is_own(ScriptOf(first))    ? ScriptOf(first)
+                                   : is_own(ScriptOf(second)) ? ScriptOf(second)
+                                                              : HB_SCRIPT_COMMON;
+        const int with = place(kerned.Shape({first, second}, script));
+        const int without = place(plain.Shape({first, second}, script));
+        if (with != without) amounts[{first, second}] = with - without;
+      }
+    }
+  }
+  hb_font_destroy(font);
+  hb_face_destroy(face);
+  hb_blob_destroy(blob);
+  return amounts;
+}
+
+// Rows of pairs shaped together, with pairs taken from what the lookups name, must give what
+// shaping each pair alone gives: GPOS pairs by class and by glyph, a kern table, no kerning,
+// CFF outlines, marks, a soft hyphen and three scripts.
+TEST(Kerning, EveryPairAsWhenShapedAlone) {
+  std::vector<char32_t> characters = ParseCharacterSet("cp1250");
+  for (const char32_t extra : {U'\u0301', U'\u0391', U'\u03A3', U'\u03BF', U'\u0410', U'\u0413',
+                               U'\u043E', U'\u2014', U'\uFB01'}) {
+    characters.push_back(extra);
+  }
+  const std::string dejavu = "/usr/share/fonts/truetype/dejavu/";
+  const std::vector<std::pair<std::string, std::vector<unsigned char>>> fonts{
+      {"DejaVu Sans", test::DejaVuSansBytes()},
+      {"DejaVu Sans by its kern table", WithoutGpos(test::DejaVuSansBytes())},
+      {"DejaVu Serif Bold", FontBytes(dejavu + "DejaVuSerif-Bold.ttf")},
+      {"DejaVu Sans Mono", FontBytes(dejavu + "DejaVuSansMono.ttf")},
+      {"Nimbus Sans", FontBytes("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf")}};
+  for (const auto& [name, bytes] : fonts) {
+    SCOPED_TRACE(name);
+    ASSERT_FALSE(bytes.empty());
+    hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(bytes.data()),
+                                     static_cast<unsigned>(bytes.size()), HB_MEMORY_MODE_READONLY,
+                                     nullptr, nullptr);
+    hb_face_t* face = hb_face_create(blob, 0);
+    hb_font_t* font = hb_font_create(face);
+    std::vector<char32_t> present;
+    for (const char32_t character : characters) {
+      hb_codepoint_t glyph = 0;
+      if (hb_font_get_nominal_glyph(font, character, &glyph)) present.push_back(character);
+    }
+    const int units_per_em = static_cast<int>(hb_face_get_upem(face));
+    hb_font_destroy(font);
+    hb_face_destroy(face);
+    hb_blob_destroy(blob);
+
+    std::map<std::pair<char32_t, char32_t>, int> found;
+    for (const KerningRecord& pair : FindKerningPairs(bytes, units_per_em, present)) {
+      found[{static_cast<char32_t>(pair.first), static_cast<char32_t>(pair.second)}] = pair.amount;
+    }
+    const auto expected = ShapedOneByOne(bytes, present);
+    EXPECT_EQ(found, expected);
+    if (name != "DejaVu Sans Mono") {
+      EXPECT_GT(expected.size(), 500u);
+    }
+  }
 }
 
 }  // namespace
