@@ -19,7 +19,7 @@
 #include "cli/console_text.h"
 #include "cli/info_output.h"
 #include "cli/input_collection.h"
-#ifdef QUIB_MAKE_FONT
+#if defined(QUIB_MAKE_FONT) && !defined(QUIB_MAKE_FONT_PROGRAM)
 #include "cli/make_font_command.h"
 #endif
 #include "cli/output_plan.h"
@@ -31,6 +31,9 @@
 #include "platform/console.h"
 #include "platform/path_text.h"
 #include "platform/process.h"
+#ifdef QUIB_MAKE_FONT_PROGRAM
+#include "platform/program_handover.h"
+#endif
 
 namespace quibconv {
 
@@ -116,7 +119,7 @@ int RunConversion(const Request& request, const std::vector<path>& files) {
 // Collects the request's files, checks where their outputs go, and runs the batch. Returns the
 // exit status.
 int RunRequest(const Request& request) {
-#ifdef QUIB_MAKE_FONT
+#if defined(QUIB_MAKE_FONT) && !defined(QUIB_MAKE_FONT_PROGRAM)
   if (request.command == Command::kMakeFont) return RunMakeFont(request);
 #endif
   const char* packed_texture = request.picture ? ".png" : ".dds";
@@ -141,6 +144,18 @@ int RunRequest(const Request& request) {
                                            : RunConversion(request, files);
 }
 
+#ifdef QUIB_MAKE_FONT_PROGRAM
+// make-font is the program QUIB_MAKE_FONT_PROGRAM, beside this one, so that FreeType and HarfBuzz
+// are loaded only to make a font.
+int HandOverMakeFont(char** argv) {
+  const path program = quib::platform::ProgramBesideThisOne(QUIB_MAKE_FONT_PROGRAM);
+  const std::string reason = quib::platform::HandOverTo(program, argv);
+  std::cerr << "quibconv: make-font: cannot start " << DisplayName(program) << ": "
+            << ConsoleMessage(reason) << '\n';
+  return kExitFailed;
+}
+#endif
+
 }  // namespace
 }  // namespace quibconv
 
@@ -153,5 +168,10 @@ int main(int argc, char** argv) {
   const quibconv::ParsedCommandLine parsed =
       quibconv::ParseCommandLine(quib::platform::Utf8Arguments(argc, argv));
   if (!parsed.request) return parsed.exit_status;
+#ifdef QUIB_MAKE_FONT_PROGRAM
+  if (parsed.request->command == quibconv::Command::kMakeFont) {
+    return quibconv::HandOverMakeFont(argv);
+  }
+#endif
   return quibconv::RunRequest(*parsed.request);
 }

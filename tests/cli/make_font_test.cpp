@@ -192,6 +192,26 @@ TEST(MakeFont, BadInputWritesNothing) {
   }
 }
 
+#ifndef _WIN32
+// On Linux make-font is a program installed beside quibconv: without it, the command says so,
+// and the other commands are unaffected.
+TEST(MakeFont, WithoutItsProgramSaysWhichIsMissing) {
+  TempFolder folder;
+  std::filesystem::create_directories(folder / "bin");
+  const std::filesystem::path quibconv = folder / "bin" / "quibconv";
+  std::filesystem::copy_file(QUIBCONV_PATH, quibconv);
+  const std::string quib = (folder / "f.quib").string();
+  auto result = test::RunProgram({quibconv.string(), "make-font", kDejaVuSans, "-o", quib});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "quibconv: make-font: cannot start " + folder.Path().string() +
+                            "/libexec/quib-converter/quibconv-make-font: No such file or "
+                            "directory\n");
+  EXPECT_EQ(folder.TreeListing(), "bin/ bin/quibconv");
+  result = test::RunProgram({quibconv.string(), "--version"});
+  EXPECT_EQ(result.status, 0);
+}
+#endif
+
 TEST(MakeFont, RefusesOptionsItCannotUse) {
   const struct {
     std::vector<std::string> arguments;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from this build folder, unpacks it into a scratch folder the way
-# dpkg would lay it out, checks what it holds, and converts the example font with the installed
-# quibconv.
+# dpkg would lay it out, checks what it holds, and converts the example font and makes a font
+# with the installed quibconv.
 #   package_test.sh BUILD_DIR EXAMPLES_DIR
 set -euo pipefail
 build_dir=$1
@@ -19,7 +19,7 @@ deb=${debs[0]}
 
 # The dependencies come from dpkg-shlibdeps, so the libraries both programs link must be there.
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libxml2 libqt6widgets6 libstdc++6 libc6; do
+for library in libxml2 libqt6widgets6 libstdc++6 libc6 libfreetype6 libharfbuzz0b; do
   [[ $depends == *"$library "* ]] || fail "Depends lacks $library: $depends"
 done
 
@@ -28,6 +28,7 @@ dpkg-deb -x "$deb" "$root"
 for file in \
   usr/bin/quibconv \
   usr/bin/quib-converter \
+  usr/libexec/quib-converter/quibconv-make-font \
   usr/share/applications/quib-converter.desktop \
   usr/share/mime/packages/quib-converter.xml \
   usr/share/metainfo/io.github.quib_converter.QuibConverter.metainfo.xml \
@@ -67,4 +68,9 @@ cmp "$work/tiny.dds" "$examples_dir/tiny.dds" || fail "unpacked texture differs"
 rm "$work/tiny.quib"
 "$root/usr/bin/quibconv" pack "$work/tiny.dds"
 cmp "$work/tiny.quib" "$examples_dir/tiny.quib" || fail "packed container differs"
+# make-font is the program quibconv hands the command to, installed in libexec.
+"$root/usr/bin/quibconv" make-font -q /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf \
+  --chars 65-90 -o "$work/made.quib"
+"$root/usr/bin/quibconv" info -q "$work/made.quib" | grep -qE '^  charCount +26$' ||
+  fail "the installed make-font did not make the font"
 echo "package ok: $(basename "$deb")"
