@@ -1,8 +1,28 @@
 #include "fonts/atlas_layout.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+
+// stb's packer, compiled here (Debian ships it as a header). It sorts the rectangles by size with
+// qsort, which may put rectangles of one size in any order, and then the glyphs' places would
+// depend on the C library: glibc's merge sort keeps them in order, Windows' qsort and newer
+// glibc's do not. A stable sort gives the same atlas everywhere.
+static void SortKeepingOrder(void* items, std::size_t count, std::size_t size,
+                             int (*compare)(const void*, const void*));
+#define STBRP_SORT SortKeepingOrder
+#define STBRP_STATIC
+#define STB_RECT_PACK_IMPLEMENTATION
 #include <stb_rect_pack.h>
 
-#include <climits>
+static void SortKeepingOrder(void* items, std::size_t count, std::size_t size,
+                             int (*compare)(const void*, const void*)) {
+  static_cast<void>(size);  // always sizeof(stbrp_rect)
+  auto* const rectangles = static_cast<stbrp_rect*>(items);
+  std::stable_sort(
+      rectangles, rectangles + count,
+      [compare](const stbrp_rect& a, const stbrp_rect& b) { return compare(&a, &b) < 0; });
+}
 
 namespace quib {
 
@@ -31,6 +51,7 @@ std::optional<std::vector<RectanglePlace>> PlaceRectangles(const std::vector<Rec
   std::vector<stbrp_node> nodes(target_width);  // as many as the width: the packer's best quality
   stbrp_init_target(&context, static_cast<int>(target_width), static_cast<int>(target_height),
                     nodes.data(), static_cast<int>(nodes.size()));
+  stbrp_setup_heuristic(&context, STBRP_HEURISTIC_Skyline_BL_sortHeight);  // stb's default
   if (!stbrp_pack_rects(&context, rects.data(), static_cast<int>(rects.size()))) {
     return std::nullopt;
   }
