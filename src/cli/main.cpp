@@ -19,9 +19,7 @@
 #include "cli/console_text.h"
 #include "cli/info_output.h"
 #include "cli/input_collection.h"
-#ifdef QUIB_MAKE_FONT
 #include "cli/make_font_command.h"
-#endif
 #include "cli/output_plan.h"
 #include "conversion/container_info.h"
 #include "conversion/pack.h"
@@ -116,9 +114,7 @@ int RunConversion(const Request& request, const std::vector<path>& files) {
 // Collects the request's files, checks where their outputs go, and runs the batch. Returns the
 // exit status.
 int RunRequest(const Request& request) {
-#ifdef QUIB_MAKE_FONT
   if (request.command == Command::kMakeFont) return RunMakeFont(request);
-#endif
   const char* packed_texture = request.picture ? ".png" : ".dds";
   const char* extension = request.command == Command::kPack ? packed_texture : ".quib";
   std::vector<path> files;
