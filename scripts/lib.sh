@@ -17,10 +17,11 @@ QUIB_PACKAGES=(cmake g++ make pkg-config clang-format libxml2-dev qt6-base-dev l
 # sources and the autotools to regenerate its build files as Debian does after patching, the
 # GoogleTest sources and CLI11's headers, locales-all for the user locales Wine runs the number
 # readings in, ImageMagick to make the window's icon, Wine's own fonts (Tahoma, and Marlett for
-# the title bar's boxes) and NSIS for the installer.
+# the title bar's boxes), NSIS for the installer, stb's rect pack header for make-font and the
+# DejaVu font its tests make fonts from.
 QUIB_WINDOWS_PACKAGES=(cmake make pkg-config g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev xvfb
   autoconf automake libtool googletest libcli11-dev nlohmann-json3-dev locales-all imagemagick
-  fonts-wine nsis)
+  fonts-wine nsis libstb-dev fonts-dejavu-core fonts-urw-base35)
 # Only for scripts/screenshot: a virtual X display, xwininfo to find the window, and
 # ImageMagick's import to photograph it.
 QUIB_SCREENSHOT_PACKAGES=(xvfb x11-utils imagemagick openbox)

@@ -31,11 +31,9 @@ constexpr const char* kExamples =
   quibconv unpack -r --keep-going fonts    every *.quib below fonts, then "N converted, M failed"
   quibconv info --json fonts/arial.quib    the container's values as one JSON document
 )"
-#ifdef QUIB_MAKE_FONT
     R"(  quibconv make-font DejaVuSans.ttf -o fonts/dejavu.quib --size 24 --chars 32-126,160-255
                                            renders the font's glyphs into a new container
 )"
-#endif
     R"(
 Exit status: 0 when every file was converted (or read), 1 when one failed, 2 for a usage error.)";
 
@@ -82,11 +80,7 @@ void CheckOptionsFitCommand(const Request& request) {
   }
 }
 
-#ifdef QUIB_MAKE_FONT
 constexpr const char* kCommandNames = "unpack, pack, info, texture and make-font";
-#else
-constexpr const char* kCommandNames = "unpack, pack, info and texture";
-#endif
 
 // What the parser could not place: an unknown option or command, or no command at all.
 std::optional<std::string> ProblemWithWhatIsLeft(const std::vector<std::string>& left,
@@ -143,12 +137,10 @@ struct CommandLineGrammar {
     AddCommand(3, "texture",
                "Each texture NAME.dds -> picture NAME.png, each NAME.png -> DXT5 NAME.dds",
                "Textures and pictures to convert");
-#ifdef QUIB_MAKE_FONT
     AddCommand(
         4, "make-font",
         "Render the glyphs of a TrueType or OpenType FONTFILE into the container -o NAME.quib",
         "The font file");
-#endif
   }
 
   // The commands an option is offered with.
@@ -198,7 +190,6 @@ struct CommandLineGrammar {
     if (takes(kInfo)) {
       to.add_flag("--json", request.json, "info: print the values as one JSON document");
     }
-#ifdef QUIB_MAKE_FONT
     if (takes(kMakeFont)) {
       to.add_option("--size", request.font_size, "make-font: the glyphs' size in pixels (32)")
           ->type_name("PX");
@@ -223,7 +214,6 @@ struct CommandLineGrammar {
       to.add_flag("--unpacked", request.unpacked,
                   "make-font: write NAME.xml, NAME.dds and NAME.png beside NAME.quib instead");
     }
-#endif
   }
   CommandLineGrammar(const CommandLineGrammar&) = delete;  // CLI11 holds pointers into it
   CommandLineGrammar& operator=(const CommandLineGrammar&) = delete;

@@ -19,7 +19,7 @@
 #include "cli/console_text.h"
 #include "cli/info_output.h"
 #include "cli/input_collection.h"
-#if defined(QUIB_MAKE_FONT) && !defined(QUIB_MAKE_FONT_PROGRAM)
+#ifndef QUIB_MAKE_FONT_PROGRAM
 #include "cli/make_font_command.h"
 #endif
 #include "cli/output_plan.h"
@@ -119,7 +119,7 @@ int RunConversion(const Request& request, const std::vector<path>& files) {
 // Collects the request's files, checks where their outputs go, and runs the batch. Returns the
 // exit status.
 int RunRequest(const Request& request) {
-#if defined(QUIB_MAKE_FONT) && !defined(QUIB_MAKE_FONT_PROGRAM)
+#ifndef QUIB_MAKE_FONT_PROGRAM
   if (request.command == Command::kMakeFont) return RunMakeFont(request);
 #endif
   const char* packed_texture = request.picture ? ".png" : ".dds";

@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "cli/run_quibconv.h"
+#ifdef _WIN32
+#include "platform/windows/system_call.h"
+#endif
 #include "support/container_builder.h"
-#include "support/dejavu_sans.h"
+#include "support/debian_fonts.h"
 #include "support/temp_folder.h"
 
 namespace quib {
@@ -166,12 +169,17 @@ TEST(MakeFont, BadInputWritesNothing) {
   const std::string text = (folder / "notes.txt").string();
   WriteFile(text, "not a font at all");
   const std::string missing = (folder / "missing.ttf").string();
+#ifdef _WIN32
+  const std::string not_found = platform::WindowsError(ERROR_FILE_NOT_FOUND).message();
+#else
+  const std::string not_found = "No such file or directory";
+#endif
   const struct {
     std::vector<std::string> arguments;
     std::string error;
   } cases[] = {
       {{text}, text + ": Error - Invalid font file, FreeType cannot read it as a font."},
-      {{missing}, missing + ": Cannot open file \"" + missing + "\". No such file or directory."},
+      {{missing}, missing + ": Cannot open file \"" + missing + "\". " + not_found + "."},
       {{kDejaVuSans, "--chars", "888,57344"},
        kDejaVuSans + ": Error - The font has none of the characters asked for."},
       {{kDejaVuSans, "--texture", "64x64"},

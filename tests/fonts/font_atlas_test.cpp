@@ -12,7 +12,7 @@
 
 #include "errors/errors.h"
 #include "fonts/character_set.h"
-#include "support/dejavu_sans.h"
+#include "support/debian_fonts.h"
 #include "support/failure_message.h"
 
 namespace quib {

@@ -11,15 +11,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "fonts/character_set.h"
 #include "fonts/text_shaper.h"
-#include "support/dejavu_sans.h"
+#include "support/debian_fonts.h"
 
 namespace quib {
 namespace {
@@ -90,11 +88,6 @@ TEST(Kerning, AtThirtyTwoPixelsAVMovesTwoPixelsCloser) {
   EXPECT_EQ(pair->amount, -2);
 }
 
-std::vector<unsigned char> FontBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 // The same font with its GPOS table hidden under another tag, so that HarfBuzz kerns by the
 // kern table alone.
 std::vector<unsigned char> WithoutGpos(std::vector<unsigned char> font) {
@@ -160,9 +153,10 @@ TEST(Kerning, EveryPairAsWhenShapedAlone) {
   const std::vector<std::pair<std::string, std::vector<unsigned char>>> fonts{
       {"DejaVu Sans", test::DejaVuSansBytes()},
       {"DejaVu Sans by its kern table", WithoutGpos(test::DejaVuSansBytes())},
-      {"DejaVu Serif Bold", FontBytes(dejavu + "DejaVuSerif-Bold.ttf")},
-      {"DejaVu Sans Mono", FontBytes(dejavu + "DejaVuSansMono.ttf")},
-      {"Nimbus Sans", FontBytes("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf")}};
+      {"DejaVu Serif Bold", test::DebianFontBytes(dejavu + "DejaVuSerif-Bold.ttf")},
+      {"DejaVu Sans Mono", test::DebianFontBytes(dejavu + "DejaVuSansMono.ttf")},
+      {"Nimbus Sans",
+       test::DebianFontBytes("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf")}};
   for (const auto& [name, bytes] : fonts) {
     SCOPED_TRACE(name);
     ASSERT_FALSE(bytes.empty());

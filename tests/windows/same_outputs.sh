@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows quibconv.exe, run under Wine, against the Linux quibconv on the same inputs: unpack
 # and pack give the same bytes, on the example font and on a large generated one, and so do the
-# picture commands on a real atlas; info --json parses and says the same; a damaged container
-# gives the same message.
+# picture commands on a real atlas and make-font; info --json parses and says the same; a damaged
+# container gives the same message.
 #   tests/windows/same_outputs.sh LINUX_BUILD WINDOWS_BUILD EXAMPLES
 # Wine's settings (WINEPREFIX and the rest) come from the caller, as for the Windows tests.
 set -euo pipefail
@@ -85,6 +85,23 @@ same_files atlas.xml atlas.dds atlas.png
 rm "$work/lin/atlas.dds" "$work/win/atlas.dds"
 both texture atlas.png
 same_files atlas.dds
+
+# Fonts made from DejaVu Sans: the same container, unpacked files and report from both builds, so
+# that FreeType, HarfBuzz and the packer place and draw every glyph alike; at 32 pixels, at 13
+# with padding and no spacing, and at the example font's 8 pixels with its values through --like.
+rm -rf "$work/lin" "$work/win"
+mkdir -p "$work/lin" "$work/win"
+for folder in "$work/lin" "$work/win"; do
+  cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$examples/tiny.quib" "$folder/"
+done
+both make-font DejaVuSans.ttf -o made.quib
+same_files made.quib
+tr -d '\r' <"$work/win.out" | cmp -s - "$work/lin.out" ||
+  fail "make-font's report differs: $(cat "$work/lin.out") / $(cat "$work/win.out")"
+both make-font DejaVuSans.ttf --unpacked --size 13 --padding 2 --spacing 0 -o unpacked.quib
+same_files unpacked.xml unpacked.dds unpacked.png
+both make-font DejaVuSans.ttf --like tiny.quib --chars cp1250 --texture auto -o like.quib
+same_files like.quib
 
 [ "$failures" -eq 0 ] && echo "Windows and Linux builds give the same outputs"
 exit $((failures > 0))
