@@ -18,6 +18,7 @@ namespace {
 std::string UsageErrorText(const std::string& problem) {
   return "quibconv: " + problem +
          "\nUsage: quibconv {unpack|pack|info|texture} [OPTIONS] [--] FILE...\n"
+         "       quibconv make-font FONTFILE -o NAME.quib [OPTIONS]\n"
          "Run 'quibconv --help' for every command and option.\n";
 }
 
@@ -119,6 +120,9 @@ struct CommandLineGrammar {
 
   CommandLineGrammar() {
     app.set_version_flag("--version", "quibconv " QUIB_VERSION);
+    // On Windows CLI11 would take "/name" for an option, but there it is a path from the drive's
+    // root; the options all start with "-".
+    app.allow_windows_style_options(false);
     app.require_subcommand(0, 1);
     app.fallthrough();   // the options below may follow the command
     app.allow_extras();  // left over for ProblemWithWhatIsLeft, whose messages say more

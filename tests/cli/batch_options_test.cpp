@@ -28,6 +28,7 @@ using test::WriteFile;
 
 constexpr const char* kUsage =
     "Usage: quibconv {unpack|pack|info|texture} [OPTIONS] [--] FILE...\n"
+    "       quibconv make-font FONTFILE -o NAME.quib [OPTIONS]\n"
     "Run 'quibconv --help' for every command and option.\n";
 
 #ifdef _WIN32
