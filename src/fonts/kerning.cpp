@@ -4,6 +4,7 @@
 #include <hb-ot.h>
 #include <hb.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -110,7 +111,8 @@ class PairKerning {
   }
 
  private:
-  KerningKind Kind() const {
+  // Also fills kerning_read_ when GPOS kerns.
+  KerningKind Kind() {
     if (GposHasKerning(face_) && !hb_aat_layout_has_positioning(face_)) {
       const hb_tag_t features[] = {kKern, HB_TAG_NONE};
       const Set lookups(hb_set_create());
@@ -151,15 +153,30 @@ class PairKerning {
     return HB_SCRIPT_COMMON;
   }
 
-  hb_position_t ShapePairAlone(std::size_t first, std::size_t second) {
-    const std::vector<std::uint32_t> pair{characters_[first], characters_[second]};
-    const hb_script_t script = PairScript(scripts_[first], scripts_[second]);
+  // Where the pair's two glyphs stand, shaped alone with kerning and without; none unless the
+  // pair stays two glyphs both times.
+  struct PairPositions {
+    hb_glyph_position_t kerned[2];
+    hb_glyph_position_t plain[2];
+  };
+  std::optional<PairPositions> ShapePair(const std::vector<std::uint32_t>& pair,
+                                         hb_script_t script) {
+    PairPositions positions;
     const TextShaper::Shaped with = kerned_.Shape(pair, script);
-    if (with.count != 2) return 0;
-    const hb_position_t kerned = with.positions[0].x_advance + with.positions[1].x_offset;
+    if (with.count != 2) return std::nullopt;
+    std::copy(with.positions, with.positions + 2, positions.kerned);
     const TextShaper::Shaped without = plain_.Shape(pair, script);
-    if (without.count != 2) return 0;
-    return kerned - (without.positions[0].x_advance + without.positions[1].x_offset);
+    if (without.count != 2) return std::nullopt;
+    std::copy(without.positions, without.positions + 2, positions.plain);
+    return positions;
+  }
+
+  hb_position_t ShapePairAlone(std::size_t first, std::size_t second) {
+    const std::optional<PairPositions> shaped = ShapePair(
+        {characters_[first], characters_[second]}, PairScript(scripts_[first], scripts_[second]));
+    if (!shaped) return 0;
+    return shaped->kerned[0].x_advance + shaped->kerned[1].x_offset -
+           (shaped->plain[0].x_advance + shaped->plain[1].x_offset);
   }
 
   // Fills in the seconds a row can vouch for: one text per script the pairs are shaped in.
@@ -232,26 +249,29 @@ class PairKerning {
   // The characters asked for first, then the rest of the font's. Under a kern table each
   // candidate is tried against every character, so only a few are.
   std::optional<Separator> FindSeparator() {
-    const Set font_characters(hb_set_create());
-    hb_face_collect_unicodes(face_, font_characters.get());
-    std::vector<char32_t> candidates(characters_);
-    for (hb_codepoint_t character = HB_SET_VALUE_INVALID;
-         hb_set_next(font_characters.get(), &character);) {
-      candidates.push_back(character);
-    }
     int tried = 0;
-    for (const char32_t candidate : candidates) {
+    const auto try_candidate = [&](char32_t candidate) -> std::optional<Separator> {
       hb_codepoint_t glyph = 0;
-      if (!hb_font_get_nominal_glyph(font_, candidate, &glyph) ||
+      if (tried == 4 || !hb_font_get_nominal_glyph(font_, candidate, &glyph) ||
           hb_set_has(kerning_read_.get(), glyph) ||
           hb_ot_layout_get_glyph_class(face_, glyph) == HB_OT_LAYOUT_GLYPH_CLASS_MARK ||
           !StandsAlone(candidate, glyph)) {
-        continue;
+        return std::nullopt;
       }
       if (kind_ == KerningKind::kGposPairs || KernsWithNone(candidate)) {
         return Separator{candidate, glyph};
       }
-      if (++tried == 4) break;
+      ++tried;
+      return std::nullopt;
+    };
+    for (const char32_t candidate : characters_) {
+      if (const auto separator = try_candidate(candidate)) return separator;
+    }
+    const Set font_characters(hb_set_create());
+    hb_face_collect_unicodes(face_, font_characters.get());
+    for (hb_codepoint_t candidate = HB_SET_VALUE_INVALID;
+         tried < 4 && hb_set_next(font_characters.get(), &candidate);) {
+      if (const auto separator = try_candidate(candidate)) return separator;
     }
     return std::nullopt;
   }
@@ -273,14 +293,11 @@ class PairKerning {
   }
 
   bool MovesNeither(const std::vector<std::uint32_t>& pair, hb_script_t script) {
-    const TextShaper::Shaped with = kerned_.Shape(pair, script);
-    if (with.count != 2) return false;
-    const hb_glyph_position_t kerned[] = {with.positions[0], with.positions[1]};
-    const TextShaper::Shaped without = plain_.Shape(pair, script);
-    if (without.count != 2) return false;
+    const std::optional<PairPositions> shaped = ShapePair(pair, script);
+    if (!shaped) return false;
     for (unsigned at = 0; at < 2; ++at) {
-      if (kerned[at].x_advance != without.positions[at].x_advance ||
-          kerned[at].x_offset != without.positions[at].x_offset) {
+      if (shaped->kerned[at].x_advance != shaped->plain[at].x_advance ||
+          shaped->kerned[at].x_offset != shaped->plain[at].x_offset) {
         return false;
       }
     }
