@@ -23,6 +23,7 @@
 #include "cli/make_font_command.h"
 #endif
 #include "cli/output_plan.h"
+#include "cli/pack_inputs.h"
 #include "conversion/container_info.h"
 #include "conversion/pack.h"
 #include "conversion/texture_file.h"
@@ -92,6 +93,7 @@ int RunConversion(const Request& request, const std::vector<path>& files) {
     for (const char* extension : extensions) {
       outputs.push_back(OutputPath(file, folder, extension));
     }
+    if (request.command == Command::kPack && !request.picture) RefusePictureAsTexture(file);
     // Checked before the conversion, not as it writes: a file that appears meanwhile is
     // replaced, as without the option.
     if (request.no_clobber && AnyExists(outputs)) return FileOutcome{.skipped = true};
@@ -127,6 +129,7 @@ int RunRequest(const Request& request) {
   std::vector<path> files;
   try {
     files = CollectInputs(request.arguments, request.recursive, extension);
+    if (request.command == Command::kPack && !request.picture) CheckPackInputNames(files);
     if (request.command == Command::kTexture) {
       CheckTexturePlan(files, request.output_folder);
     } else if (request.command != Command::kInfo) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_cases.h"
 #include "cli/run_quibconv.h"
 #include "platform/path_text.h"
 #include "support/container_builder.h"
@@ -20,57 +21,16 @@
 namespace quib {
 namespace {
 
+using test::Added;
 using test::BuildContainer;
 using test::ExampleFont;
+using test::InFolder;
+using test::kSeparator;
+using test::kUsage;
+using test::Native;
 using test::RunQuibconv;
 using test::TempFolder;
 using test::WriteFile;
-
-constexpr const char* kUsage =
-    "Usage: quibconv {unpack|pack|info|texture} [OPTIONS] [--] FILE...\n"
-    "       quibconv make-font FONTFILE -o NAME.quib [OPTIONS]\n"
-    "Run 'quibconv --help' for every command and option.\n";
-
-#ifdef _WIN32
-constexpr char kSeparator = '\\';
-#else
-constexpr char kSeparator = '/';
-#endif
-
-// A case's path as the system spells it: on Windows, each "/" is a "\".
-std::string Native(std::string text) {
-  std::replace(text.begin(), text.end(), '/', kSeparator);
-  return text;
-}
-
-// Replaces each "D/" with the folder's path, so that a case reads like the command typed.
-std::string InFolder(std::string text, const TempFolder& folder) {
-  text = Native(text);
-  const std::string marker = Native("D/");
-  const std::string path = platform::PathText(folder.Path()) + kSeparator;
-  for (std::size_t at = 0; (at = text.find(marker, at)) != std::string::npos; at += path.size()) {
-    text.replace(at, marker.size(), path);
-  }
-  return text;
-}
-
-// The names in after that are not in before.
-std::string Added(const std::string& before, const std::string& after) {
-  const auto words = [](const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> list;
-    for (std::string word; in >> word;) list.push_back(word);
-    return list;
-  };
-  const std::vector<std::string> old_names = words(before);
-  std::string added;
-  for (const std::string& name : words(after)) {
-    if (std::find(old_names.begin(), old_names.end(), name) == old_names.end()) {
-      added += (added.empty() ? "" : " ") + name;
-    }
-  }
-  return added;
-}
 
 // Good containers a, c and x (and x again in tree), a bad one b, a font to pack in p, a tree of
 // fonts with (where links are a user's everyday tool) a link that leads back up, and an empty

@@ -1,0 +1,64 @@
+#pragma once
+
+// Helpers for tables of quibconv command lines run in a test's folder: a case is written as the
+// command is typed, "D/" standing for the folder, and judged by its status, its stderr and the
+// files it adds.
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/path_text.h"
+#include "support/temp_folder.h"
+
+namespace quib::test {
+
+// What a usage error prints after its problem.
+inline constexpr const char* kUsage =
+    "Usage: quibconv {unpack|pack|info|texture} [OPTIONS] [--] FILE...\n"
+    "       quibconv make-font FONTFILE -o NAME.quib [OPTIONS]\n"
+    "Run 'quibconv --help' for every command and option.\n";
+
+#ifdef _WIN32
+inline constexpr char kSeparator = '\\';
+#else
+inline constexpr char kSeparator = '/';
+#endif
+
+// A case's path as the system spells it: on Windows, each "/" is a "\".
+inline std::string Native(std::string text) {
+  std::replace(text.begin(), text.end(), '/', kSeparator);
+  return text;
+}
+
+// Replaces each "D/" with the folder's path, so that a case reads like the command typed.
+inline std::string InFolder(std::string text, const TempFolder& folder) {
+  text = Native(text);
+  const std::string marker = Native("D/");
+  const std::string path = platform::PathText(folder.Path()) + kSeparator;
+  for (std::size_t at = 0; (at = text.find(marker, at)) != std::string::npos; at += path.size()) {
+    text.replace(at, marker.size(), path);
+  }
+  return text;
+}
+
+// The names in after that are not in before.
+inline std::string Added(const std::string& before, const std::string& after) {
+  const auto words = [](const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> list;
+    for (std::string word; in >> word;) list.push_back(word);
+    return list;
+  };
+  const std::vector<std::string> old_names = words(before);
+  std::string added;
+  for (const std::string& name : words(after)) {
+    if (std::find(old_names.begin(), old_names.end(), name) == old_names.end()) {
+      added += (added.empty() ? "" : " ") + name;
+    }
+  }
+  return added;
+}
+
+}  // namespace quib::test
