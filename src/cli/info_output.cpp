@@ -32,7 +32,8 @@ std::vector<InfoValue> InfoValues(const quib::ContainerInfo& info) {
   add("texture", "ddsDataLength", layout.texture.ddsDataLength);
 
   add("", "payloadOffset", static_cast<std::int64_t>(info.payload_offset));
-  add("", "fileLength", static_cast<std::int64_t>(info.file_length));
+  values.push_back({"", "fileLength", static_cast<std::int64_t>(info.file_length), false,
+                    info.file_length_capped});
   return values;
 }
 
@@ -52,8 +53,10 @@ class TextPrinter : public InfoPrinter {
       std::string label(value.section);
       if (!label.empty()) label += ' ';
       label += value.name;
-      Line(label, value.is_tag ? quib::TagText(static_cast<std::int32_t>(value.number))
-                               : std::to_string(value.number));
+      std::string text = std::to_string(value.number);
+      if (value.is_tag) text = quib::TagText(static_cast<std::int32_t>(value.number));
+      if (value.capped) text = "more than " + text;
+      Line(label, text);
     }
     if (info.irregularities.empty()) Line("irregularities", "none");
     for (const quib::Irregularity& irregularity : info.irregularities) {
@@ -89,6 +92,7 @@ class JsonPrinter : public InfoPrinter {
         if (!section.empty()) json_.BeginObject(section);
       }
       json_.Number(value.name, value.number);
+      if (value.capped) json_.Boolean(std::string(value.name) + "Capped", true);
     }
     if (!section.empty()) json_.EndObject();
     json_.BeginArray("irregularities");

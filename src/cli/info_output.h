@@ -17,6 +17,9 @@ struct InfoValue {
   std::string_view name;     // the record field's name
   std::int64_t number = 0;
   bool is_tag = false;  // four tag bytes, shown as such in text
+  // The true value is larger and was not counted: "more than NUMBER" in text, and in JSON the
+  // number with NAMECapped true beside it.
+  bool capped = false;
 };
 
 std::vector<InfoValue> InfoValues(const quib::ContainerInfo& info);

@@ -92,4 +92,9 @@ void JsonWriter::Number(std::string_view key, long long number) {
   out_ << number;
 }
 
+void JsonWriter::Boolean(std::string_view key, bool value) {
+  NextItem(key);
+  out_ << (value ? "true" : "false");
+}
+
 }  // namespace quibconv

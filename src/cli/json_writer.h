@@ -30,6 +30,7 @@ class JsonWriter {
   void EndArray() { Close(']'); }
   void String(std::string_view key, std::string_view text);
   void Number(std::string_view key, long long number);
+  void Boolean(std::string_view key, bool value);
 
  private:
   void NextItem(std::string_view key);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "conversion/input_file.h"
 #include "errors/errors.h"
@@ -91,7 +92,8 @@ void NoteEnd(ContainerInfo& info, const unsigned char* marker, std::size_t got,
   const std::uint64_t file_end = payload_end + kEndMarkerSize;
   if (info.file_length > file_end) {
     info.irregularities.push_back(
-        {"trailing-bytes", std::to_string(info.file_length - file_end) +
+        {"trailing-bytes", (info.file_length_capped ? "more than " : "") +
+                               std::to_string(info.file_length - file_end) +
                                " bytes follow the place of the end marker"});
   }
 }
@@ -110,7 +112,8 @@ class FileSource {
     Seek(offset);
     return true;
   }
-  std::uint64_t Length() const { return Size(); }
+  // Its size, known without reading.
+  std::optional<std::uint64_t> LengthUpTo(std::uint64_t) const { return Size(); }
 
  private:
   InputFile file_;
@@ -152,9 +155,10 @@ class StandardInputSource {
     Seek(offset);
     return position_ == offset;
   }
-  // Reads to the end, counting.
-  std::uint64_t Length() {
-    Seek(std::numeric_limits<std::uint64_t>::max());
+  // Reads to the end, counting, but not past most bytes: none when there are more.
+  std::optional<std::uint64_t> LengthUpTo(std::uint64_t most) {
+    Seek(most + 1);
+    if (position_ > most) return std::nullopt;
     return position_;
   }
 
@@ -188,7 +192,10 @@ ContainerInfo ReadOrFail(Source& file, const std::filesystem::path& name) {
   if (!file.Reaches(payload_end)) throw StreamReadError(name, platform::FileError::kEndedEarly);
   unsigned char marker[kEndMarkerSize] = {};
   const std::size_t got = file.Read(marker, sizeof marker);
-  info.file_length = file.Length();
+  const std::uint64_t counted_end = payload_end + kEndMarkerSize + kMostTrailingBytesCounted;
+  const std::optional<std::uint64_t> length = file.LengthUpTo(counted_end);
+  info.file_length = length.value_or(counted_end);
+  info.file_length_capped = !length;
 
   NoteSizeChunk(info);
   NoteCounts(info);

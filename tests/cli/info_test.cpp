@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/run_quibconv.h"
+#include "conversion/container_info.h"
 #include "support/container_builder.h"
 #include "support/temp_folder.h"
 
@@ -208,6 +209,57 @@ TEST(Info, ReadsStandardInputAsItReadsAFile) {
     EXPECT_EQ(from_pipe.out, without_dot_slash(from_file.out));
     EXPECT_EQ(from_pipe.err, without_dot_slash(from_file.err));
   }
+}
+
+// Standard input is counted only up to a bound past the end marker's place, so that an endless
+// stream ends: up to it exactly, beyond it as "more than" the bound, with a flag in JSON.
+TEST(Info, CountsTheBytesAfterAStreamUpToABound) {
+  const std::uint64_t bound = kMostTrailingBytesCounted;
+  const std::uint64_t end = Canonical().size();
+  for (const bool beyond : {false, true}) {
+    SCOPED_TRACE(beyond ? "beyond the bound" : "at the bound");
+    TempFolder folder;
+    WriteFile(folder / "a.quib", Canonical());
+    const std::string after = std::to_string(bound + (beyond ? 1 : 0));
+    const test::ProgramOptions here{.working_directory = folder.Path().string()};
+    const auto text =
+        test::RunProgram({"/bin/sh", "-c", "(cat a.quib; head -c $1 /dev/zero) | \"$0\" info -",
+                          QUIBCONV_PATH, after},
+                         here);
+    const auto json = test::RunProgram(
+        {"/bin/sh", "-c", "(cat a.quib; head -c $1 /dev/zero) | \"$0\" info --json -",
+         QUIBCONV_PATH, after},
+        here);
+    EXPECT_EQ(text.status, 0) << text.err;
+    const std::string counted = beyond ? "more than " + std::to_string(bound) : after;
+    for (const std::string& line : {
+             "  fileLength              " + std::string(beyond ? "more than " : "") +
+                 std::to_string(end + bound) + "\n",
+             "  irregularity            " + counted + " bytes follow the place of the end marker\n",
+         }) {
+      EXPECT_NE(text.out.find(line), std::string::npos) << line << text.out;
+    }
+    const auto document = nlohmann::json::parse(json.out);
+    EXPECT_EQ(document[0]["fileLength"], end + bound);
+    EXPECT_EQ(document[0].contains("fileLengthCapped"), beyond);
+    if (beyond) {
+      EXPECT_EQ(document[0]["fileLengthCapped"], true);
+    }
+  }
+}
+
+// (cat a.quib; cat /dev/zero) | quibconv info - comes to an end.
+TEST(Info, EndsOnAnEndlessStream) {
+  TempFolder folder;
+  WriteFile(folder / "a.quib", Canonical());
+  const auto result =
+      test::RunProgram({"/bin/sh", "-c", "cat a.quib /dev/zero | \"$0\" info -", QUIBCONV_PATH},
+                       {.working_directory = folder.Path().string()});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("  irregularity            more than " +
+                            std::to_string(kMostTrailingBytesCounted) + " bytes follow"),
+            std::string::npos)
+      << result.out;
 }
 
 TEST(Info, ValuesThatCannotBeWrittenAreAFailure) {
