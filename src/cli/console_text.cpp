@@ -1,6 +1,7 @@
 #include "cli/console_text.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "formats/utf8.h"
 #include "platform/path_text.h"
@@ -8,6 +9,11 @@
 namespace quibconv {
 
 namespace {
+
+// On Windows a backslash separates a path's folders and no name can hold one, so a path reads
+// as the system writes it; elsewhere it is part of a name, and escaping it keeps a name holding
+// the two characters "\\n" apart from one holding a line break.
+constexpr bool kBackslashIsEscaped = std::filesystem::path::preferred_separator != '\\';
 
 bool IsControl(std::string_view sequence) {
   const auto lead = static_cast<unsigned char>(sequence[0]);
@@ -18,6 +24,9 @@ bool IsControl(std::string_view sequence) {
 
 void AppendEscape(std::string& out, unsigned char byte) {
   switch (byte) {
+    case '\\':
+      out += "\\\\";
+      return;
     case '\a':
       out += "\\a";
       return;
@@ -55,7 +64,7 @@ std::string EscapedText(std::string_view text) {
   while (!text.empty()) {
     const std::size_t length = quib::Utf8SequenceLength(text);
     const std::string_view sequence = text.substr(0, length == 0 ? 1 : length);
-    if (length == 0 || IsControl(sequence)) {
+    if (length == 0 || IsControl(sequence) || (kBackslashIsEscaped && sequence == "\\")) {
       for (const char byte : sequence) AppendEscape(out, static_cast<unsigned char>(byte));
     } else {
       out += sequence;

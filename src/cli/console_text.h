@@ -9,7 +9,8 @@ namespace quibconv {
 // Text as it may reach a terminal or a log: each control character (C0, DEL, C1) and each byte
 // that is not part of valid UTF-8 written as a C escape, as `ls -b` writes names ("\n", "\t",
 // "\033"), so that a file name can neither forge a line nor send the terminal a command. A
-// backslash stays as it is: it separates a Windows path's folders.
+// backslash is written "\\", so no escape can be mistaken for a name's own characters, except on
+// Windows, where it separates a path's folders and no name holds one.
 std::string EscapedText(std::string_view text);
 
 // A path for the console, escaped as above.

@@ -166,7 +166,8 @@ TEST(Info, JsonGivesTheBytesOfANameThatIsNotUtf8) {
 }
 
 // A name cannot forge a line or send the terminal a command: control characters and bytes that
-// are not UTF-8 are escaped as `ls -b` does, in the values and in the errors.
+// are not UTF-8 are escaped as `ls -b` does, and so is a backslash, in the values and in the
+// errors.
 TEST(Info, NamesAreEscapedOnTheConsole) {
   TempFolder folder;
   const std::string name = "a\nquibconv: b\x1B[2J\xC2\x9B\xFF\\.quib";
@@ -174,7 +175,7 @@ TEST(Info, NamesAreEscapedOnTheConsole) {
   const auto result = RunQuibconv({"info", "--keep-going", name, "gone\r.quib"},
                                   {.working_directory = folder.Path().string()});
   EXPECT_EQ(result.out.substr(0, result.out.find('\n')),
-            "a\\nquibconv: b\\033[2J\\302\\233\\377\\.quib");
+            "a\\nquibconv: b\\033[2J\\302\\233\\377\\\\.quib");
   EXPECT_EQ(result.err,
             "quibconv: gone\\r.quib: Cannot open file \"gone\\r.quib\". No such file or "
             "directory.\n1 read, 1 failed\n");
