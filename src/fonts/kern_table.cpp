@@ -1,6 +1,7 @@
 #include "fonts/kern_table.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <utility>
 
 namespace quib {
 
@@ -120,7 +121,8 @@ std::optional<std::vector<GlyphPairKerning>> ReadKernTable(std::span<const unsig
       first_applied = i;
     }
   }
-  std::unordered_map<std::uint32_t, std::int32_t> units;
+  // Every applied entry as key and value, summed by key once sorted: 8 bytes an entry.
+  std::vector<std::pair<std::uint32_t, std::int32_t>> entries;
   for (std::size_t i = 0; i < subtables->size(); ++i) {
     const Subtable& subtable = (*subtables)[i];
     if (subtable.format != 0) return std::nullopt;
@@ -137,14 +139,20 @@ std::optional<std::vector<GlyphPairKerning>> ReadKernTable(std::span<const unsig
       // A pair listed twice counts once: the one a search finds.
       if (Search(subtable.pairs, key) != pair) continue;
       const auto value = static_cast<std::int16_t>(Read16(subtable.pairs, pair * kPairSize + 4));
-      units[key] += value;
+      entries.emplace_back(key, value);
     }
   }
+  std::sort(entries.begin(), entries.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<GlyphPairKerning> pairs;
-  pairs.reserve(units.size());
-  for (const auto& [key, amount] : units) {
-    pairs.push_back(
-        {static_cast<std::uint16_t>(key >> 16), static_cast<std::uint16_t>(key), amount});
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::uint32_t key = entries[i].first;
+    if (i > 0 && entries[i - 1].first == key) {
+      pairs.back().units += entries[i].second;
+      continue;
+    }
+    pairs.push_back({static_cast<std::uint16_t>(key >> 16), static_cast<std::uint16_t>(key),
+                     entries[i].second});
   }
   return pairs;
 }

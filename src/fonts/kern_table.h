@@ -19,7 +19,7 @@ struct GlyphPairKerning {
 // them: cross-stream, vertical and variation subtables move nothing along the line; an override
 // subtable sets aside those before it; the others add up; the last subtable's length is not
 // trusted (fonts outgrow its 16 bits). Each pair listed once, in no particular order (its units
-// may add up to 0).
+// may add up to 0), held in about 8 bytes a listed pair while they are added up.
 // Empty for a table damaged anywhere, which a shaper does not apply; none when the kerning is
 // not a list (a minimum subtable, or any format but 0), so it is seen only by shaping.
 std::optional<std::vector<GlyphPairKerning>> ReadKernTable(std::span<const unsigned char> table);

@@ -66,7 +66,9 @@ enum class KerningKind {
 enum class Standing { kPlain, kNominal, kShaped };
 
 // One second character of a row and how far kerning moves it, in font units.
-using Kerned = std::pair<std::size_t, hb_position_t>;
+// 32 bits for the character's index (a set holds at most 65536), so that a kern table's pairs
+// take 8 bytes each.
+using Kerned = std::pair<std::uint32_t, hb_position_t>;
 
 // Each pair is shaped as a text of its own, and the amount is how far kerning moves the second
 // glyph. Shaping 50,000 two-letter texts one at a time is slow, so they are shaped in rows: one
@@ -132,7 +134,7 @@ class PairKerning {
     if (separator_ && is_plain_[first]) ShapeRow(first, units);
     for (std::size_t second = 0; second < characters_.size(); ++second) {
       const hb_position_t amount = units[second] ? *units[second] : ShapePairAlone(first, second);
-      if (amount != 0) row.emplace_back(second, amount);
+      if (amount != 0) row.emplace_back(static_cast<std::uint32_t>(second), amount);
     }
     return row;
   }
@@ -180,7 +182,7 @@ class PairKerning {
       if (firsts == characters_of.end() || seconds == characters_of.end()) continue;
       for (const std::size_t first : firsts->second) {
         for (const std::size_t second : seconds->second) {
-          table_rows_[first].emplace_back(second, pair.units);
+          table_rows_[first].emplace_back(static_cast<std::uint32_t>(second), pair.units);
         }
       }
     }
@@ -192,7 +194,7 @@ class PairKerning {
     std::vector<Kerned> row;
     const auto shape_alone = [&](std::size_t second) {
       const hb_position_t amount = ShapePairAlone(first, second);
-      if (amount != 0) row.emplace_back(second, amount);
+      if (amount != 0) row.emplace_back(static_cast<std::uint32_t>(second), amount);
     };
     if (standings_[first] == Standing::kShaped) {
       for (std::size_t second = 0; second < characters_.size(); ++second) shape_alone(second);
