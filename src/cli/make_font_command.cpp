@@ -44,8 +44,8 @@ std::uint32_t Margin(const std::string& text, const char* option, std::uint32_t 
 }
 
 // What --size, --texture and --chars did not give, from the font to replace: its size, its
-// texture's size (when it has one), its characters.
-// Throws Exception when the container holds more characters than a set may.
+// texture's size (when it has one), its characters. Throws Exception when the container holds
+// more characters than a set may.
 void TakeWhatWasNotGiven(const Request& request, const quib::FontToReplace& like,
                          quib::FontAtlasOptions& options) {
   if (request.font_size.empty()) options.pixel_size = like.size.size;
