@@ -3,17 +3,21 @@
 // glyphs and keeps their bitmaps, and the kerning (FindKerningPairs) against HarfBuzz shaping
 // every pair as a text of its own. The DXT5 compression is timed in a row of its own.
 //
-//   font-rendering atlas|loop|kerning|pairs FONT PIXELS REPEATS
+//   font-rendering atlas|loop|kerning|pairs|table-font|table-atlas FONT PIXELS REPEATS
 //
 // Each reads the font once and then does its work REPEATS times, for the characters 32 to 255
-// the font has.
+// the font has. table-font and table-atlas hide the font's GPOS, so that it kerns by its kern
+// table alone, and take every character of the font's first 65536 it has: the whole atlas with
+// its kerning (BuildFontAtlas), and the same atlas without kerning.
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <hb.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -83,7 +87,17 @@ std::size_t ShapeEveryPair(const std::vector<unsigned char>& bytes,
   return kerned;
 }
 
-std::vector<char32_t> CharactersTheFontHas(const std::vector<unsigned char>& bytes) {
+// The font with its GPOS table under another tag.
+std::vector<unsigned char> WithoutGpos(std::vector<unsigned char> font) {
+  const std::size_t tables = static_cast<std::size_t>(font[4]) << 8 | font[5];
+  for (std::size_t entry = 12; entry + 4 <= font.size() && entry < 12 + 16 * tables; entry += 16) {
+    if (std::memcmp(&font[entry], "GPOS", 4) == 0) std::memcpy(&font[entry], "GPOT", 4);
+  }
+  return font;
+}
+
+std::vector<char32_t> CharactersTheFontHas(const std::vector<unsigned char>& bytes,
+                                           const char* set) {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   if (FT_Init_FreeType(&library) != 0 ||
@@ -92,7 +106,7 @@ std::vector<char32_t> CharactersTheFontHas(const std::vector<unsigned char>& byt
     std::exit(1);
   }
   std::vector<char32_t> characters;
-  for (const char32_t character : quib::ParseCharacterSet("32-255")) {
+  for (const char32_t character : quib::ParseCharacterSet(set)) {
     if (FT_Get_Char_Index(face, character) != 0) characters.push_back(character);
   }
   FT_Done_Face(face);
@@ -104,26 +118,32 @@ std::vector<char32_t> CharactersTheFontHas(const std::vector<unsigned char>& byt
 
 int main(int argc, char** argv) {
   if (argc != 5) {
-    std::fprintf(stderr, "usage: font-rendering atlas|loop|kerning|pairs FONT PIXELS REPEATS\n");
+    std::fprintf(stderr,
+                 "usage: font-rendering atlas|loop|kerning|pairs|table-font|table-atlas FONT "
+                 "PIXELS REPEATS\n");
     return 2;
   }
   const std::string mode = argv[1];
   std::ifstream file(argv[2], std::ios::binary);
-  const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file),
-                                         std::istreambuf_iterator<char>()};
+  std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file),
+                                   std::istreambuf_iterator<char>()};
+  const bool by_kern_table = mode.starts_with("table-");
+  if (by_kern_table) bytes = WithoutGpos(std::move(bytes));
   const int pixels = std::atoi(argv[3]);
   const int repeats = std::atoi(argv[4]);
   quib::FontAtlasOptions options;
   options.pixel_size = pixels;
-  options.characters = CharactersTheFontHas(bytes);
+  options.characters = CharactersTheFontHas(bytes, by_kern_table ? "0-65535" : "32-255");
   std::size_t work = 0;
   for (int i = 0; i < repeats; ++i) {
-    if (mode == "atlas") {
+    if (mode == "table-font") {
+      work = quib::BuildFontAtlas(bytes, options).kernings.size();
+    } else if (mode == "atlas" || mode == "table-atlas") {
       work = quib::DrawGlyphAtlas(bytes, options).glyphs.size();
     } else if (mode == "loop") {
       work = FreeTypeLoop(bytes, pixels, options.characters);
     } else if (mode == "kerning") {
-      work = quib::FindKerningPairs(bytes, pixels, options.characters).size();
+      work = quib::FindKerningPairs(bytes, 0, pixels, options.characters, SIZE_MAX).size();
     } else {
       work = ShapeEveryPair(bytes, options.characters);
     }

@@ -5,6 +5,7 @@
 #include <array>
 #include <iostream>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "cli/console_text.h"
@@ -63,12 +64,11 @@ void CheckOptionsFitCommand(const Request& request) {
   const bool font_options = !request.font_size.empty() || !request.font_texture.empty() ||
                             !request.font_chars.empty() || !request.font_padding.empty() ||
                             !request.font_spacing.empty() || !request.font_like.empty() ||
-                            request.unpacked;
+                            !request.font_face.empty() || request.unpacked;
   if (request.command != Command::kMakeFont && font_options) {
     throw UsageError(
-        "--size, --texture, --chars, --padding, --spacing, --like and --unpacked apply to "
-        "make-font "
-        "only");
+        "--size, --texture, --chars, --padding, --spacing, --like, --face and --unpacked apply "
+        "to make-font only");
   }
   if (request.command == Command::kMakeFont && (request.recursive || request.picture)) {
     throw UsageError("-r and --png do not apply to make-font");
@@ -112,6 +112,9 @@ struct CommandLineGrammar {
   Request request;
   std::string output_folder;
   std::vector<CLI::Option*> output_folder_options;
+  // Options that take a value, with where it goes: given empty (an unset shell variable, say),
+  // one is refused rather than read as not given.
+  std::vector<std::pair<CLI::Option*, const std::string*>> valued_options;
   std::array<CommandFiles, 5> commands{{{Command::kUnpack, nullptr, {}},
                                         {Command::kPack, nullptr, {}},
                                         {Command::kInfo, nullptr, {}},
@@ -172,6 +175,7 @@ struct CommandLineGrammar {
                                   : "unpack, pack, texture: write the outputs into the folder "
                                     "DIR; make-font: the container NAME.quib to write")
               ->type_name(font_only ? "NAME.quib" : "DIR"));
+      valued_options.emplace_back(output_folder_options.back(), &output_folder);
     }
     if (takes(kFonts | kInfo)) {
       to.add_flag("-r,--recursive", request.recursive,
@@ -195,26 +199,29 @@ struct CommandLineGrammar {
       to.add_flag("--json", request.json, "info: print the values as one JSON document");
     }
     if (takes(kMakeFont)) {
-      to.add_option("--size", request.font_size, "make-font: the glyphs' size in pixels (32)")
-          ->type_name("PX");
-      to.add_option("--texture", request.font_texture,
-                    "make-font: the texture's size, each side a multiple of 4, or auto, the "
-                    "smallest of powers of two that holds the glyphs (auto)")
-          ->type_name("WxH");
-      to.add_option("--chars", request.font_chars,
-                    "make-font: the characters, codes and ranges such as 32-126,160-255, or "
-                    "cp1250 for every character of Windows-1250 (cp1250)")
-          ->type_name("SET");
-      to.add_option("--padding", request.font_padding,
-                    "make-font: transparent pixels around each glyph in its rectangle (0)")
-          ->type_name("N");
-      to.add_option("--spacing", request.font_spacing,
-                    "make-font: pixels at least between two rectangles (1)")
-          ->type_name("N");
-      to.add_option("--like", request.font_like,
-                    "make-font: take the values a font file cannot know from the container this "
-                    "font replaces, and by default its size, texture size and characters")
-          ->type_name("OLD.quib");
+      const auto add_valued = [&](const char* name, std::string& value, const char* help,
+                                  const char* type) {
+        valued_options.emplace_back(to.add_option(name, value, help)->type_name(type), &value);
+      };
+      add_valued("--size", request.font_size, "make-font: the glyphs' size in pixels (32)", "PX");
+      add_valued("--texture", request.font_texture,
+                 "make-font: the texture's size, each side a multiple of 4, or auto, the "
+                 "smallest of powers of two that holds the glyphs (auto)",
+                 "WxH");
+      add_valued("--chars", request.font_chars,
+                 "make-font: the characters, codes and ranges such as 32-126,160-255, or "
+                 "cp1250 for every character of Windows-1250 (cp1250)",
+                 "SET");
+      add_valued("--padding", request.font_padding,
+                 "make-font: transparent pixels around each glyph in its rectangle (0)", "N");
+      add_valued("--spacing", request.font_spacing,
+                 "make-font: pixels at least between two rectangles (1)", "N");
+      add_valued("--like", request.font_like,
+                 "make-font: take the values a font file cannot know from the container this "
+                 "font replaces, and by default its size, texture size and characters",
+                 "OLD.quib");
+      add_valued("--face", request.font_face,
+                 "make-font: the face of a font collection (.ttc) to draw, from 0 (0)", "N");
       to.add_flag("--unpacked", request.unpacked,
                   "make-font: write NAME.xml, NAME.dds and NAME.png beside NAME.quib instead");
     }
@@ -243,6 +250,11 @@ struct CommandLineGrammar {
     }
     request.arguments.insert(request.arguments.end(), files_after.begin(), files_after.end());
     const auto given = [](const CLI::Option* option) { return option->count() > 0; };
+    for (const auto& [option, value] : valued_options) {
+      if (given(option) && value->empty()) {
+        throw UsageError(option->get_name(false, true) + " is given an empty value");
+      }
+    }
     if (std::any_of(output_folder_options.begin(), output_folder_options.end(), given)) {
       request.output_folder = quib::platform::PathFromText(output_folder);
     }

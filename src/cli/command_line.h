@@ -29,7 +29,7 @@ struct Request {
   bool verbose = false;     // print each file written
   bool picture = false;     // unpack also writes NAME.png; pack reads NAME.png for the texture
   // make-font: the options as given, checked but not yet interpreted (make_font_command.h).
-  std::string font_size, font_texture, font_chars, font_padding, font_spacing, font_like;
+  std::string font_size, font_texture, font_chars, font_padding, font_spacing, font_like, font_face;
   bool unpacked = false;  // make-font: NAME.xml, NAME.dds and NAME.png instead of NAME.quib
 };
 

@@ -8,6 +8,7 @@
 
 #include "cli/batch.h"
 #include "cli/console_text.h"
+#include "cli/output_plan.h"
 #include "conversion/sibling_path.h"
 #include "errors/errors.h"
 #include "fonts/character_set.h"
@@ -18,6 +19,8 @@ namespace quibconv {
 namespace {
 
 constexpr std::uint32_t kLargestMargin = 256;
+// Far beyond any collection of fonts.
+constexpr long kLargestFace = 65535;
 
 // A whole number from first to last, all of the text.
 std::optional<long> ReadNumber(std::string_view text, long first, long last) {
@@ -41,7 +44,8 @@ std::uint32_t Margin(const std::string& text, const char* option, std::uint32_t 
 }
 
 // What --size, --texture and --chars did not give, from the font to replace: its size, its
-// texture's size (when it has one), its characters.
+// texture's size (when it has one), its characters. Throws Exception when the container holds
+// more characters than a set may.
 void TakeWhatWasNotGiven(const Request& request, const quib::FontToReplace& like,
                          quib::FontAtlasOptions& options) {
   if (request.font_size.empty()) options.pixel_size = like.size.size;
@@ -49,7 +53,34 @@ void TakeWhatWasNotGiven(const Request& request, const quib::FontToReplace& like
     options.texture_width = static_cast<std::uint32_t>(like.texture.scaleW);
     options.texture_height = static_cast<std::uint32_t>(like.texture.scaleH);
   }
-  if (request.font_chars.empty()) options.characters = like.characters;
+  if (request.font_chars.empty()) {
+    if (like.characters.size() > quib::kLargestCharacterSet) {
+      throw quib::Exception("Error - The container has " + std::to_string(like.characters.size()) +
+                            " characters, more than the " +
+                            std::to_string(quib::kLargestCharacterSet) +
+                            " a font is made for; give --chars");
+    }
+    options.characters = like.characters;
+  }
+}
+
+// Before anything is drawn: the container goes into an existing folder, and is not the font
+// file itself (nor, unpacked, are its three files).
+void CheckOutputs(const std::filesystem::path& font,
+                  const std::vector<std::filesystem::path>& outputs) {
+  const std::filesystem::path folder = outputs.front().parent_path();
+  if (!folder.empty()) CheckOutputFolder(folder);
+  for (const std::filesystem::path& output : outputs) {
+    std::error_code error;
+    if (std::filesystem::is_directory(output, error)) {
+      throw UsageError("-o " + quib::platform::PathText(output) +
+                       ": a folder; make-font writes the file it names");
+    }
+    if (output.lexically_normal() == font.lexically_normal() ||
+        std::filesystem::equivalent(output, font, error)) {
+      throw UsageError(quib::platform::PathText(output) + " is the font file itself");
+    }
+  }
 }
 
 // Characters for the report: U+0102 and so on, at most `shown` of them.
@@ -101,22 +132,43 @@ quib::FontAtlasOptions MakeFontOptionsOf(const Request& request) {
   }
   options.padding = Margin(request.font_padding, "--padding", options.padding);
   options.spacing = Margin(request.font_spacing, "--spacing", options.spacing);
+  if (!request.font_face.empty()) {
+    const auto face = ReadNumber(request.font_face, 0, kLargestFace);
+    if (!face) {
+      throw UsageError("--face " + request.font_face + " is not a whole number from 0 to " +
+                       std::to_string(kLargestFace));
+    }
+    options.face = static_cast<unsigned>(*face);
+  }
   return options;
 }
 
 int RunMakeFont(const Request& request) {
   quib::FontAtlasOptions options;
-  try {
-    options = MakeFontOptionsOf(request);
-  } catch (const UsageError& error) {
-    return ReportUsageError(error.what());
-  }
   const std::filesystem::path font = quib::platform::PathFromText(request.arguments.front());
   const std::filesystem::path container = *request.output_folder;
   std::vector<std::filesystem::path> outputs{container};
   if (request.unpacked) {
     outputs = {quib::SiblingPath(container, ".xml"), quib::SiblingPath(container, ".dds"),
                quib::SiblingPath(container, ".png")};
+  }
+  try {
+    options = MakeFontOptionsOf(request);
+    CheckOutputs(font, outputs);
+  } catch (const UsageError& error) {
+    return ReportUsageError(error.what());
+  }
+  // The container to replace is read first, and its faults are its own.
+  std::optional<quib::FontToReplace> like;
+  if (!request.font_like.empty()) {
+    const FileAction read_like = [&](const std::filesystem::path& file) {
+      like = quib::ReadFontToReplace(file);
+      TakeWhatWasNotGiven(request, *like, options);
+      return FileOutcome{};
+    };
+    const int status =
+        RunBatch({quib::platform::PathFromText(request.font_like)}, read_like, {.quiet = true});
+    if (status != 0) return status;
   }
   const FileAction make = [&](const std::filesystem::path& file) {
     // Checked before the conversion, as the other commands do.
@@ -127,24 +179,28 @@ int RunMakeFont(const Request& request) {
         return FileOutcome{.skipped = true};
       }
     }
-    std::optional<quib::FontToReplace> like;
-    quib::FontAtlasOptions chosen = options;
-    if (!request.font_like.empty()) {
-      like = quib::ReadFontToReplace(quib::platform::PathFromText(request.font_like));
-      TakeWhatWasNotGiven(request, *like, chosen);
-    }
     const quib::MadeFont made =
-        quib::MakeFontFile(file, container, chosen, request.unpacked, like ? &*like : nullptr);
+        quib::MakeFontFile(file, container, options, request.unpacked, like ? &*like : nullptr);
+    if (!made.kerning_read) {
+      std::cerr << "quibconv: warning: " << DisplayName(file)
+                << " is not a TrueType or OpenType font: its kerning is not read, so the font "
+                   "has no kerning pairs\n";
+    }
     if (!made.missing.empty()) {
       std::cerr << "quibconv: warning: " << DisplayName(file) << " lacks " << made.missing.size()
-                << " of the " << chosen.characters.size()
+                << " of the " << options.characters.size()
                 << " characters asked for, left out:" << CharacterList(made.missing, 32) << '\n';
     }
     if (!request.quiet) {
       const std::uint64_t area = std::uint64_t{made.texture_width} * made.texture_height;
-      std::cout << DisplayName(container) << ": " << made.glyph_count << " glyphs, "
-                << made.kerning_count << " kerning pairs, texture " << made.texture_width << " x "
-                << made.texture_height << ", " << (made.covered_pixels * 100 + area / 2) / area
+      std::cout << DisplayName(container) << ": ";
+      if (made.face_count > 1) {
+        std::cout << "face " << options.face << " of " << made.face_count << " (0 to "
+                  << made.face_count - 1 << "), ";
+      }
+      std::cout << made.glyph_count << " glyphs, " << made.kerning_count
+                << " kerning pairs, texture " << made.texture_width << " x " << made.texture_height
+                << ", " << (made.covered_pixels * 100 + area / 2) / area
                 << "% of it covered by glyph rectangles\n";
     }
     return FileOutcome{.written = outputs};

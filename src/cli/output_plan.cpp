@@ -14,17 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void CheckOutputFolder(const fs::path& folder) {
-  std::error_code error;
-  const fs::file_status status = fs::status(folder, error);
-  if (!fs::exists(status)) {
-    throw UsageError("-o " + quib::platform::PathText(folder) +
-                     ": no such folder (it is not created)");
-  }
-  if (!fs::is_directory(status))
-    throw UsageError("-o " + quib::platform::PathText(folder) + ": not a folder");
-}
-
 fs::path OutputOf(const fs::path& input, const std::optional<fs::path>& output_folder,
                   std::string_view extension) {
   return OutputPath(input, output_folder, extension).lexically_normal();
@@ -37,6 +26,17 @@ bool SameFile(const fs::path& a, const fs::path& b) {
 }
 
 }  // namespace
+
+void CheckOutputFolder(const fs::path& folder) {
+  std::error_code error;
+  const fs::file_status status = fs::status(folder, error);
+  if (!fs::exists(status)) {
+    throw UsageError("-o " + quib::platform::PathText(folder) +
+                     ": no such folder (it is not created)");
+  }
+  if (!fs::is_directory(status))
+    throw UsageError("-o " + quib::platform::PathText(folder) + ": not a folder");
+}
 
 fs::path OutputPath(const fs::path& input, const std::optional<fs::path>& output_folder,
                     std::string_view extension) {

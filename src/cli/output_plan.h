@@ -11,6 +11,9 @@ namespace quibconv {
 // to: the output folder, when given, must be an existing folder (it is never created, so that a
 // mistyped name cannot scatter files), and no two different inputs may write the same output,
 // since the later conversion would replace what the earlier one wrote. Throws UsageError.
+// The folder outputs are written into must exist and be a folder. Throws UsageError naming -o.
+void CheckOutputFolder(const std::filesystem::path& folder);
+
 // Where converting input writes the output with this extension: beside it, or in output_folder.
 std::filesystem::path OutputPath(const std::filesystem::path& input,
                                  const std::optional<std::filesystem::path>& output_folder,

@@ -101,8 +101,8 @@ MadeFont MakeFont(const std::filesystem::path& font_file,
   } else {
     WriteContainer(container_path, font_input, atlas, header, records, payload);
   }
-  return {atlas.glyphs.size(), atlas.kernings.size(), atlas.missing,
-          atlas.picture.width, atlas.picture.height,  atlas.covered_pixels};
+  return {atlas.glyphs.size(),  atlas.kernings.size(), atlas.missing,    atlas.picture.width,
+          atlas.picture.height, atlas.covered_pixels,  atlas.face_count, atlas.kerning_read};
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ struct MadeFont {
   std::vector<char32_t> missing;  // asked for but not in the font: left out
   std::uint32_t texture_width = 0, texture_height = 0;
   std::uint64_t covered_pixels = 0;  // inside the glyphs' rectangles
+  unsigned face_count = 1;           // the faces the font file holds
+  bool kerning_read = true;          // false for a font that is not TrueType or OpenType
 };
 
 // Renders the characters of the TrueType or OpenType file font_file into an atlas

@@ -1,5 +1,6 @@
 #include "fonts/font_atlas.h"
 
+#include <limits>
 #include <string>
 
 #include "errors/errors.h"
@@ -68,6 +69,23 @@ RgbaPicture DrawAtlas(const std::vector<PlacedGlyph>& glyphs, TextureSize textur
   return atlas;
 }
 
+// The most kerning pairs a container holds after these glyphs: its texture chunk must begin at
+// an offset a signed 32-bit field can give.
+std::size_t LargestKerningCount(std::size_t glyphs) {
+  const std::uint64_t before_pairs = FileHeader::kSize + SizeChunk::kSize +
+                                     GlyphTableHeader::kSize + glyphs * GlyphRecord::kSize +
+                                     KerningTableHeader::kSize;
+  const std::uint64_t largest_offset = std::numeric_limits<std::int32_t>::max();
+  if (before_pairs > largest_offset) return 0;
+  return static_cast<std::size_t>((largest_offset - before_pairs) / KerningRecord::kSize);
+}
+
+// The side a glyph may have inside its frame of padding, in the texture asked for or the largest.
+std::uint32_t LargestGlyphSide(std::optional<std::uint32_t> texture_side, std::uint32_t padding) {
+  const std::uint64_t side = texture_side.value_or(kLargestPictureSide);
+  return static_cast<std::uint32_t>(side > 2 * std::uint64_t{padding} ? side - 2 * padding : 0);
+}
+
 bool IsEmpty(const RenderedGlyph& glyph) { return glyph.width == 0 || glyph.height == 0; }
 
 GlyphRecord RecordOf(const PlacedGlyph& glyph, std::int32_t ascender, std::int32_t padding) {
@@ -94,9 +112,13 @@ FontAtlas DrawGlyphAtlas(std::span<const unsigned char> font_bytes,
     throw Exception("Error - Font size " + std::to_string(options.pixel_size) +
                     " is not a pixel size from 1 to " + std::to_string(kLargestPixelSize));
   }
-  const FontFace face(font_bytes, options.pixel_size);
+  const FontFace face(font_bytes, options.face, options.pixel_size);
+  const std::uint32_t largest_width = LargestGlyphSide(options.texture_width, options.padding);
+  const std::uint32_t largest_height = LargestGlyphSide(options.texture_height, options.padding);
 
   FontAtlas atlas;
+  atlas.face_count = face.FaceCount();
+  atlas.kerning_read = face.IsSfnt();
   std::vector<PlacedGlyph> glyphs;
   std::uint64_t area = 0;
   for (const char32_t character : options.characters) {
@@ -104,7 +126,7 @@ FontAtlas DrawGlyphAtlas(std::span<const unsigned char> font_bytes,
       atlas.missing.push_back(character);
       continue;
     }
-    PlacedGlyph glyph{character, face.Render(character), {}, {}};
+    PlacedGlyph glyph{character, face.Render(character, largest_width, largest_height), {}, {}};
     const std::uint32_t frame = IsEmpty(glyph.rendered) ? 0 : 2 * options.padding;
     glyph.size = {glyph.rendered.width + frame, glyph.rendered.height + frame};
     // Glyphs that cannot fit are not all rendered first: that bounds the memory a large size or
@@ -118,6 +140,7 @@ FontAtlas DrawGlyphAtlas(std::span<const unsigned char> font_bytes,
   std::vector<RectangleSize> sizes;
   for (const PlacedGlyph& glyph : glyphs) sizes.push_back(glyph.size);
   const TextureSize texture = ChooseTexture(sizes, options);
+  // A glyph measured but not drawn is larger than the texture, which ChooseTexture refuses.
   const std::vector<RectanglePlace> places =
       *PlaceRectangles(sizes, texture.width, texture.height, options.spacing);
   for (std::size_t i = 0; i < glyphs.size(); ++i) {
@@ -135,7 +158,10 @@ FontAtlas BuildFontAtlas(std::span<const unsigned char> font_bytes,
   FontAtlas atlas = DrawGlyphAtlas(font_bytes, options);
   std::vector<char32_t> drawn;
   for (const GlyphRecord& glyph : atlas.glyphs) drawn.push_back(static_cast<char32_t>(glyph.id));
-  atlas.kernings = FindKerningPairs(font_bytes, options.pixel_size, drawn);
+  if (atlas.kerning_read) {
+    atlas.kernings = FindKerningPairs(font_bytes, options.face, options.pixel_size, drawn,
+                                      LargestKerningCount(drawn.size()));
+  }
   return atlas;
 }
 

@@ -23,6 +23,7 @@ struct FontAtlasOptions {
   std::vector<char32_t> characters;  // sorted, each once (ParseCharacterSet)
   std::uint32_t padding = 0;         // transparent pixels around each glyph, inside its rectangle
   std::uint32_t spacing = 1;         // pixels at least between two rectangles
+  unsigned face = 0;                 // the face in a collection, from 0
 };
 
 // The glyphs of a font drawn into one picture, with the records that say where each stands.
@@ -32,6 +33,8 @@ struct FontAtlas {
   std::vector<KerningRecord> kernings;
   std::vector<char32_t> missing;     // asked for but not in the font: left out
   std::uint64_t covered_pixels = 0;  // inside the glyphs' rectangles
+  unsigned face_count = 1;           // the faces the font file holds
+  bool kerning_read = true;          // false for a font that is not TrueType or OpenType
 };
 
 // Renders the characters of a TrueType or OpenType font (its file's bytes) with FreeType, packs
@@ -41,11 +44,13 @@ struct FontAtlas {
 // to the rectangle, xadvance is the pen's advance, page 0 and chnl 15 (a pixel size outside 1 to
 // kLargestPixelSize is refused). Throws Exception for bytes FreeType cannot read as a font, for a
 // font with none of the characters, and for a texture too small for the glyphs (saying what size
-// would fit).
+// would fit; a glyph larger than the texture is refused before it is drawn).
 FontAtlas DrawGlyphAtlas(std::span<const unsigned char> font_bytes,
                          const FontAtlasOptions& options);
 
-// DrawGlyphAtlas, with the kerning pairs among the glyphs drawn (FindKerningPairs).
+// DrawGlyphAtlas, with the kerning pairs among the glyphs drawn (FindKerningPairs), as many as a
+// container holds beside the glyphs (more are refused); none for a font that is not TrueType or
+// OpenType, whose kerning HarfBuzz cannot read.
 FontAtlas BuildFontAtlas(std::span<const unsigned char> font_bytes,
                          const FontAtlasOptions& options);
 

@@ -16,6 +16,7 @@ struct RenderedGlyph {
   std::int32_t left = 0;                // from the pen to the bitmap's left edge
   std::int32_t top = 0;                 // from the baseline up to the bitmap's top row
   std::int32_t advance = 0;             // the pen's advance
+  bool drawn = true;  // false: larger than it may be, measured but not drawn (no coverage)
 };
 
 // A TrueType or OpenType font held in memory, set to one pixel size and rendered by FreeType
@@ -24,19 +25,29 @@ struct RenderedGlyph {
 // outlive the face.
 class FontFace {
  public:
-  // Throws Exception when FreeType cannot read the bytes as a font, or cannot set the size.
-  FontFace(std::span<const unsigned char> bytes, int pixel_size);
+  // face_index: the face in a collection (0-based), 0 for a single font. Throws Exception when
+  // FreeType cannot read the bytes as a font, when the file has no such face, or when the face
+  // cannot be drawn at the size (naming the sizes of a face that holds only bitmaps).
+  FontFace(std::span<const unsigned char> bytes, unsigned face_index, int pixel_size);
   ~FontFace();
   FontFace(const FontFace&) = delete;
   FontFace& operator=(const FontFace&) = delete;
 
   bool HasCharacter(char32_t character) const;
-  // Throws Exception when FreeType cannot render it. The character must be one HasCharacter
-  // accepts.
-  RenderedGlyph Render(char32_t character) const;
+  // An outline wider than largest_width or taller than largest_height pixels is measured from
+  // its outline and not drawn, so that a glyph never takes more memory than the texture it must
+  // fit. Throws Exception when FreeType cannot render it. The
+  // character must be one HasCharacter accepts.
+  RenderedGlyph Render(char32_t character, std::uint32_t largest_width,
+                       std::uint32_t largest_height) const;
   // From the line's top down to the baseline.
   std::int32_t Ascender() const;
   int PixelSize() const { return pixel_size_; }
+  // How many faces the file holds (a collection holds several).
+  unsigned FaceCount() const;
+  // Whether the font is TrueType or OpenType (sfnt), whose kerning HarfBuzz reads; a Type 1 or
+  // bitmap font file is drawn, but its kerning is not read.
+  bool IsSfnt() const;
 
  private:
   struct Library;

@@ -9,7 +9,12 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
+#include "errors/errors.h"
+#include "fonts/kern_table.h"
 #include "fonts/text_shaper.h"
 
 namespace quib {
@@ -53,8 +58,17 @@ enum class KerningKind {
   kNone,         // no kerning table at all
   kGposPairs,    // GPOS lookups that adjust pairs and read nothing around them
   kGposContext,  // GPOS lookups that also read glyphs before or after
-  kUnseen,       // the kern table or AAT's kerx, whose pairs are seen only by shaping them
+  kKernTable,    // a kern table that lists its pairs
+  kUnseen,       // another kern table or AAT's kerx, whose pairs are seen only by shaping them
 };
+
+// How a character stands when shaped alone (PairKerning::StandingOf).
+enum class Standing { kPlain, kNominal, kShaped };
+
+// One second character of a row and how far kerning moves it, in font units.
+// 32 bits for the character's index (a set holds at most 65536), so that a kern table's pairs
+// take 8 bytes each.
+using Kerned = std::pair<std::uint32_t, hb_position_t>;
 
 // Each pair is shaped as a text of its own, and the amount is how far kerning moves the second
 // glyph. Shaping 50,000 two-letter texts one at a time is slow, so they are shaped in rows: one
@@ -62,6 +76,11 @@ enum class KerningKind {
 // starts from and that keeps the pairs apart. Only what a row cannot vouch for is shaped alone:
 // marks, which lookups may skip over, and characters that do not stand as their own glyph at
 // their own advance (default ignorables, for one).
+//
+// A kern table that lists its pairs is read, not shaped: its pairs of plain characters are the
+// table's own; a listed pair with a mark or an invisible character is shaped alone (the shaper
+// skips them, or zeroes their advance), and so is every pair with a character the shaper
+// replaces. The work grows with the pairs listed, not with the square of the characters.
 //
 // With GPOS, HarfBuzz says which glyphs the kerning lookups start from or name as seconds: a row
 // is shaped only for a first character among them, and a second outside them is kerned as the
@@ -80,14 +99,22 @@ class PairKerning {
         kerned_(font, true),
         plain_(font, false),
         kerning_read_(hb_set_create()) {
-    for (const char32_t character : characters) {
+    const bool classes_marks = hb_ot_layout_has_glyph_classes(face);
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+      const char32_t character = characters[i];
       hb_codepoint_t glyph = 0;
       hb_font_get_nominal_glyph(font, character, &glyph);
       glyphs_.push_back(glyph);
       scripts_.push_back(hb_unicode_script(hb_unicode_funcs_get_default(), character));
       classes_.push_back(hb_ot_layout_get_glyph_class(face, glyph));
-      in_rows_.push_back(StandsAlone(character, glyph) &&
-                         classes_.back() != HB_OT_LAYOUT_GLYPH_CLASS_MARK);
+      // Without glyph classes, a shaper takes the nonspacing marks for marks.
+      const bool mark =
+          classes_marks ? classes_.back() == HB_OT_LAYOUT_GLYPH_CLASS_MARK
+                        : hb_unicode_general_category(hb_unicode_funcs_get_default(), character) ==
+                              HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK;
+      standings_.push_back(StandingOf(character, glyph, mark));
+      is_plain_.push_back(standings_.back() == Standing::kPlain);
+      if (standings_.back() == Standing::kShaped) shaped_.push_back(i);
     }
     kind_ = Kind();
     for (const hb_codepoint_t glyph : glyphs_) {
@@ -98,14 +125,16 @@ class PairKerning {
     }
   }
 
-  // In font units, one for each character as second, in the order of the characters.
-  std::vector<hb_position_t> Row(std::size_t first) {
-    std::vector<hb_position_t> row(characters_.size());
+  // The seconds that kerning moves after the first, in the order of the characters.
+  std::vector<Kerned> Row(std::size_t first) {
+    std::vector<Kerned> row;
     if (kind_ == KerningKind::kNone || !StartsKerning(first)) return row;
+    if (kind_ == KerningKind::kKernTable) return TableRow(first);
     std::vector<std::optional<hb_position_t>> units(characters_.size());
-    if (separator_ && in_rows_[first]) ShapeRow(first, units);
+    if (separator_ && is_plain_[first]) ShapeRow(first, units);
     for (std::size_t second = 0; second < characters_.size(); ++second) {
-      row[second] = units[second] ? *units[second] : ShapePairAlone(first, second);
+      const hb_position_t amount = units[second] ? *units[second] : ShapePairAlone(first, second);
+      if (amount != 0) row.emplace_back(static_cast<std::uint32_t>(second), amount);
     }
     return row;
   }
@@ -128,10 +157,77 @@ class PairKerning {
                  ? KerningKind::kGposPairs
                  : KerningKind::kGposContext;
     }
-    if (HasTable(face_, kKern) || hb_aat_layout_has_positioning(face_)) {
-      return KerningKind::kUnseen;
+    if (hb_aat_layout_has_positioning(face_)) return KerningKind::kUnseen;
+    if (!HasTable(face_, kKern)) return KerningKind::kNone;
+    const Blob table(hb_face_reference_table(face_, kKern));
+    unsigned length = 0;
+    const char* data = hb_blob_get_data(table.get(), &length);
+    const std::optional<std::vector<GlyphPairKerning>> pairs = ReadKernTable(
+        std::span(reinterpret_cast<const unsigned char*>(data), static_cast<std::size_t>(length)));
+    if (!pairs) return KerningKind::kUnseen;
+    ListTablePairs(*pairs);
+    return KerningKind::kKernTable;
+  }
+
+  // The table's pairs of plain characters, row by row (a glyph may stand for several).
+  void ListTablePairs(const std::vector<GlyphPairKerning>& pairs) {
+    std::unordered_map<hb_codepoint_t, std::vector<std::size_t>> characters_of;
+    for (std::size_t i = 0; i < characters_.size(); ++i) {
+      if (standings_[i] != Standing::kShaped) characters_of[glyphs_[i]].push_back(i);
     }
-    return KerningKind::kNone;
+    table_rows_.resize(characters_.size());
+    for (const GlyphPairKerning& pair : pairs) {
+      const auto firsts = characters_of.find(pair.left);
+      const auto seconds = characters_of.find(pair.right);
+      if (firsts == characters_of.end() || seconds == characters_of.end()) continue;
+      for (const std::size_t first : firsts->second) {
+        for (const std::size_t second : seconds->second) {
+          table_rows_[first].emplace_back(static_cast<std::uint32_t>(second), pair.units);
+        }
+      }
+    }
+  }
+
+  // The table's pairs: as listed between plain characters, shaped alone where a mark or an
+  // invisible character takes part; and every pair with a character the shaper replaces.
+  std::vector<Kerned> TableRow(std::size_t first) {
+    std::vector<Kerned> row;
+    const auto shape_alone = [&](std::size_t second) {
+      const hb_position_t amount = ShapePairAlone(first, second);
+      if (amount != 0) row.emplace_back(static_cast<std::uint32_t>(second), amount);
+    };
+    if (standings_[first] == Standing::kShaped) {
+      for (std::size_t second = 0; second < characters_.size(); ++second) shape_alone(second);
+      return row;
+    }
+    for (const auto& [second, units] : table_rows_[first]) {
+      if (is_plain_[first] && is_plain_[second]) {
+        if (units != 0) row.emplace_back(second, units);
+      } else {
+        shape_alone(second);
+      }
+    }
+    for (const std::size_t second : shaped_) shape_alone(second);
+    std::sort(row.begin(), row.end());
+    return row;
+  }
+
+  // How the character stands when shaped alone: as its own glyph at its own advance, plain
+  // unless a mark; as its own glyph moved (a mark) or hidden (an invisible character, which
+  // becomes the space at no advance), still its own glyph when kerned; or replaced.
+  Standing StandingOf(char32_t character, hb_codepoint_t glyph, bool mark) {
+    const TextShaper::Shaped shaped = plain_.Shape({character}, HB_SCRIPT_COMMON);
+    if (shaped.count != 1) return Standing::kShaped;
+    const hb_codepoint_t drawn = shaped.glyphs[0].codepoint;
+    const hb_glyph_position_t& position = shaped.positions[0];
+    if (drawn == glyph && !mark && position.x_offset == 0 &&
+        position.x_advance == hb_font_get_glyph_h_advance(font_, glyph)) {
+      return Standing::kPlain;
+    }
+    hb_codepoint_t space = 0;
+    const bool hidden =
+        hb_font_get_nominal_glyph(font_, U' ', &space) && drawn == space && position.x_advance == 0;
+    return drawn == glyph || hidden ? Standing::kNominal : Standing::kShaped;
   }
 
   bool StartsKerning(std::size_t first) const {
@@ -186,7 +282,7 @@ class PairKerning {
     std::map<hb_script_t, std::vector<std::size_t>> seconds_by_script;
     std::vector<std::size_t> like_separator;
     for (std::size_t second = 0; second < characters_.size(); ++second) {
-      if (!in_rows_[second]) continue;
+      if (!is_plain_[second]) continue;
       const hb_script_t script = PairScript(scripts_[first], scripts_[second]);
       if (kind_ == KerningKind::kGposPairs && !kerning_names_[second]) {
         if (classes_[second] == separator_class) {
@@ -314,7 +410,10 @@ class PairKerning {
   std::vector<hb_script_t> scripts_;
   std::vector<hb_ot_layout_glyph_class_t> classes_;
   std::vector<bool> kerning_names_;  // whether GPOS kerning starts from or names the glyph
-  std::vector<bool> in_rows_;        // plain characters a row can hold
+  std::vector<Standing> standings_;
+  std::vector<bool> is_plain_;                   // a row or the table holds it
+  std::vector<std::size_t> shaped_;              // kShaped: every pair with one is shaped alone
+  std::vector<std::vector<Kerned>> table_rows_;  // by first character, from a kern table
   KerningKind kind_ = KerningKind::kNone;
   std::optional<Separator> separator_;
 };
@@ -322,12 +421,13 @@ class PairKerning {
 }  // namespace
 
 std::vector<KerningRecord> FindKerningPairs(std::span<const unsigned char> font_bytes,
-                                            int pixel_size,
-                                            const std::vector<char32_t>& characters) {
+                                            unsigned face_index, int pixel_size,
+                                            const std::vector<char32_t>& characters,
+                                            std::size_t largest_count) {
   const Blob blob(hb_blob_create(reinterpret_cast<const char*>(font_bytes.data()),
                                  static_cast<unsigned>(font_bytes.size()), HB_MEMORY_MODE_READONLY,
                                  nullptr, nullptr));
-  const Face face(hb_face_create(blob.get(), 0));
+  const Face face(hb_face_create(blob.get(), face_index));
   const Font font(hb_font_create(face.get()));
   const unsigned units_per_em = hb_face_get_upem(face.get());
   // Font units throughout, so that the pixels are rounded once, as FreeType scales kerning.
@@ -336,12 +436,15 @@ std::vector<KerningRecord> FindKerningPairs(std::span<const unsigned char> font_
 
   std::vector<KerningRecord> pairs;
   for (std::size_t first = 0; first < characters.size(); ++first) {
-    const std::vector<hb_position_t> row = kerning.Row(first);
-    for (std::size_t second = 0; second < characters.size(); ++second) {
+    for (const auto& [second, units] : kerning.Row(first)) {
       const double pixels =
-          static_cast<double>(row[second]) * pixel_size / static_cast<double>(units_per_em);
+          static_cast<double>(units) * pixel_size / static_cast<double>(units_per_em);
       const auto amount = static_cast<std::int32_t>(std::lround(pixels));
       if (amount == 0) continue;
+      if (pairs.size() == largest_count) {
+        throw Exception("Error - The font kerns more than " + std::to_string(largest_count) +
+                        " pairs of these characters, more than a container holds beside them");
+      }
       pairs.push_back({static_cast<std::int32_t>(characters[first]),
                        static_cast<std::int32_t>(characters[second]), amount});
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -26,6 +27,18 @@ using test::TempFolder;
 using test::WriteFile;
 
 const std::string kDejaVuSans = test::kDejaVuSansPath;
+
+// A font file of Debian's by its Linux path, as the program under test names it (under Wine,
+// drive Z: is the Linux file system).
+std::string DebianFont(const std::string& linux_path) {
+#ifdef _WIN32
+  std::string path = "Z:" + linux_path;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+#else
+  return linux_path;
+#endif
+}
 
 TEST(MakeFont, MakesAContainerThatGoesRoundAndReadsCleanly) {
   TempFolder folder;
@@ -188,6 +201,7 @@ TEST(MakeFont, BadInputWritesNothing) {
        kDejaVuSans + ": Error - Texture 64 x 64 is too small for the glyphs; 512 x 256 would fit."},
       {{text, "--unpacked"},
        text + ": Error - Invalid font file, FreeType cannot read it as a font."},
+
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments{"make-font", "-o", quib};
@@ -243,14 +257,187 @@ TEST(MakeFont, RefusesOptionsItCannotUse) {
       {{"make-font", kDejaVuSans, "-o", "a.quib", "--png"},
        "-r and --png do not apply to make-font"},
       {{"unpack", "a.quib", "--size", "12"},
-       "--size, --texture, --chars, --padding, --spacing, --like and --unpacked apply to make-font "
-       "only"},
+       "--size, --texture, --chars, --padding, --spacing, --like, --face and --unpacked apply to "
+       "make-font only"},
+      {{"make-font", kDejaVuSans, "-o", "a.quib", "--face", "first"},
+       "--face first is not a whole number from 0 to 65535"},
   };
   for (const auto& c : cases) {
     const auto result = RunQuibconv(c.arguments);
     EXPECT_EQ(result.status, 2) << c.problem;
     EXPECT_EQ(result.err.substr(0, result.err.find('\n')), std::string("quibconv: ") + c.problem);
   }
+}
+
+// An empty value (an unset shell variable, say) is not an option left out: --like "" would
+// replace the container with a default font.
+TEST(MakeFont, RefusesEmptyValues) {
+  TempFolder folder;
+  const std::string quib = (folder / "f.quib").string();
+  WriteFile(quib, "old");
+  for (const std::string option :
+       {"--like", "--chars", "--size", "--texture", "--padding", "--spacing", "--face", "-o"}) {
+    std::vector<std::string> arguments{"make-font", kDejaVuSans, option, ""};
+    if (option != "-o") arguments.insert(arguments.end(), {"-o", quib});
+    const auto result = RunQuibconv(arguments);
+    EXPECT_EQ(result.status, 2) << option;
+    const std::string named = option == "-o" ? "-o,--output-dir" : option;
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n')),
+              "quibconv: " + named + " is given an empty value");
+    EXPECT_EQ(ReadFile(quib), "old");
+  }
+}
+
+// Where the container goes is checked before anything is drawn, as the other commands check
+// their outputs: a usage error.
+TEST(MakeFont, ChecksTheOutputFirst) {
+  TempFolder folder;
+  const std::string font = (folder / "font.ttf").string();
+  WriteFile(font, ReadFile(kDejaVuSans));
+  const std::string missing = (folder / "missing").string();
+  const struct {
+    std::vector<std::string> arguments;
+    std::string problem;
+  } cases[] = {
+      {{"-o", (folder / "missing" / "f.quib").string()},
+       "-o " + missing + ": no such folder (it is not created)"},
+      {{"-o", font}, font + " is the font file itself"},
+      {{"-o", (folder / "font.quib").string(), "--unpacked", "--chars", "65"},
+       ""},  // font.xml, font.dds and font.png: none is the font
+      {{"-o", (folder / "font.ttf").string(), "--unpacked"}, ""},
+      {{"-o", folder.Path().string()},
+       "-o " + folder.Path().string() + ": a folder; make-font writes the file it names"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments{"make-font", "-q", font};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const auto result = RunQuibconv(arguments);
+    SCOPED_TRACE(c.arguments[1]);
+    if (c.problem.empty()) {
+      EXPECT_EQ(result.status, 0) << result.err;
+      continue;
+    }
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n')), "quibconv: " + c.problem);
+  }
+  EXPECT_EQ(ReadFile(font), ReadFile(kDejaVuSans));
+}
+
+// The container to replace is read before the font is drawn, and its faults are named as its
+// own; its characters are held to the same bound as --chars.
+TEST(MakeFont, TheContainerToReplaceIsReadFirstAndAnswersForItself) {
+  TempFolder folder;
+  const std::string quib = (folder / "new.quib").string();
+  const std::string damaged = (folder / "damaged.quib").string();
+  std::string bytes = test::BuildContainer(test::ExampleFont());
+  bytes.replace(48, 4, "xxxx");  // GlyphTableHeader's tag
+  WriteFile(damaged, bytes);
+  test::TestFont huge;
+  for (std::int32_t id = 0; id <= 65536; ++id) huge.glyphs.push_back({id});
+  const std::string too_many = (folder / "huge.quib").string();
+  WriteFile(too_many, test::BuildContainer(huge));
+  const struct {
+    std::string like;
+    std::vector<std::string> options;
+    std::string error;
+  } cases[] = {
+      {damaged, {}, damaged + ": Error - Invalid TNCC section."},
+      {too_many,
+       {},
+       too_many + ": Error - The container has 65537 characters, more than the 65536 a font is "
+                  "made for; give --chars."},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments{"make-font", "-q",     kDejaVuSans, "-o",
+                                       quib,        "--like", c.like};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const auto result = RunQuibconv(arguments);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "quibconv: " + c.error + "\n");
+  }
+  // With --chars given, the container's characters are not taken.
+  const auto result = RunQuibconv(
+      {"make-font", "-q", kDejaVuSans, "-o", quib, "--like", too_many, "--chars", "65-70"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(folder.Listing(), "damaged.quib huge.quib new.quib");
+}
+
+// A font collection in one file: its fonts' tables, each font's directory pointing into the file.
+std::string Collection(const std::vector<std::string>& fonts) {
+  const auto be32 = [](std::uint32_t value) {
+    return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                       static_cast<char>(value >> 8), static_cast<char>(value)};
+  };
+  const auto read32 = [](const std::string& bytes, std::size_t at) {
+    return std::uint32_t{static_cast<unsigned char>(bytes[at])} << 24 |
+           std::uint32_t{static_cast<unsigned char>(bytes[at + 1])} << 16 |
+           std::uint32_t{static_cast<unsigned char>(bytes[at + 2])} << 8 |
+           static_cast<unsigned char>(bytes[at + 3]);
+  };
+  std::string header = "ttcf" + be32(0x00010000) + be32(static_cast<std::uint32_t>(fonts.size()));
+  std::string body;
+  std::size_t at = header.size() + 4 * fonts.size();
+  for (std::string font : fonts) {
+    header += be32(static_cast<std::uint32_t>(at));
+    // Each table's offset moves by where the font now starts; the font's bytes follow as they are.
+    const std::size_t tables =
+        static_cast<unsigned char>(font[4]) << 8 | static_cast<unsigned char>(font[5]);
+    for (std::size_t entry = 12; entry < 12 + 16 * tables; entry += 16) {
+      font.replace(entry + 8, 4, be32(read32(font, entry + 8) + static_cast<std::uint32_t>(at)));
+    }
+    body += font;
+    at += font.size();
+  }
+  return header + body;
+}
+
+// What make-font says of a font it can draw only in part: a Type 1 font's kerning, a bitmap
+// font's sizes, the face of a collection.
+TEST(MakeFont, SaysWhatItCannotTakeFromTheFont) {
+  TempFolder folder;
+  const std::string quib = (folder / "f.quib").string();
+  const std::string type1 = DebianFont("/usr/share/fonts/X11/Type1/NimbusSans-Regular.pfb");
+  auto result = RunQuibconv({"make-font", "-q", type1, "-o", quib, "--chars", "65-90"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "quibconv: warning: " + type1 +
+                            " is not a TrueType or OpenType font: its kerning is not read, so the "
+                            "font has no kerning pairs\n");
+
+  const std::string mono = DebianFont("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+  const std::string collection = (folder / "two.ttc").string();
+  WriteFile(collection, Collection({ReadFile(kDejaVuSans), ReadFile(mono)}));
+  const struct {
+    std::string face;
+    int status;
+    std::string out, err;
+  } faces[] = {
+      {"0", 0, quib + ": face 0 of 2 (0 to 1), 26 glyphs, ", ""},
+      {"1", 0, quib + ": face 1 of 2 (0 to 1), 26 glyphs, 0 kerning pairs", ""},
+      {"2", 1, "",
+       "quibconv: " + collection +
+           ": Error - The font file holds 2 faces, 0 to 1; there is no face 2.\n"},
+  };
+  for (const auto& c : faces) {
+    result =
+        RunQuibconv({"make-font", collection, "-o", quib, "--chars", "65-90", "--face", c.face});
+    SCOPED_TRACE(c.face);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.out.substr(0, c.out.size()), c.out);
+    EXPECT_EQ(result.err, c.err);
+  }
+  result = RunQuibconv({"make-font", "-q", collection, "-o", quib, "--chars", "65-90"});
+  EXPECT_EQ(result.status, 0) << result.err;
+
+  const std::string bitmaps = DebianFont("/usr/share/wine/fonts/coure.fon");
+  if (!std::filesystem::exists(bitmaps)) {
+    GTEST_SKIP() << bitmaps << " (Debian's fonts-wine) is not installed";
+  }
+  result = RunQuibconv({"make-font", bitmaps, "-o", quib});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err.substr(0, result.err.find(" only")),
+            "quibconv: " + bitmaps +
+                ": Error - The font cannot be drawn at 32 px; it holds "
+                "bitmaps of 13 px");
 }
 
 }  // namespace

@@ -7,8 +7,17 @@
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "support/child_process.h"
+#endif
 
 #include "errors/errors.h"
 #include "fonts/character_set.h"
@@ -179,6 +188,42 @@ TEST(FontAtlas, RefusesWhatCannotMakeAnAtlas) {
                 std::to_string(fitting.width) + " x " + std::to_string(fitting.height) +
                 " would fit");
 }
+
+#ifndef _WIN32
+// DejaVu Sans told that its em is 16 units, not 2048: each glyph 128 times its size, its W at
+// 128 px some 16,000 x 12,000 pixels. It is measured, not drawn: the texture asked for could not
+// hold it, and drawing it would take some 190 MiB, far more than the child is left.
+TEST(FontAtlas, AGlyphLargerThanTheTextureIsNotDrawn) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+  std::vector<unsigned char> font = test::DejaVuSansBytes();
+  const std::size_t tables = static_cast<std::size_t>(font[4]) << 8 | font[5];
+  for (std::size_t entry = 12; entry < 12 + 16 * tables; entry += 16) {
+    if (std::memcmp(&font[entry], "head", 4) != 0) continue;
+    const std::size_t head = static_cast<std::size_t>(font[entry + 8]) << 24 |
+                             static_cast<std::size_t>(font[entry + 9]) << 16 |
+                             static_cast<std::size_t>(font[entry + 10]) << 8 | font[entry + 11];
+    font[head + 18] = 0;  // unitsPerEm, 16
+    font[head + 19] = 16;
+  }
+  FontAtlasOptions options;
+  options.pixel_size = 128;
+  options.characters = {U'W'};
+  options.texture_width = options.texture_height = 64;
+  const std::string message = test::RunInChild([&] {
+                                long pages = 0;
+                                std::ifstream("/proc/self/statm") >> pages;
+                                const auto limit = static_cast<rlim_t>(
+                                    pages * ::sysconf(_SC_PAGESIZE) + (std::size_t{64} << 20));
+                                const rlimit bound{limit, limit};
+                                ASSERT_EQ(::setrlimit(RLIMIT_AS, &bound), 0);
+                                DrawGlyphAtlas(font, options);
+                              }).message;
+  const std::string refused = "Error - Texture 64 x 64 is too small for the glyphs; ";
+  EXPECT_EQ(message.substr(0, refused.size()), refused);
+}
+#endif
 
 }  // namespace
 }  // namespace quib

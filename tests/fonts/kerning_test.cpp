@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "errors/errors.h"
 #include "fonts/character_set.h"
 #include "fonts/text_shaper.h"
 #include "support/debian_fonts.h"
@@ -23,6 +24,7 @@ namespace quib {
 namespace {
 
 const char* const kDejaVuSans = test::kDejaVuSansPath;
+constexpr std::size_t kAnyCount = std::size_t{1} << 40;
 
 // The pair's kerning in the font's kern table, in font units, as FreeType reads it.
 long KernTableUnits(char32_t first, char32_t second) {
@@ -58,7 +60,7 @@ TEST(Kerning, PairsHaveTheFontsValuesInPixels) {
   const std::vector<char32_t> characters{U' ', U'A', U'L', U'T', U'V', U'Y', U'a', U'o', U'y'};
   const std::vector<unsigned char> font = test::DejaVuSansBytes();
   for (const int size : {13, 32, 64}) {
-    const std::vector<KerningRecord> pairs = FindKerningPairs(font, size, characters);
+    const std::vector<KerningRecord> pairs = FindKerningPairs(font, 0, size, characters, kAnyCount);
     for (const auto& [first, second] : std::vector<std::pair<char32_t, char32_t>>{
              {U'A', U'V'}, {U'T', U'o'}, {U'L', U'T'}, {U'V', U'a'}, {U'Y', U'o'}, {U'A', U'y'}}) {
       SCOPED_TRACE(std::to_string(size) + " px, " + char(first) + char(second));
@@ -82,7 +84,7 @@ TEST(Kerning, PairsHaveTheFontsValuesInPixels) {
 TEST(Kerning, AtThirtyTwoPixelsAVMovesTwoPixelsCloser) {
   // DejaVu Sans kerns A and V by -131 of its 2048 units: -2.05 pixels at 32.
   const std::vector<KerningRecord> pairs =
-      FindKerningPairs(test::DejaVuSansBytes(), 32, {U'A', U'V'});
+      FindKerningPairs(test::DejaVuSansBytes(), 0, 32, {U'A', U'V'}, kAnyCount);
   const KerningRecord* pair = Find(pairs, U'A', U'V');
   ASSERT_NE(pair, nullptr);
   EXPECT_EQ(pair->amount, -2);
@@ -176,13 +178,34 @@ TEST(Kerning, EveryPairAsWhenShapedAlone) {
     hb_blob_destroy(blob);
 
     std::map<std::pair<char32_t, char32_t>, int> found;
-    for (const KerningRecord& pair : FindKerningPairs(bytes, units_per_em, present)) {
+    for (const KerningRecord& pair : FindKerningPairs(bytes, 0, units_per_em, present, kAnyCount)) {
       found[{static_cast<char32_t>(pair.first), static_cast<char32_t>(pair.second)}] = pair.amount;
     }
     const auto expected = ShapedOneByOne(bytes, present);
     EXPECT_EQ(found, expected);
     if (name != "DejaVu Sans Mono") {
       EXPECT_GT(expected.size(), 500u);
+    }
+  }
+}
+
+// More pairs than the container can hold beside the glyphs are refused as they are found, not
+// after all of them are: by a kern table and by GPOS alike.
+TEST(Kerning, RefusesMorePairsThanAContainerHolds) {
+  const std::vector<char32_t> characters = ParseCharacterSet("cp1250");
+  for (const auto& bytes : {test::DejaVuSansBytes(), WithoutGpos(test::DejaVuSansBytes())}) {
+    const std::size_t all = FindKerningPairs(bytes, 0, 2048, characters, kAnyCount).size();
+    ASSERT_GT(all, 500u);
+    EXPECT_EQ(FindKerningPairs(bytes, 0, 2048, characters, all).size(), all);
+    try {
+      FindKerningPairs(bytes, 0, 2048, characters, all - 1);
+      ADD_FAILURE() << "more pairs than the limit were accepted";
+    } catch (const Exception& error) {
+      EXPECT_NE(std::string(error.what())
+                    .find("The font kerns more than " + std::to_string(all - 1) +
+                          " pairs of these characters, more than a container holds beside them"),
+                std::string::npos)
+          << error.what();
     }
   }
 }
