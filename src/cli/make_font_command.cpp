@@ -8,6 +8,7 @@
 
 #include "cli/batch.h"
 #include "cli/console_text.h"
+#include "conversion/output_file.h"
 #include "conversion/sibling_path.h"
 #include "errors/errors.h"
 #include "fonts/character_set.h"
@@ -133,8 +134,14 @@ int RunMakeFont(const Request& request) {
       like = quib::ReadFontToReplace(quib::platform::PathFromText(request.font_like));
       TakeWhatWasNotGiven(request, *like, chosen);
     }
-    const quib::MadeFont made =
-        quib::MakeFontFile(file, container, chosen, request.unpacked, like ? &*like : nullptr);
+    std::optional<quib::OutputsNeverReplace> never_replace;
+    if (request.no_clobber) never_replace.emplace();
+    quib::MadeFont made;
+    try {
+      made = quib::MakeFontFile(file, container, chosen, request.unpacked, like ? &*like : nullptr);
+    } catch (const quib::EOutputExists&) {
+      return FileOutcome{.skipped = true};
+    }
     if (!made.missing.empty()) {
       std::cerr << "quibconv: warning: " << DisplayName(file) << " lacks " << made.missing.size()
                 << " of the " << chosen.characters.size()
