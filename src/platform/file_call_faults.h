@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
+#include <utility>
 
 namespace quib::platform {
 
@@ -33,11 +35,22 @@ class FailingFileCall {
   FailingFileCall(const FailingFileCall&) = delete;
   FailingFileCall& operator=(const FailingFileCall&) = delete;
 
-  // Whether the call was reached, and failed.
+  // Whether the call was reached (and failed, or had the action run before it).
   bool Happened() const;
+
+ protected:
+  FailingFileCall(FileCall call, int nth, std::function<void()> action);
 
  private:
   int slot_;
+};
+
+// For tests, as another program would: while it lives, action runs just before the nth call of
+// its kind, which is then made (a file that appears at a target an instant before it moves).
+class BeforeFileCall : public FailingFileCall {
+ public:
+  BeforeFileCall(FileCall call, int nth, std::function<void()> action)
+      : FailingFileCall(call, nth, std::move(action)) {}
 };
 
 namespace file_call_faults {

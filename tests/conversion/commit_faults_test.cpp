@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "conversion/input_file.h"
@@ -261,37 +263,70 @@ TEST(CommitFaults, WithoutExchangeOrLinksAnEarlierOldFileIsStillPutBack) {
   EXPECT_EQ(folder.Listing(), "font.dds font.xml");
 }
 
+// The call that moves a new output in: Linux links its unnamed file in place, Windows moves it.
+constexpr FileCall kMoveNew = kLinux ? FileCall::kLink : FileCall::kRename;
+
+// Commits new font.xml and font.dds, while another program makes things appear at their targets:
+// before the commit, or at the instant each moves in (the nth call that moves a new file in).
+// The failure's message, "exists: " and the message for EOutputExists.
+std::string CommitWhileThingsAppear(const TempFolder& folder,
+                                    const std::vector<std::pair<int, std::function<void()>>>& at) {
+  std::vector<std::unique_ptr<platform::BeforeFileCall>> hooks;
+  for (const auto& [nth, action] : at) {
+    hooks.push_back(std::make_unique<platform::BeforeFileCall>(kMoveNew, nth, action));
+  }
+  try {
+    OutputFile xml(folder / "font.xml", {});
+    xml.Write("new", 3);
+    OutputFile dds(folder / "font.dds", {});
+    dds.Write("new", 3);
+    if (at.empty()) WriteFile(folder / "font.dds", "appeared");
+    CommitTogether({&xml, &dds});
+  } catch (const EOutputExists& error) {
+    return "exists: " + error.Message();
+  } catch (const Exception& error) {
+    return error.Message();
+  }
+  return "no error";
+}
+
+// A file that appears at a new output's target the instant before it moves in is replaced only as
+// any existing target is: checked, and kept until the commit is whole.
+TEST(CommitFaults, AFileThatAppearsAtTheMoveIsKeptUntilTheCommitIsWhole) {
+  TempFolder folder;
+  const auto xml = folder / "font.xml";
+  const auto dds = folder / "font.dds";
+  // The descriptor's move finds a file; the texture's, a folder, which fails the commit.
+  const std::string message = CommitWhileThingsAppear(
+      folder, {{1, [&] { WriteFile(xml, "appeared"); }},
+               {kLinux ? 3 : 2, [&] { std::filesystem::create_directory(dds); }}});
+  EXPECT_TRUE(message.starts_with("Cannot create file \"" + platform::PathText(dds) + "\". "))
+      << message;
+  EXPECT_EQ(ReadFile(xml), "appeared");
+  EXPECT_EQ(folder.Listing(), "font.dds font.xml");
+}
+
 // quibconv -n: a file that appears at a target during the conversion is left alone, and the
-// outputs already moved go again.
+// outputs already moved go again, whenever it appears.
 TEST(CommitFaults, OutputsThatNeverReplaceLeaveAnAppearedFileAlone) {
-  for (const std::size_t appearing : {0u, 1u}) {
-    SCOPED_TRACE(appearing);
+  const OutputsNeverReplace never_replace;
+  struct Case {
+    const char* when;
+    int nth;  // of the moves in; 0: before the commit
+    const char* target;
+  };
+  for (const Case& each :
+       {Case{"before the commit", 0, "font.dds"}, Case{"at the first move", 1, "font.xml"},
+        Case{"at the second move", 2, "font.dds"}}) {
+    SCOPED_TRACE(each.when);
     TempFolder folder;
-    const std::vector<Target> targets{{"font.xml", {}, {}}, {"font.dds", {}, {}}};
-    const OutputsNeverReplace never_replace;
-    std::vector<std::unique_ptr<OutputFile>> outputs;
-    const std::string message = [&] {
-      try {
-        for (const Target& target : targets) {
-          outputs.push_back(std::make_unique<OutputFile>(
-              folder / target.name, std::initializer_list<const InputFile*>{}));
-          outputs.back()->Write("new", 3);
-        }
-        WriteFile(folder / targets[appearing].name, "someone else's");
-        CommitAll(outputs);
-      } catch (const EOutputExists& error) {
-        return "exists: " + error.Message();
-      } catch (const Exception& error) {
-        return error.Message();
-      }
-      return std::string("no error");
-    }();
-    outputs.clear();
-    EXPECT_EQ(message, "exists: Cannot create file \"" +
-                           platform::PathText(folder / targets[appearing].name) +
-                           "\". File exists");
-    EXPECT_EQ(ReadFile(folder / targets[appearing].name), "someone else's");
-    EXPECT_EQ(folder.Listing(), targets[appearing].name);
+    const auto target = folder / each.target;
+    std::vector<std::pair<int, std::function<void()>>> at;
+    if (each.nth > 0) at.emplace_back(each.nth, [&] { WriteFile(target, "appeared"); });
+    EXPECT_EQ(CommitWhileThingsAppear(folder, at),
+              "exists: Cannot create file \"" + platform::PathText(target) + "\". File exists");
+    EXPECT_EQ(ReadFile(target), "appeared");
+    EXPECT_EQ(folder.Listing(), each.target);
   }
 }
 
