@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <clocale>
 #include <iostream>
+#include <optional>
 
 #include "cli/batch.h"
 #include "cli/command_line.h"
@@ -25,6 +26,7 @@
 #include "cli/output_plan.h"
 #include "cli/pack_inputs.h"
 #include "conversion/container_info.h"
+#include "conversion/output_file.h"
 #include "conversion/pack.h"
 #include "conversion/texture_file.h"
 #include "conversion/unpack.h"
@@ -94,15 +96,21 @@ int RunConversion(const Request& request, const std::vector<path>& files) {
       outputs.push_back(OutputPath(file, folder, extension));
     }
     if (request.command == Command::kPack && !request.picture) RefusePictureAsTexture(file);
-    // Checked before the conversion, not as it writes: a file that appears meanwhile is
-    // replaced, as without the option.
+    // Checked before the conversion, and by the outputs themselves: a file that appears
+    // meanwhile is left alone too.
     if (request.no_clobber && AnyExists(outputs)) return FileOutcome{.skipped = true};
-    if (texture) {
-      quib::ConvertTextureFile(file, folder);
-    } else if (unpack) {
-      quib::UnpackFile(file, {.output_folder = folder, .picture = request.picture});
-    } else {
-      quib::PackFile(file, {.output_folder = folder, .picture = request.picture});
+    std::optional<quib::OutputsNeverReplace> never_replace;
+    if (request.no_clobber) never_replace.emplace();
+    try {
+      if (texture) {
+        quib::ConvertTextureFile(file, folder);
+      } else if (unpack) {
+        quib::UnpackFile(file, {.output_folder = folder, .picture = request.picture});
+      } else {
+        quib::PackFile(file, {.output_folder = folder, .picture = request.picture});
+      }
+    } catch (const quib::EOutputExists&) {
+      return FileOutcome{.skipped = true};
     }
     return FileOutcome{.written = std::move(outputs)};
   };

@@ -9,6 +9,7 @@
 #include "cli/batch.h"
 #include "cli/console_text.h"
 #include "cli/output_plan.h"
+#include "conversion/output_file.h"
 #include "conversion/sibling_path.h"
 #include "errors/errors.h"
 #include "fonts/character_set.h"
@@ -179,8 +180,14 @@ int RunMakeFont(const Request& request) {
         return FileOutcome{.skipped = true};
       }
     }
-    const quib::MadeFont made =
-        quib::MakeFontFile(file, container, options, request.unpacked, like ? &*like : nullptr);
+    std::optional<quib::OutputsNeverReplace> never_replace;
+    if (request.no_clobber) never_replace.emplace();
+    quib::MadeFont made;
+    try {
+      made = quib::MakeFontFile(file, container, options, request.unpacked, like ? &*like : nullptr);
+    } catch (const quib::EOutputExists&) {
+      return FileOutcome{.skipped = true};
+    }
     if (!made.kerning_read) {
       std::cerr << "quibconv: warning: " << DisplayName(file)
                 << " is not a TrueType or OpenType font: its kerning is not read, so the font "

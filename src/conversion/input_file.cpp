@@ -16,6 +16,8 @@ InputFile::InputFile(const std::filesystem::path& path)
     : path_(path), buffer_(new unsigned char[kBufferSize]) {
   std::error_code error;
   file_ = platform::ReadableFile::Open(path, error);
+  // Without its identity, an output could replace this input unseen: refused as unopened.
+  if (!error) identity_ = file_.Identity(error);
   if (error) throw EFOpenError(CannotOpenMessage(platform::PathText(path), error));
 }
 

@@ -19,7 +19,7 @@ namespace quib {
 class InputFile : public DescriptorSource {
  public:
   // Throws EFOpenError naming the path when the file cannot be opened or is not a regular file
-  // (a folder, a pipe, a device, a socket).
+  // (a folder, a pipe, a device, a socket), or when the system cannot say which file it is.
   explicit InputFile(const std::filesystem::path& path);
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
@@ -45,6 +45,8 @@ class InputFile : public DescriptorSource {
   }
 
   const platform::ReadableFile& File() const { return file_; }
+  // Which file it is, so that no output of the conversion replaces it.
+  const platform::FileIdentity& Identity() const { return identity_; }
   const std::filesystem::path& Path() const { return path_; }
 
   // For the payload copy: up to max bytes already read ahead, consumed by this call.
@@ -57,6 +59,7 @@ class InputFile : public DescriptorSource {
  private:
   std::filesystem::path path_;
   platform::ReadableFile file_;
+  platform::FileIdentity identity_;
   std::unique_ptr<unsigned char[]> buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;

@@ -19,7 +19,36 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr std::size_t kCopyBlockSize = 1024 * 1024;
 constexpr std::size_t kLargestSystemCopy = std::size_t{1} << 30;
 
+thread_local int outputs_never_replace = 0;
+
+std::string Quoted(const std::filesystem::path& path) {
+  return "\"" + platform::PathText(path) + "\"";
+}
+
+// A line for the user about what undoing a commit had to leave behind, after a line break.
+std::string LeftoverText(const std::filesystem::path& target, const platform::Leftover& leftover) {
+  if (!leftover) return {};
+  if (leftover.replaced_file) {
+    return "\r\nCannot restore file " + Quoted(target) + ". " + leftover.error.message() +
+           ". What it held is now " + Quoted(leftover.file) + ".";
+  }
+  return "\r\nCannot remove file " + Quoted(leftover.file) + ". " + leftover.error.message() + ".";
+}
+
+// The failure's whole text (a stream error's file and reason too, as the window shows the message
+// alone), then the lines of what could not be undone after it.
+std::string WithLeftovers(const Exception& failure, const std::string& lines) {
+  std::string message = failure.Message();
+  if (const auto& stream = failure.Stream()) {
+    message += " (" + platform::PathText(stream->file) + ": " + stream->reason.message() + ")";
+  }
+  return message + "." + lines;
+}
+
 }  // namespace
+
+OutputsNeverReplace::OutputsNeverReplace() { ++outputs_never_replace; }
+OutputsNeverReplace::~OutputsNeverReplace() { --outputs_never_replace; }
 
 OutputFile::OutputFile(const std::filesystem::path& target,
                        std::initializer_list<const InputFile*> inputs)
@@ -27,11 +56,7 @@ OutputFile::OutputFile(const std::filesystem::path& target,
   std::error_code error;
   file_ = platform::ReplacementFile::ForTarget(target, error);
   if (error) FailToCreate(error);
-  for (const InputFile* input : inputs) {
-    const platform::FileIdentity identity = input->File().Identity(error);
-    if (!error) inputs_.push_back(identity);
-    error.clear();
-  }
+  for (const InputFile* input : inputs) inputs_.push_back(input->Identity());
   CheckTarget();
   if (const std::error_code create_error = file_.Create()) FailToCreate(create_error);
 }
@@ -42,11 +67,18 @@ void OutputFile::FailToCreate(const std::error_code& reason) const {
   throw EFCreateError(CannotCreateMessage(platform::PathText(target_), reason));
 }
 
+void OutputFile::FailAsExisting() const {
+  throw EOutputExists(CannotCreateMessage(platform::PathText(target_),
+                                          std::make_error_code(std::errc::file_exists)));
+}
+
 void OutputFile::CheckTarget() {
   using Kind = platform::TargetState::Kind;
   std::error_code error;
   const platform::TargetState target = file_.ExamineTarget(error);
   if (error) FailToCreate(error);
+  replaces_ = target.kind != Kind::kMissing;
+  if (replaces_ && outputs_never_replace > 0) FailAsExisting();
   switch (target.kind) {
     case Kind::kMissing:
       return;  // a new file
@@ -175,14 +207,27 @@ void CommitTogether(std::initializer_list<OutputFile*> outputs) {
       output->MoveIntoPlace(/*keep_old=*/moved.size() + 1 < outputs.size());
       moved.push_back(output);
     }
-  } catch (...) {
-    for (auto it = moved.rbegin(); it != moved.rend(); ++it) (*it)->PutOldBack();
+  } catch (const Exception& failure) {
+    std::string not_undone;
+    for (auto it = moved.rbegin(); it != moved.rend(); ++it) not_undone += (*it)->PutOldBack();
+    // The failure, then what the system would not undo: never a skip, never passed over.
+    if (!not_undone.empty()) throw EFCreateError(WithLeftovers(failure, not_undone));
     throw;
   }
-  for (OutputFile* output : outputs) output->DropOld();
+  std::string not_removed;
+  for (OutputFile* output : outputs) not_removed += output->DropOld();
+  // Every output is in place; what is left of the files they replaced is said, not hidden.
+  if (!not_removed.empty()) throw EFCreateError(not_removed.substr(2));
 }
 
 void OutputFile::ThrowCommitFailure(const platform::CommitFailure& failure) const {
+  if (failure.leftover) {
+    const std::string left = LeftoverText(target_, failure.leftover);
+    if (failure.lost_bytes)
+      throw EFCreateError(WithLeftovers(StreamWriteError(target_, failure.error), left));
+    throw EFCreateError(WithLeftovers(
+        EFCreateError(CannotCreateMessage(platform::PathText(target_), failure.error)), left));
+  }
   if (failure.lost_bytes) throw StreamWriteError(target_, failure.error);
   FailToCreate(failure.error);
 }
@@ -192,9 +237,19 @@ void OutputFile::Stage() {
 }
 
 void OutputFile::MoveIntoPlace(bool keep_old) {
-  if (const platform::CommitFailure failure = file_.MoveIntoPlace(keep_old)) {
-    ThrowCommitFailure(failure);
+  platform::CommitFailure failure = file_.MoveIntoPlace(keep_old, replaces_);
+  if (failure.error == std::errc::file_exists && !failure.leftover && !replaces_) {
+    // A file appeared at the target since it was checked: checked in turn, and replaced as any
+    // other.
+    if (outputs_never_replace > 0) FailAsExisting();
+    CheckTarget();
+    failure = file_.MoveIntoPlace(keep_old, /*replace=*/true);
   }
+  if (failure) ThrowCommitFailure(failure);
 }
+
+std::string OutputFile::PutOldBack() { return LeftoverText(target_, file_.PutOldBack()); }
+
+std::string OutputFile::DropOld() { return LeftoverText(target_, file_.DropOld()); }
 
 }  // namespace quib

@@ -5,14 +5,32 @@
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "errors/errors.h"
 #include "platform/readable_file.h"
 #include "platform/replacement_file.h"
 
 namespace quib {
 
 class InputFile;
+
+// While one lives on this thread, outputs never replace a file (quibconv -n): a file at an
+// output's target when the output is made, or one that appears there before the commit, ends the
+// conversion with EOutputExists, and nothing is changed.
+class OutputsNeverReplace {
+ public:
+  OutputsNeverReplace();
+  ~OutputsNeverReplace();
+  OutputsNeverReplace(const OutputsNeverReplace&) = delete;
+  OutputsNeverReplace& operator=(const OutputsNeverReplace&) = delete;
+};
+
+// "Cannot create file "%s". File exists", where OutputsNeverReplace holds.
+class EOutputExists : public EFCreateError {
+  using EFCreateError::EFCreateError;
+};
 
 // An output of a conversion, written so that nothing is lost: the bytes go to a file of their own
 // in the target's folder (see platform::ReplacementFile), which replaces the target only when
@@ -24,7 +42,8 @@ class OutputFile {
  public:
   // Throws EFCreateError naming the target when it cannot be written: its folder is missing or
   // not writable, it is a folder, a pipe, a device or a socket, it is a read-only file, or it is
-  // the same file as one of the inputs.
+  // the same file as one of the inputs; EOutputExists for any file there while
+  // OutputsNeverReplace holds.
   OutputFile(const std::filesystem::path& target, std::initializer_list<const InputFile*> inputs);
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
@@ -63,19 +82,22 @@ class OutputFile {
   // Throw EFCreateError, or EWriteError for bytes the system lost late (see ReplacementFile).
   void Stage();
   void MoveIntoPlace(bool keep_old);
-  void PutOldBack() noexcept { file_.PutOldBack(); }
-  void DropOld() noexcept { file_.DropOld(); }
+  // What could not be undone or removed, as lines for the user; empty when all went well.
+  std::string PutOldBack();
+  std::string DropOld();
 
   void Flush();
   void WriteDirect(const unsigned char* data, std::size_t count);
   bool CopyInSystem(InputFile& source, std::uint64_t& remaining);
   void CopyThroughBuffer(InputFile& source, std::uint64_t& remaining);
   [[noreturn]] void FailToCreate(const std::error_code& reason) const;
+  [[noreturn]] void FailAsExisting() const;
   void ThrowCommitFailure(const platform::CommitFailure& failure) const;
 
   std::filesystem::path target_;  // as given, for messages
   platform::ReplacementFile file_;
   std::vector<platform::FileIdentity> inputs_;
+  bool replaces_ = false;  // a file was at the target when it was last checked
   bool finished_ = false;
   std::unique_ptr<unsigned char[]> buffer_;
   std::size_t buffered_ = 0;
@@ -87,13 +109,14 @@ class OutputFile {
 // Every output is finished and its target checked again (as when it was created: not a folder,
 // a pipe or a device, not an input, still writable; and not, through a link, the file an earlier
 // output replaces) before the first one moves, so a later move fails only when the system itself
-// refuses it. Each output but the last keeps the file it replaces until all have moved; if a
-// later move fails, the earlier outputs are moved back and their old files take their places
-// again, as they were, and the later failure is thrown. Interruptions are held back meanwhile
-// (platform::InterruptsHeld), so one ends the process either before the first move or after the
-// last.
-// (A file system with neither the exchange nor hard links cannot keep an earlier old file; there
-// the checks before the first move are what protects it.)
+// refuses it. A file that appears at a target after that check is checked as well, and replaced
+// as any other (or, where OutputsNeverReplace holds, ends the commit with EOutputExists). Each
+// output but the last keeps the file it replaces until all have moved; if a later move fails,
+// the earlier outputs are moved back and their old files take their places again, as they were,
+// and the later failure is thrown. Should the system refuse to undo a step, the error says so
+// and names where the old file is now; nothing is removed that holds a user's bytes.
+// Interruptions are held back meanwhile (platform::InterruptsHeld), so one ends the process
+// either before the first move or after the last.
 void CommitTogether(std::initializer_list<OutputFile*> outputs);
 
 }  // namespace quib

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <clocale>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -25,6 +26,16 @@ constexpr const char* kBooleanOverflow =
     "Overflow while converting variant of type (OleStr) into type (Boolean)";
 constexpr const char* kTextToBoolean =
     "Could not convert variant of type (OleStr) into type (Boolean)";
+constexpr const char* kTextToInteger =
+    "Could not convert variant of type (OleStr) into type (Integer)";
+
+// A failure of the system's reading that is neither of the known ones: named by its code, so
+// that it is never taken for another.
+std::string SystemFailureMessage(const char* conversion, const std::error_code& error) {
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(error.value()));
+  return std::string(conversion) + ": error " + code + " (" + error.message() + ")";
+}
 
 // The readings TextToInteger tries in turn on an attribute text follow. Each either gives a
 // result or passes the text on; the locale readings can also report overflow.
@@ -237,6 +248,8 @@ std::int32_t TextToInteger(std::optional<std::string_view> text, const LocaleRea
       throw EVariantOverflowError(kIntegerOverflow);
     case platform::LocaleReading::kOutOfMemory:
       throw EOutOfMemory();
+    case platform::LocaleReading::kFailed:
+      throw EVariantTypeCastError(SystemFailureMessage(kTextToInteger, number.error));
     case platform::LocaleReading::kNotANumber:
       break;
   }
@@ -251,6 +264,8 @@ std::int32_t TextToInteger(std::optional<std::string_view> text, const LocaleRea
       throw EVariantOverflowError(kBooleanOverflow);
     case platform::LocaleReading::kOutOfMemory:
       throw EOutOfMemory();
+    case platform::LocaleReading::kFailed:
+      throw EVariantTypeCastError(SystemFailureMessage(kTextToBoolean, truth.error));
     case platform::LocaleReading::kNotANumber:
       break;
   }

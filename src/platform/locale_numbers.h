@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 namespace quib::platform {
 
@@ -16,17 +17,20 @@ enum class LocaleReading {
   kOverflow,     // a number outside the signed 32-bit range
   kNotANumber,   // for a truth value: not a truth value either
   kOutOfMemory,  // the system could not read it for want of memory
+  kFailed,       // the system could not read it for another reason, given in error
 };
 
 struct LocaleInteger {
   LocaleReading reading = LocaleReading::kNotANumber;
   std::int32_t value = 0;
+  std::error_code error;  // kFailed: the system's code (an HRESULT on Windows) and its text
 };
 std::optional<LocaleInteger> SystemReadsInteger(std::string_view text);
 
 struct LocaleTruth {
   LocaleReading reading = LocaleReading::kNotANumber;
   bool value = false;
+  std::error_code error;  // kFailed, as above
 };
 std::optional<LocaleTruth> SystemReadsTruth(std::string_view text);
 

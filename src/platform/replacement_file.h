@@ -18,11 +18,23 @@ struct TargetState {
   std::error_code not_writable;  // for a regular file: why the user may not replace it, if not
 };
 
-// A failed step of putting a file in place: the system's error, and whether the file's bytes
-// were lost (a write the system reported only when the file was closed) rather than its name.
+// A file that undoing or tidying a commit had to leave where it should not be: the system's
+// error, and the file. When replaced_file is set, it is the file an output replaced, which could
+// not take its name back: the only copy of what the target held.
+struct Leftover {
+  std::error_code error;
+  std::filesystem::path file;
+  bool replaced_file = false;
+  explicit operator bool() const { return static_cast<bool>(error); }
+};
+
+// A failed step of putting a file in place: the system's error, whether the file's bytes were
+// lost (a write the system reported only when the file was closed) rather than its name, and
+// what the step could not undo of itself.
 struct CommitFailure {
   std::error_code error;
   bool lost_bytes = false;
+  Leftover leftover;
   explicit operator bool() const { return static_cast<bool>(error); }
 };
 
@@ -33,8 +45,7 @@ struct CommitFailure {
 // owner, where the process may set it).
 //
 // Putting several files in place as one: Stage() each, then MoveIntoPlace() each in turn; should
-// a later one fail, PutOldBack() undoes the earlier ones that kept their old files; DropOld()
-// when all are in place.
+// a later one fail, PutOldBack() undoes the earlier ones; DropOld() when all are in place.
 class ReplacementFile {
  public:
   // Follows the links at the end of target and opens the folder of the file to replace.
@@ -66,15 +77,26 @@ class ReplacementFile {
   // synced: a crash can lose nothing that existed before it.
   std::error_code Finish();
 
-  // Gives the file a name of its own in the folder where it needs one to take the target's place.
+  // Makes the file ready to take the target's place: a name of its own in the folder where it
+  // needs one, its late write errors met (lost_bytes). A target that appeared since Create() is
+  // treated as one that was there: its mode or attributes kept, the bytes made durable.
   CommitFailure Stage();
-  // Puts the file in the target's place; with keep_old, so that PutOldBack() can undo it.
-  CommitFailure MoveIntoPlace(bool keep_old);
-  void PutOldBack() noexcept;
+  // Puts the file in the target's place. Without replace it never replaces a file, not even one
+  // that appeared an instant ago: a file at the target fails it with std::errc::file_exists. With
+  // replace and keep_old, the replaced file is kept (exchanged, or under a hidden name) so that
+  // PutOldBack() can undo the move; there is always a way to keep it.
+  CommitFailure MoveIntoPlace(bool keep_old, bool replace);
+  // Undoes MoveIntoPlace: the new file goes, the replaced one takes its name back.
+  Leftover PutOldBack() noexcept;
   // Removes what was kept of the replaced file.
-  void DropOld() noexcept;
+  Leftover DropOld() noexcept;
 
  private:
+  CommitFailure MoveInAsNew();
+  // Linux's steps where the target appeared since Stage, and where it has no exchange.
+  CommitFailure NameToReplace();
+  CommitFailure KeepOldAside();
+
   struct State;
   std::unique_ptr<State> state_;
 };

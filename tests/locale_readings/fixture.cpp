@@ -19,6 +19,8 @@ std::string DescribeFailure(platform::LocaleReading reading) {
       return "mismatch";
     case platform::LocaleReading::kOutOfMemory:
       return "0x8007000E";
+    case platform::LocaleReading::kFailed:
+      return "failed";
     case platform::LocaleReading::kValue:
       break;
   }

@@ -15,7 +15,8 @@ ReadableFile ReadableFile::Open(const std::filesystem::path& path, std::error_co
   error.clear();
   // Without O_NONBLOCK, opening a pipe waits for a writer that may never come; what is not a
   // regular file is refused before a byte is read, as a pipe or a device can block or never end.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd =
+      Faulted(FileCall::kOpenInput) ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     error = LastError();
     struct stat info {};
@@ -46,8 +47,10 @@ ReadableFile::~ReadableFile() {
 
 std::size_t ReadableFile::ReadAt(std::uint64_t offset, void* data, std::size_t count,
                                  std::error_code& error) const {
-  const ssize_t got = RetryOnInterrupt(
-      [&] { return ::pread(static_cast<int>(handle_), data, count, static_cast<off_t>(offset)); });
+  const ssize_t got = RetryOnInterrupt([&] {
+    if (Faulted(FileCall::kReadInput)) return ssize_t{-1};
+    return ::pread(static_cast<int>(handle_), data, count, static_cast<off_t>(offset));
+  });
   if (got < 0) {
     error = LastError();
     return 0;
@@ -66,7 +69,7 @@ std::uint64_t ReadableFile::Size(std::error_code& error) const {
 
 FileIdentity ReadableFile::Identity(std::error_code& error) const {
   struct stat info {};
-  if (::fstat(static_cast<int>(handle_), &info) != 0) {
+  if (Faulted(FileCall::kIdentifyInput) || ::fstat(static_cast<int>(handle_), &info) != 0) {
     error = LastError();
     return {};
   }

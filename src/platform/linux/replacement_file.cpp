@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/linux/system_call.h"
 #include "platform/linux/temporary_file.h"
@@ -34,6 +35,20 @@ std::error_code ResolveLinks(std::filesystem::path& path) {
 // How the file took the target's place, which says how to undo it.
 enum class Placement { kNone, kNew, kReplaced, kExchanged, kBesideOld };
 
+bool NotSupportedHere(int error) { return error == EINVAL || error == ENOSYS; }
+
+// The replaced file's owner (where the process may set it: a user cannot give a file away) and
+// permission bits, for the file that takes its place.
+std::error_code KeepOwnerAndMode(int fd, const struct stat& existing) {
+  if (::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+    // keep our own owner; the mode still applies
+  }
+  if (Faulted(FileCall::kKeepAttributes) || ::fchmod(fd, existing.st_mode & 07777) != 0) {
+    return LastError();
+  }
+  return {};
+}
+
 }  // namespace
 
 struct ReplacementFile::State {
@@ -42,12 +57,16 @@ struct ReplacementFile::State {
     if (folder >= 0) ::close(folder);
   }
 
-  std::string final_name;  // of the file that is replaced, links resolved, in folder
-  int folder = -1;         // the folder of that file
+  std::filesystem::path InFolder(const std::string& name) const { return folder_path / name; }
+
+  std::string final_name;             // of the file that is replaced, links resolved, in folder
+  std::filesystem::path folder_path;  // for messages
+  int folder = -1;                    // the folder of that file
   std::optional<TemporaryFile> temp;
   bool replaces_existing = false;
   Placement placement = Placement::kNone;
-  std::string old_name;  // kBesideOld: a hidden link that keeps the replaced file
+  std::string old_name;           // kBesideOld: a hidden name that keeps the replaced file
+  bool old_renamed_away = false;  // rather than linked: the target has no file meanwhile
 };
 
 ReplacementFile::ReplacementFile() = default;
@@ -64,6 +83,7 @@ ReplacementFile ReplacementFile::ForTarget(const std::filesystem::path& target,
   file.state_ = std::make_unique<State>();
   file.state_->final_name = final_path.filename().string();
   const std::filesystem::path folder = final_path.parent_path();
+  file.state_->folder_path = folder;
   file.state_->folder =
       ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (file.state_->folder < 0) {
@@ -106,21 +126,18 @@ std::error_code ReplacementFile::Create() {
   s.replaces_existing = ::fstatat(s.folder, s.final_name.c_str(), &existing, 0) == 0;
   s.temp.emplace(s.folder, s.final_name);
   if (const std::error_code error = s.temp->Open()) return error;
-  if (s.replaces_existing) {
-    // Both may fail for an unprivileged user on a file of someone else; the mode still applies.
-    if (::fchown(s.temp->Descriptor(), existing.st_uid, existing.st_gid) != 0) {
-      // keep our own owner
-    }
-    ::fchmod(s.temp->Descriptor(), existing.st_mode & 07777);
-  }
+  // Before a byte is written, so that a private file's bytes are never readable by others.
+  if (s.replaces_existing) return KeepOwnerAndMode(s.temp->Descriptor(), existing);
   return {};
 }
 
 std::error_code ReplacementFile::Write(const void* data, std::size_t count) {
   const auto* bytes = static_cast<const unsigned char*>(data);
   while (count > 0) {
-    const ssize_t done =
-        RetryOnInterrupt([&] { return ::write(state_->temp->Descriptor(), bytes, count); });
+    const ssize_t done = RetryOnInterrupt([&] {
+      return Faulted(FileCall::kWriteOutput) ? -1
+                                             : ::write(state_->temp->Descriptor(), bytes, count);
+    });
     if (done < 0) return LastError();
     if (done == 0) return std::make_error_code(std::errc::io_error);
     bytes += done;
@@ -134,7 +151,9 @@ std::error_code ReplacementFile::WriteAt(std::uint64_t offset, const void* data,
   const auto* bytes = static_cast<const unsigned char*>(data);
   while (count > 0) {
     const ssize_t done = RetryOnInterrupt([&] {
-      return ::pwrite(state_->temp->Descriptor(), bytes, count, static_cast<off_t>(offset));
+      return Faulted(FileCall::kWriteOutput)
+                 ? -1
+                 : ::pwrite(state_->temp->Descriptor(), bytes, count, static_cast<off_t>(offset));
     });
     if (done < 0) return LastError();
     if (done == 0) return std::make_error_code(std::errc::io_error);
@@ -151,6 +170,7 @@ std::size_t ReplacementFile::CopyFrom(const ReadableFile& source, std::uint64_t 
                                       std::size_t count, std::error_code& error) {
   auto from = static_cast<loff_t>(offset);
   const ssize_t done = RetryOnInterrupt([&] {
+    if (Faulted(FileCall::kWriteOutput)) return ssize_t{-1};
     return ::copy_file_range(static_cast<int>(source.handle_), &from, state_->temp->Descriptor(),
                              nullptr, count, 0);
   });
@@ -165,7 +185,8 @@ std::size_t ReplacementFile::CopyFrom(const ReadableFile& source, std::uint64_t 
 }
 
 std::error_code ReplacementFile::Finish() {
-  if (state_->replaces_existing && ::fdatasync(state_->temp->Descriptor()) != 0) {
+  if (state_->replaces_existing &&
+      (Faulted(FileCall::kSyncOutput) || ::fdatasync(state_->temp->Descriptor()) != 0)) {
     return LastError();
   }
   return {};
@@ -174,74 +195,174 @@ std::error_code ReplacementFile::Finish() {
 CommitFailure ReplacementFile::Stage() {
   State& s = *state_;
   struct stat existing {};
-  const bool target_exists = ::fstatat(s.folder, s.final_name.c_str(), &existing, 0) == 0;
   // An unnamed file with no file to replace is linked in place in one step (MoveIntoPlace), so
   // that no name of its own ever exists.
-  if (!target_exists && !s.temp->HasName()) return {};
+  if (::fstatat(s.folder, s.final_name.c_str(), &existing, 0) != 0 && !s.temp->HasName()) {
+    return {};
+  }
+  return NameToReplace();
+}
+
+// Gives the file its hidden name and closes it. A file that appeared at the target since Create
+// is replaced as one that was there: its owner and mode kept, the bytes made durable.
+CommitFailure ReplacementFile::NameToReplace() {
+  State& s = *state_;
+  struct stat existing {};
+  if (!s.replaces_existing && ::fstatat(s.folder, s.final_name.c_str(), &existing, 0) == 0) {
+    if (const std::error_code error = KeepOwnerAndMode(s.temp->Descriptor(), existing)) {
+      return {error};
+    }
+    s.replaces_existing = true;
+    if (const std::error_code error = Finish()) return {error, true};
+  }
   if (const std::error_code error = s.temp->GiveHiddenName()) return {error};
   // A late write error (NFS reports some only here) must come before anything moves.
   if (const int error = s.temp->Close()) return {{error, std::system_category()}, true};
   return {};
 }
 
-CommitFailure ReplacementFile::MoveIntoPlace(bool keep_old) {
+// A new file takes the target's name only where no file has it.
+CommitFailure ReplacementFile::MoveInAsNew() {
   State& s = *state_;
   const char* target = s.final_name.c_str();
   if (!s.temp->HasName()) {
     std::error_code error;
-    if (s.temp->LinkAs(s.final_name, error)) {
-      s.placement = Placement::kNew;
-      const int close_error = s.temp->Close();
-      if (close_error == 0) return {};
-      ::unlinkat(s.folder, target, 0);
-      s.placement = Placement::kNone;
-      return {{close_error, std::system_category()}, true};
+    if (!s.temp->LinkAs(s.final_name, error)) {
+      return {error ? error : std::make_error_code(std::errc::file_exists)};
     }
-    if (error) return {error};
-    // A file of that name appeared meanwhile.
-    if (const CommitFailure failure = Stage()) return failure;
+    s.placement = Placement::kNew;
+    const int close_error = s.temp->Close();
+    if (close_error == 0) return {};
+    const CommitFailure failure{{close_error, std::system_category()}, true, PutOldBack()};
+    return failure;
   }
   const char* staged = s.temp->Name().c_str();
-  struct stat existing {};
-  const bool target_exists = ::fstatat(s.folder, target, &existing, 0) == 0;
-  if (keep_old && target_exists) {
-    // The old file takes the staged name, and can be swapped back.
-    if (::renameat2(s.folder, staged, s.folder, target, RENAME_EXCHANGE) == 0) {
-      s.placement = Placement::kExchanged;
-      return {};
-    }
-    // A file system without the exchange: a second link keeps the old file meanwhile.
-    s.old_name = "." + s.final_name.substr(0, 200) + ".old";
-    if (::linkat(s.folder, target, s.folder, s.old_name.c_str(), 0) != 0) s.old_name.clear();
+  if (!Faulted(FileCall::kRename) &&
+      ::renameat2(s.folder, staged, s.folder, target, RENAME_NOREPLACE) == 0) {
+    s.temp->Release();
+    s.placement = Placement::kNew;
+    return {};
   }
-  if (::renameat(s.folder, staged, s.folder, target) != 0) {
-    const std::error_code error = LastError();
-    if (!s.old_name.empty()) ::unlinkat(s.folder, s.old_name.c_str(), 0);
-    return {error};
+  if (!NotSupportedHere(errno)) return {LastError()};
+  // A file system without the flag: a second name, which a link makes only where none is; the
+  // staged name goes with the temporary file.
+  if (!Faulted(FileCall::kLink) && ::linkat(s.folder, staged, s.folder, target, 0) == 0) {
+    s.placement = Placement::kNew;
+    return {};
+  }
+  if (errno != EPERM && errno != EOPNOTSUPP) return {LastError()};
+  // Nor links: a rename right after seeing no file there is the nearest the system offers.
+  struct stat existing {};
+  if (::fstatat(s.folder, target, &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+    return {std::make_error_code(std::errc::file_exists)};
+  }
+  if (Faulted(FileCall::kRename) || ::renameat(s.folder, staged, s.folder, target) != 0) {
+    return {LastError()};
   }
   s.temp->Release();
-  s.placement = !s.old_name.empty() ? Placement::kBesideOld
-                : target_exists     ? Placement::kReplaced
-                                    : Placement::kNew;
+  s.placement = Placement::kNew;
   return {};
 }
 
-void ReplacementFile::PutOldBack() noexcept {
+// Where the system cannot exchange two names, the old file is kept under a hidden name of its
+// own: a second link to it, or, on a file system without links, the file itself renamed there,
+// so that until the new file arrives an instant later the target has no file (interruptions are
+// held meanwhile, and the old file is never without a name).
+CommitFailure ReplacementFile::KeepOldAside() {
   State& s = *state_;
   const char* target = s.final_name.c_str();
+  const std::string base = "." + s.final_name.substr(0, 200) + ".";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    s.old_name = base + RandomSuffix() + ".old";
+    if (!Faulted(FileCall::kLink) &&
+        ::linkat(s.folder, target, s.folder, s.old_name.c_str(), 0) == 0) {
+      s.old_renamed_away = false;
+      return {};
+    }
+    if (errno != EEXIST) break;
+  }
+  s.old_name = base + RandomSuffix() + ".old";
+  s.old_renamed_away = true;
+  if (!Faulted(FileCall::kRename) &&
+      ::renameat2(s.folder, target, s.folder, s.old_name.c_str(), RENAME_NOREPLACE) == 0) {
+    return {};
+  }
+  if (NotSupportedHere(errno) && !Faulted(FileCall::kRename) &&
+      ::renameat(s.folder, target, s.folder, s.old_name.c_str()) == 0) {
+    return {};
+  }
+  const std::error_code error = LastError();
+  s.old_name.clear();
+  return {error};
+}
+
+CommitFailure ReplacementFile::MoveIntoPlace(bool keep_old, bool replace) {
+  State& s = *state_;
+  const char* target = s.final_name.c_str();
+  struct stat existing {};
+  if (!replace || ::fstatat(s.folder, target, &existing, AT_SYMLINK_NOFOLLOW) != 0) {
+    return MoveInAsNew();
+  }
+  if (!s.temp->HasName()) {
+    // Staged as a new file, but a file appeared at the target since.
+    if (const CommitFailure failure = NameToReplace()) return failure;
+  }
+  const char* staged = s.temp->Name().c_str();
+  if (keep_old) {
+    // The old file takes the staged name, and can be swapped back.
+    if (!Faulted(FileCall::kExchange) &&
+        ::renameat2(s.folder, staged, s.folder, target, RENAME_EXCHANGE) == 0) {
+      s.placement = Placement::kExchanged;
+      return {};
+    }
+    if (const CommitFailure failure = KeepOldAside()) return failure;
+    s.placement = Placement::kBesideOld;
+  }
+  if (Faulted(FileCall::kRename) || ::renameat(s.folder, staged, s.folder, target) != 0) {
+    const std::error_code error = LastError();
+    Leftover leftover;
+    if (s.old_renamed_away) {
+      leftover = PutOldBack();
+    } else if (!s.old_name.empty() &&
+               (Faulted(FileCall::kRemove) || ::unlinkat(s.folder, s.old_name.c_str(), 0) != 0)) {
+      leftover = {LastError(), s.InFolder(s.old_name)};  // a second link; the target has the file
+    }
+    s.old_name.clear();
+    s.placement = Placement::kNone;
+    return {error, false, std::move(leftover)};
+  }
+  s.temp->Release();
+  if (s.placement != Placement::kBesideOld) s.placement = Placement::kReplaced;
+  return {};
+}
+
+Leftover ReplacementFile::PutOldBack() noexcept {
+  State& s = *state_;
+  const char* target = s.final_name.c_str();
+  Leftover leftover;
   switch (s.placement) {
     case Placement::kNew:
-      ::unlinkat(s.folder, target, 0);
-      break;
-    case Placement::kExchanged: {  // the new file goes back to the staged name, removed with it
-      const char* staged = s.temp->Name().c_str();
-      if (::renameat2(s.folder, staged, s.folder, target, RENAME_EXCHANGE) != 0) {
-        s.temp->Release();  // the old file stays under the staged name, rather than be lost
+      if (Faulted(FileCall::kRemove) || ::unlinkat(s.folder, target, 0) != 0) {
+        leftover = {LastError(), s.InFolder(s.final_name)};
       }
+      break;
+    case Placement::kExchanged: {  // the new file goes back to the staged name, and then away
+      const char* staged = s.temp->Name().c_str();
+      if (Faulted(FileCall::kExchange) ||
+          ::renameat2(s.folder, staged, s.folder, target, RENAME_EXCHANGE) != 0) {
+        leftover = {LastError(), s.InFolder(s.temp->Name()), true};
+      } else if (Faulted(FileCall::kRemove) || ::unlinkat(s.folder, staged, 0) != 0) {
+        leftover = {LastError(), s.InFolder(s.temp->Name())};
+      }
+      s.temp->Release();  // a name that holds the old file, or the new one, is never removed unseen
       break;
     }
     case Placement::kBesideOld:
-      ::renameat(s.folder, s.old_name.c_str(), s.folder, target);
+      // Over the new file, or where the old one was renamed away, onto the empty name.
+      if (Faulted(FileCall::kRename) ||
+          ::renameat(s.folder, s.old_name.c_str(), s.folder, target) != 0) {
+        leftover = {LastError(), s.InFolder(s.old_name), true};
+      }
       s.old_name.clear();
       break;
     case Placement::kNone:
@@ -249,16 +370,23 @@ void ReplacementFile::PutOldBack() noexcept {
       break;
   }
   s.placement = Placement::kNone;
+  return leftover;
 }
 
-void ReplacementFile::DropOld() noexcept {
+Leftover ReplacementFile::DropOld() noexcept {
   State& s = *state_;
+  Leftover leftover;
+  std::string kept;
   if (s.placement == Placement::kExchanged) {
-    ::unlinkat(s.folder, s.temp->Name().c_str(), 0);
+    kept = s.temp->Name();
     s.temp->Release();
   }
-  if (!s.old_name.empty()) ::unlinkat(s.folder, s.old_name.c_str(), 0);
-  s.old_name.clear();
+  if (!s.old_name.empty()) kept = std::exchange(s.old_name, {});
+  if (!kept.empty() && (Faulted(FileCall::kRemove) || ::unlinkat(s.folder, kept.c_str(), 0) != 0)) {
+    leftover = {LastError(), s.InFolder(kept)};
+  }
+  s.placement = Placement::kNone;
+  return leftover;
 }
 
 }  // namespace quib::platform

@@ -9,11 +9,15 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/linux/system_call.h"
+
 namespace quib::platform {
 
 namespace {
 
 constexpr int kAttempts = 100;
+
+}  // namespace
 
 std::string RandomSuffix() {
   static constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -27,6 +31,8 @@ std::string RandomSuffix() {
   for (unsigned char byte : random) suffix += kDigits[byte % (sizeof kDigits - 1)];
   return suffix;
 }
+
+namespace {
 
 std::string DescriptorLink(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
@@ -42,6 +48,7 @@ TemporaryFile::TemporaryFile(int folder, const std::string& target_name)
     : folder_(folder), base_(target_name.substr(0, 200)) {}
 
 std::error_code TemporaryFile::Open() {
+  if (Faulted(FileCall::kCreateOutput)) return LastError();
   fd_ = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (fd_ >= 0 && !CanBeNamedLater()) {
     ::close(fd_);
@@ -85,7 +92,10 @@ int TemporaryFile::OpenNamed() {
 bool TemporaryFile::LinkAs(const std::string& name, std::error_code& error) {
   if (HasName()) return false;
   const std::string link = DescriptorLink(fd_);
-  if (::linkat(AT_FDCWD, link.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  if (!Faulted(FileCall::kLink) &&
+      ::linkat(AT_FDCWD, link.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    return true;
+  }
   if (errno != EEXIST) error.assign(errno, std::system_category());
   return false;
 }
@@ -109,6 +119,7 @@ std::error_code TemporaryFile::GiveHiddenName() {
 int TemporaryFile::Close() {
   const int result = ::close(fd_);
   fd_ = -1;
+  if (const int injected = InjectedError(FileCall::kCloseOutput)) return injected;
   return result == 0 ? 0 : errno;
 }
 

@@ -8,6 +8,9 @@
 
 namespace quib::platform {
 
+// Eight random letters and digits, for a hidden name of the converter's own.
+std::string RandomSuffix();
+
 // The bytes of an output while they are written: a file in the target's folder without a name
 // (O_TMPFILE), so that no interruption, not even SIGKILL or a power cut, can leave it behind; it
 // is named only when it is put in place. Where the folder's file system cannot make such a file,

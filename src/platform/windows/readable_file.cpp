@@ -24,9 +24,12 @@ ReadableFile ReadableFile::Open(const std::filesystem::path& path, std::error_co
     return {};
   }
   // Others may go on reading and writing the file meanwhile, as they could before.
-  const HANDLE handle = ::CreateFileW(SystemPath(path).c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  const HANDLE handle =
+      Faulted(FileCall::kOpenInput)
+          ? INVALID_HANDLE_VALUE
+          : ::CreateFileW(SystemPath(path).c_str(), GENERIC_READ,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     error = LastError();
     return {};
@@ -49,7 +52,8 @@ std::size_t ReadableFile::ReadAt(std::uint64_t offset, void* data, std::size_t c
   OVERLAPPED position = AtOffset(offset);
   DWORD got = 0;
   const auto want = static_cast<DWORD>(std::min(count, kLargestRead));
-  if (!::ReadFile(AsHandle(handle_), data, want, &got, &position)) {
+  if (Faulted(FileCall::kReadInput) ||
+      !::ReadFile(AsHandle(handle_), data, want, &got, &position)) {
     if (::GetLastError() == ERROR_HANDLE_EOF) return 0;
     error = LastError();
     return 0;
@@ -68,7 +72,8 @@ std::uint64_t ReadableFile::Size(std::error_code& error) const {
 
 FileIdentity ReadableFile::Identity(std::error_code& error) const {
   BY_HANDLE_FILE_INFORMATION information{};
-  if (!::GetFileInformationByHandle(AsHandle(handle_), &information)) {
+  if (Faulted(FileCall::kIdentifyInput) ||
+      !::GetFileInformationByHandle(AsHandle(handle_), &information)) {
     error = LastError();
     return {};
   }

@@ -2,6 +2,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 
 #include "platform/windows/system_call.h"
 
@@ -14,7 +15,7 @@ constexpr int kAttempts = 100;
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                   FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-enum class Placement { kNone, kNew, kReplaced, kBesideOld };
+enum class Placement { kNone, kNew, kBesideOld };
 
 std::wstring RandomSuffix() {
   static constexpr wchar_t kDigits[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
@@ -165,6 +166,7 @@ std::error_code ReplacementFile::Create() {
   State& s = *state_;
   s.replaced_attributes = ::GetFileAttributesW(SystemPath(s.final_path).c_str());
   s.replaces_existing = s.replaced_attributes != INVALID_FILE_ATTRIBUTES;
+  if (Faulted(FileCall::kCreateOutput)) return LastError();
   const std::wstring base = s.final_path.filename().native().substr(0, 200);
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     const std::filesystem::path name = s.folder / (L"." + base + L"." + RandomSuffix() + L".tmp");
@@ -198,7 +200,10 @@ std::error_code ReplacementFile::WriteAt(std::uint64_t offset, const void* data,
     OVERLAPPED position = AtOffset(offset);
     const auto want = static_cast<DWORD>(std::min<std::size_t>(count, std::size_t{1} << 30));
     DWORD done = 0;
-    if (!::WriteFile(state_->temp, bytes, want, &done, &position)) return LastError();
+    if (Faulted(FileCall::kWriteOutput) ||
+        !::WriteFile(state_->temp, bytes, want, &done, &position)) {
+      return LastError();
+    }
     if (done == 0) return WindowsError(ERROR_WRITE_FAULT);
     bytes += done;
     count -= done;
@@ -214,79 +219,116 @@ std::size_t ReplacementFile::CopyFrom(const ReadableFile&, std::uint64_t, std::s
 }
 
 std::error_code ReplacementFile::Finish() {
-  if (state_->replaces_existing && !::FlushFileBuffers(state_->temp)) return LastError();
+  if (state_->replaces_existing &&
+      (Faulted(FileCall::kSyncOutput) || !::FlushFileBuffers(state_->temp))) {
+    return LastError();
+  }
   return {};
 }
 
 CommitFailure ReplacementFile::Stage() {
   State& s = *state_;
+  if (!s.replaces_existing && Exists(s.final_path)) {
+    // A file appeared at the target since Create: it is replaced as one that was there.
+    s.replaces_existing = true;
+    s.replaced_attributes = ::GetFileAttributesW(SystemPath(s.final_path).c_str());
+    if (const std::error_code error = Finish()) return {error, true};
+  }
   if (const std::error_code error = SetDeleteOnClose(s.temp, false)) return {error};
   // A late write error must come before anything moves.
-  const bool closed = ::CloseHandle(s.temp) != 0;
+  bool closed = ::CloseHandle(s.temp) != 0;
   s.temp = INVALID_HANDLE_VALUE;
+  if (Faulted(FileCall::kCloseOutput)) closed = false;
   if (!closed) return {LastError(), true};
   const DWORD attributes = s.replaces_existing ? s.replaced_attributes & kKeptAttributes : 0;
-  ::SetFileAttributesW(SystemPath(s.temp_path).c_str(),
-                       attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes);
+  if (Faulted(FileCall::kKeepAttributes) ||
+      !::SetFileAttributesW(SystemPath(s.temp_path).c_str(),
+                            attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes)) {
+    return {LastError()};
+  }
   return {};
 }
 
-CommitFailure ReplacementFile::MoveIntoPlace(bool keep_old) {
+// A new file takes the target's name only where no file has it.
+CommitFailure ReplacementFile::MoveInAsNew() {
   State& s = *state_;
-  if (!Exists(s.final_path)) {
-    if (!::MoveFileExW(SystemPath(s.temp_path).c_str(), SystemPath(s.final_path).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      return {LastError()};
-    }
-    s.temp_path.clear();
-    s.placement = Placement::kNew;
-    return {};
-  }
-  // The old file is kept under a hidden name of its own, from which it can be put back.
-  const std::wstring base = s.final_path.filename().native().substr(0, 200);
-  s.old_path = s.folder / (L"." + base + L"." + RandomSuffix() + L".old");
-  if (!::ReplaceFileW(SystemPath(s.final_path).c_str(), SystemPath(s.temp_path).c_str(),
-                      SystemPath(s.old_path).c_str(), REPLACEFILE_WRITE_THROUGH, nullptr,
-                      nullptr)) {
+  if (Faulted(FileCall::kRename) ||
+      !::MoveFileExW(SystemPath(s.temp_path).c_str(), SystemPath(s.final_path).c_str(),
+                     MOVEFILE_WRITE_THROUGH)) {
     const DWORD code = ::GetLastError();
-    // The old file was moved aside but the new one could not take its place: the old one goes
-    // back.
-    if (code == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
-      ::MoveFileExW(SystemPath(s.old_path).c_str(), SystemPath(s.final_path).c_str(),
-                    MOVEFILE_WRITE_THROUGH);
+    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) {
+      return {std::make_error_code(std::errc::file_exists)};
     }
-    s.old_path.clear();
     return {WindowsError(code)};
   }
   s.temp_path.clear();
-  s.placement = Placement::kBesideOld;
-  if (!keep_old) DropOld();
+  s.placement = Placement::kNew;
   return {};
 }
 
-void ReplacementFile::PutOldBack() noexcept {
+// ReplaceFileW always keeps the old file here, so keep_old needs nothing more: DropOld removes it.
+CommitFailure ReplacementFile::MoveIntoPlace(bool, bool replace) {
   State& s = *state_;
+  if (!replace || !Exists(s.final_path)) return MoveInAsNew();
+  // The old file is kept under a hidden name of its own, from which it can be put back.
+  const std::wstring base = s.final_path.filename().native().substr(0, 200);
+  s.old_path = s.folder / (L"." + base + L"." + RandomSuffix() + L".old");
+  if (Faulted(FileCall::kExchange) ||
+      !::ReplaceFileW(SystemPath(s.final_path).c_str(), SystemPath(s.temp_path).c_str(),
+                      SystemPath(s.old_path).c_str(), REPLACEFILE_WRITE_THROUGH, nullptr,
+                      nullptr)) {
+    const DWORD code = ::GetLastError();
+    Leftover leftover;
+    // The old file was moved aside but the new one could not take its place: the old one goes
+    // back.
+    if (code == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 &&
+        (Faulted(FileCall::kRename) ||
+         !::MoveFileExW(SystemPath(s.old_path).c_str(), SystemPath(s.final_path).c_str(),
+                        MOVEFILE_WRITE_THROUGH))) {
+      leftover = {LastError(), s.old_path, true};
+    }
+    s.old_path.clear();
+    return {WindowsError(code), false, std::move(leftover)};
+  }
+  s.temp_path.clear();
+  s.placement = Placement::kBesideOld;
+  return {};
+}
+
+Leftover ReplacementFile::PutOldBack() noexcept {
+  State& s = *state_;
+  Leftover leftover;
   switch (s.placement) {
     case Placement::kNew:
-      ::DeleteFileW(SystemPath(s.final_path).c_str());
+      if (Faulted(FileCall::kRemove) || !::DeleteFileW(SystemPath(s.final_path).c_str())) {
+        leftover = {LastError(), s.final_path};
+      }
       break;
     case Placement::kBesideOld:
-      ::MoveFileExW(SystemPath(s.old_path).c_str(), SystemPath(s.final_path).c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+      if (Faulted(FileCall::kRename) ||
+          !::MoveFileExW(SystemPath(s.old_path).c_str(), SystemPath(s.final_path).c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        leftover = {LastError(), s.old_path, true};
+      }
       s.old_path.clear();
       break;
     case Placement::kNone:
-    case Placement::kReplaced:
       break;
   }
   s.placement = Placement::kNone;
+  return leftover;
 }
 
-void ReplacementFile::DropOld() noexcept {
+Leftover ReplacementFile::DropOld() noexcept {
   State& s = *state_;
-  if (!s.old_path.empty()) ::DeleteFileW(SystemPath(s.old_path).c_str());
+  Leftover leftover;
+  if (!s.old_path.empty() &&
+      (Faulted(FileCall::kRemove) || !::DeleteFileW(SystemPath(s.old_path).c_str()))) {
+    leftover = {LastError(), s.old_path};
+  }
   s.old_path.clear();
-  if (s.placement == Placement::kBesideOld) s.placement = Placement::kReplaced;
+  s.placement = Placement::kNone;
+  return leftover;
 }
 
 }  // namespace quib::platform

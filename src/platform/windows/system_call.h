@@ -8,6 +8,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/file_call_faults.h"
+
 namespace quib::platform {
 
 // The system's errors, whose messages are the system's own text in the user's language, as
@@ -20,6 +22,14 @@ inline std::error_code LastError() {
 }
 inline std::error_code WindowsError(DWORD code) {
   return {static_cast<int>(code), WindowsCategory()};
+}
+
+// Whether a test made this call fail (platform/file_call_faults.h); the thread's last error is
+// then its error.
+inline bool Faulted(FileCall call) {
+  const int error = InjectedError(call);
+  if (error != 0) ::SetLastError(static_cast<DWORD>(error));
+  return error != 0;
 }
 
 // The path as the system's wide calls take it whatever its length: a path of MAX_PATH or more
