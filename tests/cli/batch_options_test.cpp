@@ -209,7 +209,62 @@ TEST(BatchOptions, RecursiveOrderIsSortedByBytes) {
 }
 
 #ifndef _WIN32
-// The cases below need a POSIX system: a named pipe, a pseudo-terminal, another user.
+// What clears a progress line of this many columns: the cursor goes back to where it began.
+std::string Cleared(std::size_t columns) { return "\r" + std::string(columns, ' ') + "\r"; }
+#endif
+
+// "[i/N] FILE" for someone watching a terminal, only for more than one file and never with -q:
+// one line, rewritten in place and cleared at the end. On Linux the terminal's bytes show each
+// step; a Windows console shows what is left at the end, which is nothing.
+TEST(BatchOptions, ProgressGoesToATerminalOnly) {
+  TempFolder folder;
+  const std::string a = (folder / "a.quib").string(), c = (folder / "c.quib").string();
+  WriteFile(a, BuildContainer(ExampleFont()));
+  WriteFile(c, BuildContainer(ExampleFont()));
+  test::ProgramOptions terminal;
+  terminal.stderr_on_terminal = true;
+
+  const auto two = RunQuibconv({"unpack", a, c}, terminal);
+  EXPECT_EQ(two.status, 0);
+#ifdef _WIN32
+  EXPECT_EQ(two.err, "");
+#else
+  EXPECT_EQ(two.err, "\r[1/2] " + a + "\r[2/2] " + c + Cleared(6 + c.size()));
+#endif
+  EXPECT_EQ(RunQuibconv({"unpack", a}, terminal).err, "");
+  EXPECT_EQ(RunQuibconv({"unpack", "-q", a, c}, terminal).err, "");
+  EXPECT_EQ(RunQuibconv({"unpack", a, c}).err, "");  // stderr is a file here
+}
+
+// An error clears the progress line before it is printed; with --keep-going the failures come
+// again after the summary, so that none is lost above a long batch. A name too long for the line
+// is cut at its start, and a shorter line covers what a longer one left. A Windows console
+// shows the errors and the summary whole, with nothing of the progress lines left.
+TEST(BatchOptions, ProgressKeepsTheErrorsInSight) {
+  TempFolder folder;
+  const std::string good = BuildContainer(ExampleFont());
+  const std::string a = "a.quib", b = "b.quib", c = std::string(100, 'c') + ".quib";
+  WriteFile(folder / a, good);
+  WriteFile(folder / b, "not a container");
+  WriteFile(folder / c, good);
+  test::ProgramOptions terminal{.working_directory = folder.Path().string()};
+  terminal.stderr_on_terminal = true;
+
+  const auto result = RunQuibconv({"unpack", "--keep-going", c, b, a}, terminal);
+  EXPECT_EQ(result.status, 1);
+  const std::string failure = "quibconv: b.quib: Error - Invalid QUIB file.\n";
+#ifdef _WIN32
+  EXPECT_EQ(result.err, failure + "2 converted, 1 failed\n" + failure);
+#else
+  const std::string cut = "[1/3] ..." + std::string(65, 'c') + ".quib";  // 79 columns
+  EXPECT_EQ(result.err, "\r" + cut + "\r[2/3] b.quib" + std::string(cut.size() - 12, ' ') +
+                            Cleared(cut.size()) + failure + "\r[3/3] a.quib" + Cleared(12) +
+                            "2 converted, 1 failed\n" + failure);
+#endif
+}
+
+#ifndef _WIN32
+// The cases below need a POSIX system: a named pipe, another user.
 
 // A pipe, or a link to one, with a container's name is not a container: -r passes it over, as
 // it passes over a device or a socket, rather than wait forever for it to be written.
@@ -230,60 +285,16 @@ TEST(BatchOptions, RecursivePassesOverPipes) {
   }
 }
 
-// What clears a progress line of this many columns: the cursor goes back to where it began.
-std::string Cleared(std::size_t columns) { return "\r" + std::string(columns, ' ') + "\r"; }
-
-// "[i/N] FILE" for someone watching a terminal, only for more than one file and never with -q:
-// one line, rewritten in place and cleared at the end.
-TEST(BatchOptions, ProgressGoesToATerminalOnly) {
-  TempFolder folder;
-  const std::string a = (folder / "a.quib").string(), c = (folder / "c.quib").string();
-  WriteFile(a, BuildContainer(ExampleFont()));
-  WriteFile(c, BuildContainer(ExampleFont()));
-  test::ProgramOptions terminal;
-  terminal.stderr_on_terminal = true;
-
-  const auto two = RunQuibconv({"unpack", a, c}, terminal);
-  EXPECT_EQ(two.status, 0);
-  EXPECT_EQ(two.err, "\r[1/2] " + a + "\r[2/2] " + c + Cleared(6 + c.size()));
-  EXPECT_EQ(RunQuibconv({"unpack", a}, terminal).err, "");
-  EXPECT_EQ(RunQuibconv({"unpack", "-q", a, c}, terminal).err, "");
-  EXPECT_EQ(RunQuibconv({"unpack", a, c}).err, "");  // stderr is a file here
-}
-
-// An error clears the progress line before it is printed; with --keep-going the failures come
-// again after the summary, so that none is lost above a long batch. A name too long for the line
-// is cut at its start, and a shorter line covers what a longer one left.
-TEST(BatchOptions, ProgressKeepsTheErrorsInSight) {
-  TempFolder folder;
-  const std::string good = BuildContainer(ExampleFont());
-  const std::string a = "a.quib", b = "b.quib", c = std::string(100, 'c') + ".quib";
-  WriteFile(folder / a, good);
-  WriteFile(folder / b, "not a container");
-  WriteFile(folder / c, good);
-  test::ProgramOptions terminal{.working_directory = folder.Path().string()};
-  terminal.stderr_on_terminal = true;
-
-  const auto result = RunQuibconv({"unpack", "--keep-going", c, b, a}, terminal);
-  EXPECT_EQ(result.status, 1);
-  const std::string failure = "quibconv: b.quib: Error - Invalid QUIB file.\n";
-  const std::string cut = "[1/3] ..." + std::string(65, 'c') + ".quib";  // 79 columns
-  EXPECT_EQ(result.err, "\r" + cut + "\r[2/3] b.quib" + std::string(cut.size() - 12, ' ') +
-                            Cleared(cut.size()) + failure + "\r[3/3] a.quib" + Cleared(12) +
-                            "2 converted, 1 failed\n" + failure);
-}
-
 // A folder below that cannot be listed leaves the batch without its full list: nothing is
 // converted, rather than a part the user cannot tell from the whole.
 TEST(BatchOptions, AFolderThatCannotBeListedStopsTheBatchBeforeItStarts) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to drop to an ordinary user";
   TempFolder folder;
   WriteFile(folder / "a.quib", BuildContainer(ExampleFont()));
   std::filesystem::create_directory(folder / "locked");
   ::chmod(folder.Path().c_str(), 0777);
   ::chmod((folder / "locked").c_str(), 0);
   const auto result = RunQuibconv({"unpack", "-r", "--keep-going", folder.Path().string()},
-                                  test::ProgramOptions{.as_nobody = true});
+                                  test::ProgramOptions{.as_ordinary_user = true});
   ASSERT_NE(result.status, 127) << "the user nobody cannot run " << QUIBCONV_PATH;
   const std::string locked = (folder / "locked").string();
   EXPECT_EQ(result.status, 1);

@@ -35,6 +35,18 @@ struct FileState {
   bool operator==(const FileState&) const = default;
 };
 
+// A file's bytes, also when a case took away the right to read it: the tests, run by its owner,
+// give themselves the right for the read and take it back.
+std::string ReadLockedFile(const std::filesystem::path& path, std::filesystem::perms mode) {
+  using std::filesystem::perm_options;
+  using std::filesystem::perms;
+  if ((mode & perms::owner_read) != perms::none) return ReadFile(path);
+  std::filesystem::permissions(path, perms::owner_read, perm_options::add);
+  std::string bytes = ReadFile(path);
+  std::filesystem::permissions(path, mode, perm_options::replace);
+  return bytes;
+}
+
 // What the folder holds, file by file.
 std::map<std::string, FileState> Snapshot(const std::filesystem::path& folder) {
   std::map<std::string, FileState> files;
@@ -44,7 +56,7 @@ std::map<std::string, FileState> Snapshot(const std::filesystem::path& folder) {
     if (std::filesystem::is_symlink(status)) {
       state.bytes = "link to " + platform::PathText(std::filesystem::read_symlink(entry.path()));
     } else if (std::filesystem::is_regular_file(status) && entry.file_size() < (1 << 24)) {
-      state.bytes = ReadFile(entry.path());
+      state.bytes = ReadLockedFile(entry.path(), status.permissions());
     } else if (std::filesystem::is_regular_file(status)) {
       state.bytes = "size " + std::to_string(entry.file_size());
     }
@@ -114,7 +126,7 @@ std::string StreamWriteError(const Fixture& f, const char* name) {
   return "Stream write error (" + f.Path(name) + ": File too large)";
 }
 
-const ProgramOptions kAsNobody{.as_nobody = true};
+const ProgramOptions kAsOrdinaryUser{.as_ordinary_user = true};
 #endif
 
 TEST(Faults, FailuresLeaveEveryFileAsItWas) {
@@ -176,26 +188,26 @@ TEST(Faults, FailuresLeaveEveryFileAsItWas) {
            {.max_file_size = 50000},
            [](const Fixture& f) { return StreamWriteError(f, "font.quib"); }},
           {"unpack: container not readable", "unpack",
-           [](Fixture& f) { ::chmod(f.Path("font.quib").c_str(), 0); }, kAsNobody,
+           [](Fixture& f) { ::chmod(f.Path("font.quib").c_str(), 0); }, kAsOrdinaryUser,
            [](const Fixture& f) {
              return "Cannot open file \"" + f.Path("font.quib") + "\". Permission denied.";
            }},
           {"pack: descriptor not readable", "pack",
-           [](Fixture& f) { ::chmod(f.Path("font.xml").c_str(), 0); }, kAsNobody,
+           [](Fixture& f) { ::chmod(f.Path("font.xml").c_str(), 0); }, kAsOrdinaryUser,
            [](const Fixture& f) {
              return "Cannot open file \"" + f.Path("font.xml") + "\". Permission denied.";
            }},
           {"unpack: folder not writable", "unpack",
-           [](Fixture& f) { ::chmod(f.Folder().c_str(), 0555); }, kAsNobody,
+           [](Fixture& f) { ::chmod(f.Folder().c_str(), 0555); }, kAsOrdinaryUser,
            [](const Fixture& f) { return CannotCreate(f, "font.xml", "Permission denied"); }},
           {"pack: folder not writable", "pack",
-           [](Fixture& f) { ::chmod(f.Folder().c_str(), 0555); }, kAsNobody,
+           [](Fixture& f) { ::chmod(f.Folder().c_str(), 0555); }, kAsOrdinaryUser,
            [](const Fixture& f) { return CannotCreate(f, "font.quib", "Permission denied"); }},
           {"unpack: read-only descriptor", "unpack",
-           [](Fixture& f) { ::chmod(f.Path("font.xml").c_str(), 0444); }, kAsNobody,
+           [](Fixture& f) { ::chmod(f.Path("font.xml").c_str(), 0444); }, kAsOrdinaryUser,
            [](const Fixture& f) { return CannotCreate(f, "font.xml", "Permission denied"); }},
           {"pack: read-only container", "pack",
-           [](Fixture& f) { ::chmod(f.Path("font.quib").c_str(), 0444); }, kAsNobody,
+           [](Fixture& f) { ::chmod(f.Path("font.quib").c_str(), 0444); }, kAsOrdinaryUser,
            [](const Fixture& f) { return CannotCreate(f, "font.quib", "Permission denied"); }},
           {"pack: container is a symbolic link to the texture",
            "pack",
@@ -212,18 +224,12 @@ TEST(Faults, FailuresLeaveEveryFileAsItWas) {
 
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
-#ifndef _WIN32
-    if (c.options.as_nobody && ::geteuid() != 0) {
-      // Permissions can only be tested from root, by dropping to an ordinary user.
-      continue;
-    }
-#endif
     Fixture fixture(c.command);
     c.breakage(fixture);
     const auto before = Snapshot(fixture.Folder());
 
     const auto result = test::RunProgram({QUIBCONV_PATH, c.command, fixture.Input()}, c.options);
-    if (c.options.as_nobody && result.status == 127) {
+    if (c.options.as_ordinary_user && result.status == 127) {
       ADD_FAILURE() << "the user nobody cannot run " << QUIBCONV_PATH;
       continue;
     }

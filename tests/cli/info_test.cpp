@@ -133,6 +133,36 @@ TEST(Info, StopsAtTheFirstFailureLikeTheOtherCommands) {
                                   ", \"error\": \"Error - Invalid QUIB file.\"}]"));
 }
 
+// "info -" reads the container from a pipe and finds what it finds in the file, damage included.
+TEST(Info, ReadsStandardInputAsItReadsAFile) {
+  const std::string canonical = Canonical();
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"whole", canonical},
+      {"irregular, with bytes after the end", Irregular()},
+      {"cut in the glyph table", canonical.substr(0, 60)},
+      {"cut in the payload", canonical.substr(0, 150)},
+      {"empty", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    WriteFile(folder / "-", c.bytes);
+    const test::ProgramOptions here{.working_directory = folder.Path().string()};
+    const auto from_file = RunQuibconv({"info", "--json", "./-"}, here);
+    const auto from_pipe = RunQuibconv({"info", "--json", "-"}, {.standard_input = c.bytes});
+    EXPECT_EQ(from_pipe.status, from_file.status);
+    const auto without_dot_slash = [](std::string text) {
+      for (std::size_t at; (at = text.find("./-")) != std::string::npos;) text.erase(at, 2);
+      return text;
+    };
+    EXPECT_EQ(from_pipe.out, without_dot_slash(from_file.out));
+    EXPECT_EQ(from_pipe.err, without_dot_slash(from_file.err));
+  }
+}
+
 // File names may hold any bytes but "/" and NUL; the document must stay valid JSON.
 // A name no Windows file can have (quotes, line breaks, bytes that are not UTF-8), and a
 // full device, are Linux's.
@@ -179,37 +209,6 @@ TEST(Info, NamesAreEscapedOnTheConsole) {
   EXPECT_EQ(result.err,
             "quibconv: gone\\r.quib: Cannot open file \"gone\\r.quib\". No such file or "
             "directory.\n1 read, 1 failed\n");
-}
-
-// "info -" reads the container from a pipe and finds what it finds in the file, damage included.
-TEST(Info, ReadsStandardInputAsItReadsAFile) {
-  const std::string canonical = Canonical();
-  const struct {
-    const char* name;
-    std::string bytes;
-  } cases[] = {
-      {"whole", canonical},
-      {"irregular, with bytes after the end", Irregular()},
-      {"cut in the glyph table", canonical.substr(0, 60)},
-      {"cut in the payload", canonical.substr(0, 150)},
-      {"empty", ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempFolder folder;
-    WriteFile(folder / "-", c.bytes);
-    const test::ProgramOptions here{.working_directory = folder.Path().string()};
-    const auto from_file = RunQuibconv({"info", "--json", "./-"}, here);
-    const auto from_pipe =
-        test::RunProgram({"/bin/sh", "-c", "cat ./- | \"$0\" info --json -", QUIBCONV_PATH}, here);
-    EXPECT_EQ(from_pipe.status, from_file.status);
-    const auto without_dot_slash = [](std::string text) {
-      for (std::size_t at; (at = text.find("./-")) != std::string::npos;) text.erase(at, 2);
-      return text;
-    };
-    EXPECT_EQ(from_pipe.out, without_dot_slash(from_file.out));
-    EXPECT_EQ(from_pipe.err, without_dot_slash(from_file.err));
-  }
 }
 
 // Standard input is counted only up to a bound past the end marker's place, so that an endless

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "support/child_process.h"
@@ -129,18 +130,37 @@ bool WaitUntil(pid_t pid, Ready ready) {
   return false;
 }
 
+// A run proves something only when the signal ends it where ready says; one that finished
+// first must have converted whole, and is run again, up to this many times.
+constexpr int kRuns = 20;
+
+// Runs the conversion and sends it the signal once ready says so, until the signal ends it there;
+// each run leaves the folder with the old outputs or the new ones and nothing else. False when
+// no run was caught.
+template <class Ready>
+bool InterruptedWhile(const char* command, int signal, test::ProgramOptions options, Ready ready) {
+  for (int run = 0; run < kRuns; ++run) {
+    Conversion conversion(command);
+    RunningProgram program(conversion.Arguments(), options);
+    const bool caught = WaitUntil(program.Pid(), [&] { return ready(program.Pid(), conversion); });
+    if (caught) ::kill(program.Pid(), signal);
+    const auto result = program.Wait();
+    if (result.status == test::kNoNamespace) throw std::runtime_error("no mount namespace");
+    conversion.ExpectOldOrNewOutputs();
+    if (caught && result.signal == signal) return true;
+    EXPECT_EQ(result.status, 0) << "ended neither by the signal nor whole: " << result.err;
+  }
+  return false;
+}
+
 // SIGKILL cannot be handled: only outputs that have no name while they are written leave
 // nothing behind. The kill lands while an output is open, wherever the conversion is then.
 TEST(Interruptions, AKilledConversionLeavesNoTemporaryFile) {
   for (const char* command : {"unpack", "pack"}) {
     SCOPED_TRACE(command);
-    Conversion conversion(command);
-    RunningProgram program(conversion.Arguments());
-    WaitUntil(program.Pid(), [&] { return WritesAnOutput(program.Pid(), conversion.Folder()); });
-    ::kill(program.Pid(), SIGKILL);
-    const auto result = program.Wait();
-    EXPECT_TRUE(result.signal == SIGKILL || result.status == 0) << result.err;
-    conversion.ExpectOldOrNewOutputs();
+    EXPECT_TRUE(InterruptedWhile(command, SIGKILL, {}, [](pid_t pid, const Conversion& c) {
+      return WritesAnOutput(pid, c.Folder());
+    })) << "never killed while it wrote";
   }
 }
 
@@ -148,21 +168,17 @@ TEST(Interruptions, AKilledConversionLeavesNoTemporaryFile) {
 // could not be given its name), the named temporaries are removed on SIGINT, SIGTERM and
 // SIGHUP, and the program then dies of the signal, as a shell expects.
 TEST(Interruptions, AnInterruptedConversionRemovesItsNamedTemporaries) {
+  test::ProgramOptions options;
+  options.without_descriptor_links = true;
+  if (test::RunProgram({"/bin/true"}, options).status == test::kNoNamespace) {
+    GTEST_SKIP() << "cannot make a mount namespace, to hide /proc/PID/fd from the program";
+  }
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     for (const char* command : {"unpack", "pack"}) {
       SCOPED_TRACE(std::string(command) + " " + ::strsignal(signal));
-      Conversion conversion(command);
-      test::ProgramOptions options;
-      options.without_descriptor_links = true;
-      RunningProgram program(conversion.Arguments(), options);
-      if (WaitUntil(program.Pid(), [&] { return HasHiddenTemporary(conversion.Folder()); })) {
-        ::kill(program.Pid(), signal);
-      }
-      const auto result = program.Wait();
-      if (result.status == test::kNoNamespace) GTEST_SKIP() << "cannot make a mount namespace";
-      // It may have finished between the sight of its temporary and the signal.
-      EXPECT_TRUE(result.signal == signal || result.status == 0) << result.err;
-      conversion.ExpectOldOrNewOutputs();
+      EXPECT_TRUE(InterruptedWhile(command, signal, options, [](pid_t, const Conversion& c) {
+        return HasHiddenTemporary(c.Folder());
+      })) << "never ended by the signal while a temporary file was there";
     }
   }
 }

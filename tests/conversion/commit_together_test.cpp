@@ -1,9 +1,13 @@
-#include <fcntl.h>
+// Several outputs committed as one. Both cases need POSIX: an append-only folder (a move that
+// fails after every check passed) and a symbolic link between two outputs.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <string>
 
@@ -11,6 +15,7 @@
 #include "support/failure_message.h"
 #include "support/temp_folder.h"
 
+#ifndef _WIN32
 namespace quib {
 namespace {
 
@@ -91,3 +96,4 @@ TEST(CommitTogether, TwoOutputsThatReplaceOneFileAreRefused) {
 
 }  // namespace
 }  // namespace quib
+#endif

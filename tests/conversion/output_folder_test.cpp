@@ -2,7 +2,6 @@
 // name, everything else holds as beside the input.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "errors/errors.h"
 #include "support/container_builder.h"
 #include "support/failure_message.h"
+#include "support/system_reason.h"
 #include "support/temp_folder.h"
 
 namespace quib {
@@ -53,7 +53,12 @@ TEST(OutputFolder, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
   TempFolder in, out;
   const std::string container = BuildContainer(ExampleFontWithTexture());
   WriteFile(in / "font.quib", container);
+#ifdef _WIN32
+  // A symbolic link needs a privilege there.
+  std::filesystem::create_hard_link(in / "font.quib", out / "font.xml");
+#else
   std::filesystem::create_symlink(in / "font.quib", out / "font.xml");
+#endif
   EXPECT_EQ(
       test::FailureMessageOf([&] { UnpackFile(in / "font.quib", out.Path()); }),
       "Cannot create file \"" + (out / "font.xml").string() + "\". Is an input of this conversion");
@@ -63,7 +68,7 @@ TEST(OutputFolder, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
   const std::string descriptor = BuildDescriptor(ExampleFontWithTexture());
   WriteFile(in / "font.dds", BuildTexture(ExampleFontWithTexture()));
   WriteFile(in / "font.xml", descriptor);
-  ASSERT_EQ(::link((in / "font.xml").c_str(), (out / "font.quib").c_str()), 0);
+  std::filesystem::create_hard_link(in / "font.xml", out / "font.quib");
   EXPECT_EQ(test::FailureMessageOf([&] { PackFile(in / "font.dds", out.Path()); }),
             "Cannot create file \"" + (out / "font.quib").string() +
                 "\". Is an input of this conversion");
@@ -74,9 +79,18 @@ TEST(OutputFolder, AMissingFolderIsNamedInTheError) {
   TempFolder in;
   WriteFile(in / "font.quib", BuildContainer(ExampleFontWithTexture()));
   const auto missing = in / "no such folder";
-  EXPECT_EQ(
-      test::FailureMessageOf([&] { UnpackFile(in / "font.quib", missing); }),
-      "Cannot create file \"" + (missing / "font.xml").string() + "\". No such file or directory");
+  const std::string message =
+      test::FailureMessageOf([&] { UnpackFile(in / "font.quib", missing); });
+  const std::string names_the_output =
+      "Cannot create file \"" + (missing / "font.xml").string() + "\". ";
+#ifdef _WIN32
+  // Windows answers that the path is not found, Wine that the file is not.
+  EXPECT_TRUE(message == names_the_output + test::NoSuchFolderReason() ||
+              message == names_the_output + test::NoSuchFileReason())
+      << message;
+#else
+  EXPECT_EQ(message, names_the_output + test::NoSuchFileReason());
+#endif
   EXPECT_EQ(in.Listing(), "font.quib");
 }
 

@@ -1,8 +1,10 @@
 #include "conversion/pack.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include "support/child_process.h"
 #include "support/container_builder.h"
 #include "support/failure_message.h"
+#include "support/system_reason.h"
 #include "support/temp_folder.h"
 
 namespace quib {
@@ -114,6 +117,9 @@ TEST_F(PackTest, ThePartsMayStandInAnyOrder) {
   EXPECT_EQ(ReadFile(Quib()), BuildContainer(expected));
 }
 
+#ifndef _WIN32
+// A child's memory is measured on Linux alone.
+
 // The resident memory of this process now, in KiB.
 long ResidentKb() {
   std::ifstream statm("/proc/self/statm");
@@ -142,6 +148,7 @@ TEST_F(PackTest, ADescriptorOfManyNodesPacksInLittleMemory) {
   EXPECT_EQ(result.message, kNull);
   EXPECT_LT(result.peak_resident_kb - before_kb, 16 * 1024);
 }
+#endif
 
 TEST_F(PackTest, UnpackingThenPackingGivesTheSameContainer) {
   TestFont font = ExampleFont();
@@ -226,10 +233,10 @@ TEST_F(PackTest, AMalformedDescriptorFailsBeforeTheContainerIsCreated) {
 TEST_F(PackTest, MissingInputsCannotBeOpened) {
   WriteFile(Quib(), kOldQuib);
   EXPECT_EQ(FailureMessage(),
-            "Cannot open file \"" + Dds().string() + "\". No such file or directory");
+            "Cannot open file \"" + Dds().string() + "\". " + test::NoSuchFileReason());
   WriteFile(Dds(), BuildTexture(ExampleFont()));
   EXPECT_EQ(FailureMessage(),
-            "Cannot open file \"" + Xml().string() + "\". No such file or directory");
+            "Cannot open file \"" + Xml().string() + "\". " + test::NoSuchFileReason());
   EXPECT_EQ(ReadFile(Quib()), kOldQuib);
   EXPECT_EQ(folder_.Listing(), "font.dds font.quib");
 }
@@ -252,9 +259,11 @@ TEST_F(PackTest, AContainerThatIsAnInputIsNotCreated) {
 
   // A container path that links to the texture or to the descriptor.
   PlaceFont(font);
+#ifndef _WIN32
   std::filesystem::create_symlink("font.dds", Quib());
   EXPECT_NE(FailureMessage().find(is_input), std::string::npos);
   std::filesystem::remove(Quib());
+#endif
   std::filesystem::create_hard_link(Xml(), Quib());
   EXPECT_NE(FailureMessage().find(is_input), std::string::npos);
   EXPECT_EQ(ReadFile(Dds()), BuildTexture(font));
@@ -265,13 +274,16 @@ TEST_F(PackTest, ATextureTooLargeToDescribeIsRefused) {
   PlaceFont(ExampleFont());
   WriteFile(Quib(), kOldQuib);
   // Sparse: 2 GiB of data after the header, without writing it.
-  ASSERT_EQ(::truncate(Dds().c_str(), 128 + (1ll << 31)), 0);
+  std::filesystem::resize_file(Dds(), 128 + (1ull << 31));
   EXPECT_EQ(FailureMessage(),
             "Error - Texture too large, more than 2147483647 bytes after its header");
   EXPECT_EQ(ReadFile(Quib()), kOldQuib);
   EXPECT_EQ(folder_.Listing(), "font.dds font.quib font.xml");
 }
 
+#ifndef _WIN32
+// A file-size limit and an address-space limit, standing in for a full disk and for memory
+// running out, are set on a forked child.
 TEST_F(PackTest, AFullDiskKeepsTheOldContainer) {
   TestFont font = ExampleFont();
   font.payload = std::string(100000, 'x');
@@ -309,6 +321,7 @@ TEST_F(PackTest, RunningOutOfMemoryIsReportedAndChangesNothing) {
   EXPECT_EQ(ReadFile(Quib()), kOldQuib);
   EXPECT_EQ(folder_.Listing(), "font.dds font.quib font.xml");
 }
+#endif
 
 }  // namespace
 }  // namespace quib

@@ -1,11 +1,17 @@
 // Paths that name a pipe, a device or a socket where a conversion wants a regular file: they are
-// refused before anything is read from them or written to them, and left as they were.
+// refused before anything is read from them or written to them, and left as they were. FIFOs,
+// sockets and links to devices in a folder are POSIX's; Windows names its devices and pipes
+// outside any folder.
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <cstring>
 #include <functional>
@@ -13,6 +19,7 @@
 
 #include "conversion/pack.h"
 #include "conversion/unpack.h"
+#include "platform/path_text.h"
 #include "support/container_builder.h"
 #include "support/failure_message.h"
 #include "support/temp_folder.h"
@@ -24,6 +31,32 @@ using test::ReadFile;
 using test::TempFolder;
 using test::WriteFile;
 
+#ifdef _WIN32
+// A device, and a pipe whose server is there but never writes: read as a file, the one would
+// feed a conversion endless bytes and the other keep it waiting for ever.
+TEST(SpecialFiles, WindowsDevicesAndPipesAreRefusedAsInputs) {
+  const std::wstring pipe = L"\\\\.\\pipe\\quib-test-" + std::to_wstring(::GetCurrentProcessId());
+  for (const char* command : {"unpack", "pack"}) {
+    for (const std::wstring& input : {std::wstring(L"\\\\.\\NUL"), pipe}) {
+      SCOPED_TRACE(std::string(command) + " " + platform::PathText(input));
+      // One client may connect to each instance of a pipe, so a fresh one for each case.
+      const HANDLE server = input == pipe ? ::CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_OUTBOUND,
+                                                               PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr)
+                                          : nullptr;
+      ASSERT_NE(server, INVALID_HANDLE_VALUE);
+      const std::string message = test::FailureMessageOf([&] {
+        if (std::string(command) == "unpack")
+          UnpackFile(input);
+        else
+          PackFile(input);
+      });
+      if (server != nullptr) ::CloseHandle(server);
+      EXPECT_EQ(message,
+                "Cannot open file \"" + platform::PathText(input) + "\". Not a regular file");
+    }
+  }
+}
+#else
 void MakeFifo(const std::filesystem::path& path) {
   std::filesystem::remove(path);
   ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << std::strerror(errno);
@@ -160,6 +193,7 @@ TEST_F(SpecialFilesTest, AreRefusedAndLeftAsTheyWere) {
   EXPECT_EQ(dev_null_after.st_ino, dev_null_before.st_ino);
   EXPECT_EQ(dev_null_after.st_rdev, dev_null_before.st_rdev);
 }
+#endif
 
 }  // namespace
 }  // namespace quib

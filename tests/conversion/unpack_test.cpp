@@ -1,16 +1,19 @@
 #include "conversion/unpack.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "errors/errors.h"
 #include "support/child_process.h"
 #include "support/container_builder.h"
 #include "support/failure_message.h"
+#include "support/system_reason.h"
 #include "support/temp_folder.h"
 
 namespace quib {
@@ -178,7 +181,7 @@ TEST_F(UnpackTest, DamagedContainersFailAndChangeNothing) {
 
 TEST_F(UnpackTest, AMissingContainerCannotBeOpened) {
   EXPECT_EQ(FailureMessage(),
-            "Cannot open file \"" + Quib().string() + "\". No such file or directory");
+            "Cannot open file \"" + Quib().string() + "\". " + test::NoSuchFileReason());
   EXPECT_EQ(folder_.Listing(), "");
 }
 
@@ -190,12 +193,13 @@ TEST_F(UnpackTest, AFailedTextureLeavesBothOldFiles) {
   std::string short_payload = container;
   short_payload.replace(136, 4, Le32(200000));  // more than the file holds
 
-  const struct {
+  struct FailedTextureCase {
     const char* name;
     std::function<void()> breakage;
     std::function<std::string()> message;  // of the failing conversion
     long max_file_size;
-  } cases[] = {
+  };
+  std::vector<FailedTextureCase> cases = {
       {"payload cut short", [&] { WriteFile(Quib(), short_payload); },
        [] { return std::string("Stream read error"); }, -1},
       {"texture path is a folder",
@@ -204,18 +208,24 @@ TEST_F(UnpackTest, AFailedTextureLeavesBothOldFiles) {
          std::filesystem::create_directory(Dds());
        },
        [&] { return "Cannot create file \"" + Dds().string() + "\". Is a directory"; }, -1},
-      {"texture path is a link to the container",
-       [&] {
-         std::filesystem::remove(Dds());
-         std::filesystem::create_symlink("font.quib", Dds());
-       },
-       [&] {
-         return "Cannot create file \"" + Dds().string() + "\". Is an input of this conversion";
-       },
-       -1},
-      {"file-size limit hit during the texture", [] {},
-       [] { return std::string("Stream write error"); }, 50000},
   };
+#ifndef _WIN32
+  // A symbolic link, and a file-size limit set on a forked child.
+  cases.insert(cases.end(), {
+                                {"texture path is a link to the container",
+                                 [&] {
+                                   std::filesystem::remove(Dds());
+                                   std::filesystem::create_symlink("font.quib", Dds());
+                                 },
+                                 [&] {
+                                   return "Cannot create file \"" + Dds().string() +
+                                          "\". Is an input of this conversion";
+                                 },
+                                 -1},
+                                {"file-size limit hit during the texture", [] {},
+                                 [] { return std::string("Stream write error"); }, 50000},
+                            });
+#endif
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(Dds());
@@ -225,10 +235,14 @@ TEST_F(UnpackTest, AFailedTextureLeavesBothOldFiles) {
     const std::string listing = folder_.Listing();
     const std::string old_dds = std::filesystem::is_regular_file(Dds()) ? ReadFile(Dds()) : "";
 
+#ifndef _WIN32
     const std::string message =
         c.max_file_size < 0
             ? FailureMessage()
             : test::RunWithFileSizeLimit(c.max_file_size, [&] { UnpackFile(Quib()); });
+#else
+    const std::string message = FailureMessage();
+#endif
     EXPECT_EQ(message, c.message());
     EXPECT_EQ(ReadFile(Xml()), kOldXml);
     if (std::filesystem::is_regular_file(Dds())) {
@@ -238,6 +252,8 @@ TEST_F(UnpackTest, AFailedTextureLeavesBothOldFiles) {
   }
 }
 
+#ifndef _WIN32
+// A file-size limit on a forked child stands in for a full disk.
 TEST_F(UnpackTest, AFullDiskKeepsTheOldFiles) {
   TestFont font = ExampleFont();
   font.payload = std::string(100000, 'x');
@@ -250,6 +266,7 @@ TEST_F(UnpackTest, AFullDiskKeepsTheOldFiles) {
   EXPECT_EQ(ReadFile(Dds()), kOldDds);
   EXPECT_EQ(folder_.Listing(), "font.dds font.quib font.xml");
 }
+#endif
 
 TEST_F(UnpackTest, AnOutputThatIsTheContainerItselfIsNotCreated) {
   const std::string container = BuildContainer(ExampleFont());
@@ -282,11 +299,13 @@ TEST_F(UnpackTest, AnOutputThatIsTheContainerItselfIsNotCreated) {
 
   // A descriptor path that is a hard link to the container counts as the same file.
   WriteFile(Quib(), container);
-  ASSERT_EQ(::link(Quib().c_str(), Xml().c_str()), 0);
+  std::filesystem::create_hard_link(Quib(), Xml());
   EXPECT_NE(FailureMessage().find("Is an input of this conversion"), std::string::npos);
   EXPECT_EQ(ReadFile(Quib()), container);
 }
 
+#ifndef _WIN32
+// Symbolic links and permission bits; Windows' own attributes are windows_files_test's.
 TEST_F(UnpackTest, ALinkedOutputIsReplacedAtItsTargetAndKeepsItsMode) {
   WriteFile(Quib(), BuildContainer(ExampleFont()));
   const auto real_xml = folder_ / "real.xml";
@@ -302,6 +321,7 @@ TEST_F(UnpackTest, ALinkedOutputIsReplacedAtItsTargetAndKeepsItsMode) {
   ASSERT_EQ(::stat(real_xml.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
+#endif
 
 TEST_F(UnpackTest, AnOutputThatIsAFolderCannotBeCreated) {
   WriteFile(Quib(), BuildContainer(ExampleFont()));

@@ -124,32 +124,50 @@ TEST_F(WindowsFilesTest, AnOutputThatIsTheInputInAnotherCaseIsRefused) {
 
 // A conversion ended from outside while it writes (TerminateProcess, as Task Manager ends a
 // program) leaves the complete output or none, and never its temporary file: the system removes
-// the file marked for removal as the process's handles close.
+// the file marked for removal as the process's handles close. A run that ends by itself before
+// the end comes proves nothing, so it is run again.
 TEST_F(WindowsFilesTest, AConversionEndedFromOutsideLeavesNoTemporaryFile) {
   test::TestFont font = ExampleFontWithTexture();
   font.payload = std::string(256 << 20, 'x');
   WriteFile(folder_ / "font.dds", test::BuildTexture(font));
   WriteFile(folder_ / "font.xml", test::BuildDescriptor(font));
+  const std::string inputs = "font.dds font.xml";
+  constexpr UINT kEndedFromOutside = 0xE1D;  // an exit status quibconv never gives itself
+  constexpr int kRuns = 20;
 
   const std::filesystem::path quibconv = test::ProgramBesideTests("quibconv.exe");
-  std::wstring command = L"quibconv.exe pack \"" + (folder_ / "font.dds").native() + L"\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  ASSERT_TRUE(::CreateProcessW(quibconv.c_str(), command.data(), nullptr, nullptr, FALSE, 0,
-                               nullptr, nullptr, &startup, &process));
-  // Until the temporary file exists, then a little longer, so that the end comes while it is
-  // written.
-  for (int i = 0; i < 2000 && folder_.Listing() == "font.dds font.xml"; ++i) ::Sleep(1);
-  ::Sleep(20);
-  ::TerminateProcess(process.hProcess, 1);
-  ::WaitForSingleObject(process.hProcess, INFINITE);
-  ::CloseHandle(process.hThread);
-  ::CloseHandle(process.hProcess);
+  bool ended_while_writing = false;
+  for (int run = 0; run < kRuns && !ended_while_writing; ++run) {
+    std::filesystem::remove(folder_ / "font.quib");
+    std::wstring command = L"quibconv.exe pack \"" + (folder_ / "font.dds").native() + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(::CreateProcessW(quibconv.c_str(), command.data(), nullptr, nullptr, FALSE, 0,
+                                 nullptr, nullptr, &startup, &process));
+    // Until the temporary file is there, then the end comes while it is written.
+    bool writing = false;
+    while (!writing && ::WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
+      writing = folder_.Listing() != inputs;
+    }
+    if (writing) ::TerminateProcess(process.hProcess, kEndedFromOutside);
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 0;
+    ::GetExitCodeProcess(process.hProcess, &status);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    ended_while_writing = writing && status == kEndedFromOutside;
+    if (!ended_while_writing) {
+      EXPECT_EQ(status, 0u) << "the conversion failed by itself";
+    }
 
-  const std::string listing = folder_.Listing();
-  EXPECT_TRUE(listing == "font.dds font.xml" || listing == "font.dds font.quib font.xml")
-      << listing;
+    const std::string listing = folder_.Listing();
+    if (listing == inputs) continue;
+    ASSERT_EQ(listing, "font.dds font.quib font.xml");
+    EXPECT_TRUE(ReadFile(folder_ / "font.quib") == test::BuildContainer(font))
+        << "the container in place is not the whole conversion";
+  }
+  EXPECT_TRUE(ended_while_writing) << "never ended while it wrote";
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // A descriptor is outside input: it must never make the program read another file, and no
 // entity expansion or nesting may exhaust memory or crash it.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -29,6 +31,23 @@ struct Outcome {
   long peak_memory_kb = 0;
 };
 
+std::string ParseMessage(const std::string& bytes) {
+  try {
+    ParseDescriptor(bytes);
+  } catch (const EDOMParseError& error) {
+    return error.Message();
+  } catch (const std::exception& error) {
+    return std::string("unexpected: ") + error.what();
+  }
+  return "parsed";
+}
+
+#ifdef _WIN32
+// A child's memory is measured on Linux alone: here the parse runs in the test's own process,
+// where a crash or memory run out still fails the test.
+Outcome ParseInChild(const std::string& bytes) { return {ParseMessage(bytes)}; }
+#else
+
 // Parses in a child process, whose peak memory tells what the parse cost.
 Outcome ParseInChild(const std::string& bytes) {
   int channel[2];
@@ -36,14 +55,7 @@ Outcome ParseInChild(const std::string& bytes) {
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(channel[0]);
-    std::string message = "parsed";
-    try {
-      ParseDescriptor(bytes);
-    } catch (const EDOMParseError& error) {
-      message = error.Message();
-    } catch (const std::exception& error) {
-      message = std::string("unexpected: ") + error.what();
-    }
+    const std::string message = ParseMessage(bytes);
     const bool written =
         ::write(channel[1], message.data(), message.size()) == static_cast<ssize_t>(message.size());
     ::_exit(written ? 0 : 1);
@@ -61,6 +73,19 @@ Outcome ParseInChild(const std::string& bytes) {
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) outcome.message = "child crashed";
   outcome.peak_memory_kb = usage.ru_maxrss;
   return outcome;
+}
+#endif
+
+void ExpectWithinMemory([[maybe_unused]] const Outcome& outcome, [[maybe_unused]] long bound_kb) {
+#ifndef _WIN32
+  EXPECT_LT(outcome.peak_memory_kb, bound_kb);
+#endif
+}
+
+// A file's URL, as an entity names it: file:///tmp/x on Linux, file:///C:/x on Windows.
+std::string FileUrl(const std::filesystem::path& path) {
+  const std::string generic = path.generic_string();
+  return "file://" + std::string(generic.starts_with('/') ? "" : "/") + generic;
 }
 
 std::string Lower(std::string text) {
@@ -114,7 +139,7 @@ TEST(DescriptorSafety, EntityExpansionFailsWithinBoundedMemory) {
     const Outcome outcome = ParseInChild(c.bytes);
     EXPECT_NE(Lower(outcome.message).find("entity"), std::string::npos) << outcome.message;
     EXPECT_NE(outcome.message.find("\r\nLine: "), std::string::npos) << outcome.message;
-    EXPECT_LT(outcome.peak_memory_kb, kMemoryBoundKb);
+    ExpectWithinMemory(outcome, kMemoryBoundKb);
   }
 }
 
@@ -129,18 +154,17 @@ TEST(DescriptorSafety, EntitiesThatExpandModeratelyStillRead) {
 TEST(DescriptorSafety, ExternalEntitiesAreNeverRead) {
   TempFolder folder;
   // Were it read, this entity would add a glyph, and this DTD a default u1.
-  const std::string entity = (folder / "glyph.ent").string();
-  WriteFile(entity, "<char id=\"5\"/>");
-  const std::string dtd = (folder / "font.dtd").string();
-  WriteFile(dtd, "<!ATTLIST font u1 CDATA \"99\">");
+  WriteFile(folder / "glyph.ent", "<char id=\"5\"/>");
+  const std::string entity = FileUrl(folder / "glyph.ent");
+  WriteFile(folder / "font.dtd", "<!ATTLIST font u1 CDATA \"99\">");
+  const std::string dtd = FileUrl(folder / "font.dtd");
 
   const std::string refused[] = {
       "<!DOCTYPE font [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n<font>&x;</font>",
       "<!DOCTYPE font [<!ENTITY % x SYSTEM \"file:///etc/passwd\"> %x;]>\n<font/>",
       "<!DOCTYPE font [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n<font u1=\"&x;\"/>",
-      "<!DOCTYPE font [<!ENTITY x SYSTEM \"file://" + entity +
-          "\">]>\n<font><chars>&x;</chars></font>",
-      "<!DOCTYPE font [<!ENTITY % d SYSTEM \"file://" + dtd + "\"> %d;]>\n<font/>",
+      "<!DOCTYPE font [<!ENTITY x SYSTEM \"" + entity + "\">]>\n<font><chars>&x;</chars></font>",
+      "<!DOCTYPE font [<!ENTITY % d SYSTEM \"" + dtd + "\"> %d;]>\n<font/>",
       // Nothing is fetched from the network either; these fail before any connection is tried.
       "<!DOCTYPE font [<!ENTITY x SYSTEM \"http://127.0.0.1:9/glyph.ent\">]>\n<font>&x;</font>",
       "<!DOCTYPE font [<!ENTITY % d SYSTEM \"http://127.0.0.1:9/font.dtd\"> %d;]>\n<font/>",
@@ -153,7 +177,7 @@ TEST(DescriptorSafety, ExternalEntitiesAreNeverRead) {
   }
 
   // An external DTD is not fetched at all, so nothing of it counts.
-  for (const std::string& system_id : {std::string("file:///etc/passwd"), "file://" + dtd}) {
+  for (const std::string& system_id : {std::string("file:///etc/passwd"), dtd}) {
     const DescriptorDocument document =
         ParseDescriptor("<!DOCTYPE font SYSTEM \"" + system_id + "\">\n<font/>");
     const NodeRef font = *FindChild(document, kDocumentNode, "font");
@@ -171,7 +195,7 @@ TEST(DescriptorSafety, AHugeAttributeFailsWithinBoundedMemory) {
   EXPECT_NE(outcome.message.find("\r\nLine: 1"), std::string::npos)
       << outcome.message.substr(0, 200);
   // The document itself included, less than four times its size.
-  EXPECT_LT(outcome.peak_memory_kb, 4 * kSizeKb);
+  ExpectWithinMemory(outcome, 4 * kSizeKb);
 }
 
 // libxml2 holds whole what it must see whole before it can parse it, and every name it has met:

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -187,9 +187,11 @@ std::string UserLocaleName() {
 // probe's answers for the user's locale (the build's tests run in each measured locale).
 TEST(LocaleReadings, TheChainReadsAsOnTheProbesAnswers) {
   const std::string locale = UserLocaleName();
-  // ctest's locale_readings_LOCALE runs look for this line: a locale Wine did not take would
-  // otherwise pass against English answers.
-  std::printf("user locale %s\n", locale.c_str());
+  // ctest's locale_readings_LOCALE runs name the locale they ask Wine for: one Wine did not take
+  // would otherwise pass against the answers of the locale it took.
+  if (const char* asked = std::getenv("QUIB_ASKED_USER_LOCALE")) {
+    ASSERT_EQ(locale, asked) << "Wine did not take the user locale asked for";
+  }
   bool measured = false;
   for (const MeasuredLocale& known : kMeasuredLocales) measured |= known.windows_name == locale;
   if (!measured) GTEST_SKIP() << "no answers for the user locale " << locale;

@@ -103,6 +103,25 @@ bool HideDescriptorLinks() {
          ::mount("none", links.c_str(), "tmpfs", 0, nullptr) == 0;
 }
 
+// In the child, before exec: a pipe's reading end, its bytes written by a process of its own, so
+// that the program may read them at its pace or stop early (the writer then dies of SIGPIPE).
+int FedInput(const std::string& bytes) {
+  int feed[2];
+  if (::pipe(feed) != 0) return -1;
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    ::close(feed[0]);
+    for (std::size_t done = 0; done < bytes.size();) {
+      const ssize_t wrote = ::write(feed[1], bytes.data() + done, bytes.size() - done);
+      if (wrote <= 0) ::_exit(1);
+      done += static_cast<std::size_t>(wrote);
+    }
+    ::_exit(0);
+  }
+  ::close(feed[1]);
+  return writer < 0 ? -1 : feed[0];
+}
+
 }  // namespace
 
 RunningProgram::RunningProgram(const std::vector<std::string>& arguments, ProgramOptions options)
@@ -113,12 +132,15 @@ RunningProgram::RunningProgram(const std::vector<std::string>& arguments, Progra
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  const std::string program = options.as_nobody ? ReachableByEveryone(arguments[0]) : arguments[0];
+  // Root passes every permission check, so it drops to nobody; any other user is already one.
+  const bool drop_to_nobody = options.as_ordinary_user && ::geteuid() == 0;
+  const std::string program = drop_to_nobody ? ReachableByEveryone(arguments[0]) : arguments[0];
 
   terminal_ = options.stderr_on_terminal ? OpenTerminal() : -1;
   pid_ = ::fork();
   if (pid_ == 0) {
-    const int in = ::open("/dev/null", O_RDONLY);
+    const int in =
+        options.standard_input ? FedInput(*options.standard_input) : ::open("/dev/null", O_RDONLY);
     const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT, 0600);
     const int err = terminal_ >= 0 ? ::open(::ptsname(terminal_), O_RDWR | O_NOCTTY)
                                    : ::open(err_path.c_str(), O_WRONLY | O_CREAT, 0600);
@@ -139,7 +161,7 @@ RunningProgram::RunningProgram(const std::vector<std::string>& arguments, Progra
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
     if (options.without_descriptor_links && !HideDescriptorLinks()) ::_exit(kNoNamespace);
-    if (options.as_nobody &&
+    if (drop_to_nobody &&
         (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
       ::_exit(126);
     }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,12 @@ struct ProgramResult {
 };
 
 struct ProgramOptions {
-  long max_file_size = -1;        // as in RunWithFileSizeLimit; -1 for no limit
-  bool as_nobody = false;         // drop to the unprivileged user "nobody" (when running as root)
+  long max_file_size = -1;  // as in RunWithFileSizeLimit; -1 for no limit
+  // As an ordinary user, who meets every permission: root drops to "nobody", others stay.
+  bool as_ordinary_user = false;
   std::string working_directory;  // "" for the tests' own
+  // Bytes fed to the program's standard input through a pipe; none for an empty input.
+  std::optional<std::string> standard_input;
   // stderr is a terminal. On Linux a pseudo-terminal, and err holds the bytes written to it; on
   // Windows a console of the test's own, and err holds the text its screen shows at the end.
   bool stderr_on_terminal = false;

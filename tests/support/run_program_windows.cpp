@@ -1,11 +1,13 @@
-// RunProgram on Windows: CreateProcessW with the standard streams in files (or standard error on a
-// console), read once the program has ended. The options that only a POSIX system has are
-// refused.
+// RunProgram on Windows: CreateProcessW with the standard streams in files (or standard input
+// from a pipe, standard error on a console), read once the program has ended. The options that
+// only a POSIX system has are refused.
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "platform/path_text.h"
 #include "support/child_process.h"
@@ -106,6 +108,53 @@ class Console {
   HANDLE screen_ = INVALID_HANDLE_VALUE;
 };
 
+// A pipe whose reading end a program inherits as its standard input, and a thread of the test's
+// that writes the bytes into it and closes it (or stops when the program closes its end).
+class FedInput {
+ public:
+  explicit FedInput(const std::string& bytes) : bytes_(bytes) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    if (!::CreatePipe(&read_end_, &write_end_, &inherit, 0) ||
+        !::SetHandleInformation(write_end_, HANDLE_FLAG_INHERIT, 0)) {
+      throw std::runtime_error("cannot make a pipe");
+    }
+  }
+  ~FedInput() {
+    if (writer_.joinable()) {
+      writer_.join();
+    } else {
+      ::CloseHandle(write_end_);
+    }
+    if (read_end_ != nullptr) ::CloseHandle(read_end_);
+  }
+  FedInput(const FedInput&) = delete;
+  FedInput& operator=(const FedInput&) = delete;
+
+  HANDLE ReadEnd() const { return read_end_; }
+
+  // Once the program holds the reading end: the test's copy is closed, so that a program that
+  // stops reading ends the writes.
+  void Start() {
+    ::CloseHandle(read_end_);
+    read_end_ = nullptr;
+    writer_ = std::thread([this] {
+      for (std::size_t done = 0; done < bytes_.size();) {
+        DWORD wrote = 0;
+        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes_.size() - done, 1 << 16));
+        if (!::WriteFile(write_end_, bytes_.data() + done, chunk, &wrote, nullptr)) break;
+        done += wrote;
+      }
+      ::CloseHandle(write_end_);
+    });
+  }
+
+ private:
+  std::string bytes_;
+  HANDLE read_end_ = nullptr;
+  HANDLE write_end_ = nullptr;
+  std::thread writer_;
+};
+
 }  // namespace
 
 std::filesystem::path ProgramBesideTests(const std::string& name) {
@@ -116,14 +165,16 @@ std::filesystem::path ProgramBesideTests(const std::string& name) {
 }
 
 ProgramResult RunProgram(const std::vector<std::string>& arguments, ProgramOptions options) {
-  if (options.max_file_size >= 0 || options.as_nobody || options.file_size_signal_default ||
+  if (options.max_file_size >= 0 || options.as_ordinary_user || options.file_size_signal_default ||
       options.without_descriptor_links) {
     throw std::logic_error("that option needs a POSIX system");
   }
   const TempFolder capture;
   std::optional<Console> console;
   if (options.stderr_on_terminal) console.emplace(options.console_code_page);
-  const HANDLE input = Inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
+  std::optional<FedInput> fed;
+  if (options.standard_input) fed.emplace(*options.standard_input);
+  const HANDLE input = fed ? fed->ReadEnd() : Inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
   const HANDLE output = Inheritable(capture / "out", GENERIC_WRITE, CREATE_ALWAYS);
   const HANDLE error =
       console ? console->Screen() : Inheritable(capture / "err", GENERIC_WRITE, CREATE_ALWAYS);
@@ -144,7 +195,11 @@ ProgramResult RunProgram(const std::vector<std::string>& arguments, ProgramOptio
   const bool started =
       ::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                        folder.empty() ? nullptr : folder.c_str(), &startup, &process) != 0;
-  ::CloseHandle(input);
+  if (fed) {
+    fed->Start();
+  } else {
+    ::CloseHandle(input);
+  }
   ::CloseHandle(output);
   if (!console) ::CloseHandle(error);
   if (!started) throw std::runtime_error("cannot start " + arguments[0]);
