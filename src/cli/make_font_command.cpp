@@ -184,7 +184,8 @@ int RunMakeFont(const Request& request) {
     if (request.no_clobber) never_replace.emplace();
     quib::MadeFont made;
     try {
-      made = quib::MakeFontFile(file, container, options, request.unpacked, like ? &*like : nullptr);
+      made =
+          quib::MakeFontFile(file, container, options, request.unpacked, like ? &*like : nullptr);
     } catch (const quib::EOutputExists&) {
       return FileOutcome{.skipped = true};
     }
