@@ -7,6 +7,7 @@
 
 #include "conversion/input_file.h"
 #include "conversion/output_file.h"
+#include "conversion/picture_to_texture.h"
 #include "conversion/sibling_path.h"
 #include "errors/errors.h"
 #include "formats/dds_header.h"
@@ -18,15 +19,21 @@ namespace quib {
 
 namespace {
 
-void PictureToTexture(InputFile& input, OutputFile& output) {
-  const RgbaPicture picture =
-      ReadPng([&input](unsigned char* data, std::size_t count) { return input.Read(data, count); },
-              input.Size(), CheckEncodableSize);
-  const std::vector<unsigned char> payload = EncodeDxt5Payload(picture);
-  const auto header = MakeDdsHeader(static_cast<std::int32_t>(picture.width),
-                                    static_cast<std::int32_t>(picture.height));
+// The texture's blocks go to output, which replaces the texture at target.
+void PictureToTexture(InputFile& input, OutputFile& output, const std::filesystem::path& target,
+                      const ProgressReport& progress) {
+  const ByteReader read = [&input](unsigned char* data, std::size_t count) {
+    return input.Read(data, count);
+  };
+  PngReader picture(read, input.Size());
+  CheckTextureSides(picture.Width(), picture.Height());
+  const auto header = MakeDdsHeader(static_cast<std::int32_t>(picture.Width()),
+                                    static_cast<std::int32_t>(picture.Height()));
   output.Write(header.data(), header.size());
-  output.Write(payload.data(), payload.size());
+  EncodePictureAsDxt5(
+      picture, FindTextureToLend(target, picture.Width(), picture.Height()),
+      [&output](const unsigned char* data, std::size_t count) { output.Write(data, count); },
+      progress);
 }
 
 void TextureToPicture(InputFile& input, OutputFile& output) {
@@ -57,15 +64,21 @@ bool IsPictureFile(const std::filesystem::path& path) {
 }
 
 void ConvertTextureFile(const std::filesystem::path& FileName,
-                        const std::optional<std::filesystem::path>& output_folder) {
+                        const std::optional<std::filesystem::path>& output_folder,
+                        const ProgressReport& progress) {
   ReportingOutOfMemory([&] {
     const bool picture = IsPictureFile(FileName);
     const char* extension = picture ? ".dds" : ".png";
+    const std::filesystem::path target = output_folder
+                                             ? SiblingPathIn(*output_folder, FileName, extension)
+                                             : SiblingPath(FileName, extension);
     InputFile input(FileName);
-    OutputFile output(output_folder ? SiblingPathIn(*output_folder, FileName, extension)
-                                    : SiblingPath(FileName, extension),
-                      {&input});
-    picture ? PictureToTexture(input, output) : TextureToPicture(input, output);
+    OutputFile output(target, {&input});
+    if (picture) {
+      PictureToTexture(input, output, target, progress);
+    } else {
+      TextureToPicture(input, output);
+    }
     output.Commit();
   });
 }
