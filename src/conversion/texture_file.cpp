@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <string>
-#include <vector>
 
 #include "conversion/input_file.h"
 #include "conversion/output_file.h"
 #include "conversion/picture_to_texture.h"
 #include "conversion/sibling_path.h"
+#include "conversion/texture_to_picture.h"
 #include "errors/errors.h"
 #include "formats/dds_header.h"
 #include "formats/dds_texture.h"
@@ -43,14 +43,12 @@ void TextureToPicture(InputFile& input, OutputFile& output) {
   }
   const DdsTextureLayout layout = ReadDdsLayout(header);
   CheckTextureSides(layout.width, layout.height);
-  // The largest level only, and no more than the file holds.
-  const std::uint64_t available = input.Size() - std::min(input.Size(), input.Position());
-  std::vector<unsigned char> payload(
-      static_cast<std::size_t>(std::min(layout.PayloadLength(), available)));
-  payload.resize(input.Read(payload.data(), payload.size()));
-  const RgbaPicture picture = DecodeDdsPayload(layout, payload);
-  WritePng(picture,
-           [&output](const unsigned char* data, std::size_t count) { output.Write(data, count); });
+  // The largest level only, and no more than the file holds; read a row of blocks at a time.
+  CheckPayloadLength(input.Size() - std::min(input.Size(), input.Position()),
+                     layout.PayloadLength(), layout.width, layout.height);
+  WriteTextureAsPng(input, layout, [&output](const unsigned char* data, std::size_t count) {
+    output.Write(data, count);
+  });
 }
 
 }  // namespace

@@ -257,23 +257,50 @@ RgbaPicture ReadPng(const ByteReader& read, std::uint64_t source_size,
   return picture;
 }
 
-void WritePng(const RgbaPicture& picture, const ByteWriter& write) {
-  StreamState state{.write = &write};
+struct PngWriter::Encoder {
+  StreamState state;
   Context context = NewContext(SPNG_CTX_ENCODER);
-  spng_ctx* png = context.get();
-  Check(state, spng_set_png_stream(png, WriteToStream, &state));
+  std::uint32_t width = 0, height = 0, next_row = 0;
+};
+
+PngWriter::PngWriter(std::uint32_t width, std::uint32_t height, const ByteWriter& write)
+    : encoder_(std::make_unique<Encoder>()) {
+  Encoder& e = *encoder_;
+  e.state.write = &write;
+  e.width = width;
+  e.height = height;
+  spng_ctx* png = e.context.get();
+  Check(e.state, spng_set_png_stream(png, WriteToStream, &e.state));
   // The Paeth filter alone, not the best of five for every row: on a 2048 x 2048 atlas the file
   // is 4% larger and written in a third of the time (0.38 s against 1.05 s), so unpack --png
   // keeps up with ImageMagick's decoding.
-  Check(state, spng_set_option(png, SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_PAETH));
+  Check(e.state, spng_set_option(png, SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_PAETH));
   spng_ihdr header{};
-  header.width = picture.width;
-  header.height = picture.height;
+  header.width = width;
+  header.height = height;
   header.bit_depth = 8;
   header.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
-  Check(state, spng_set_ihdr(png, &header));
-  Check(state, spng_encode_image(png, picture.pixels.data(), picture.pixels.size(), SPNG_FMT_PNG,
-                                 SPNG_ENCODE_FINALIZE));
+  Check(e.state, spng_set_ihdr(png, &header));
+  Check(e.state, spng_encode_image(png, nullptr, 0, SPNG_FMT_PNG,
+                                   SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE));
+}
+
+PngWriter::~PngWriter() = default;
+
+void PngWriter::WriteRow(std::span<const unsigned char> row) {
+  Encoder& e = *encoder_;
+  QUIB_ASSERT(e.next_row < e.height && row.size() == std::size_t{e.width} * 4);
+  const int error = spng_encode_row(e.context.get(), row.data(), row.size());
+  // The last row ends the image, and the end chunk follows.
+  if (error != (++e.next_row == e.height ? SPNG_EOI : 0)) Fail(e.state, error);
+}
+
+void WritePng(const RgbaPicture& picture, const ByteWriter& write) {
+  PngWriter writer(picture.width, picture.height, write);
+  const std::size_t row_bytes = std::size_t{picture.width} * 4;
+  for (std::uint32_t y = 0; y < picture.height; ++y) {
+    writer.WriteRow(std::span(picture.pixels).subspan(y * row_bytes, row_bytes));
+  }
 }
 
 }  // namespace quib

@@ -25,7 +25,7 @@ using PictureSizeCheck = std::function<void(std::uint32_t width, std::uint32_t h
 // it is held whole, at its own depth (or as RGBA when that is smaller), until its last pass.
 class PngReader {
  public:
-  // Reads the signature and the header, nothing of the pixels.
+  // Reads the signature and the header, nothing of the pixels. read must outlive the reader.
   PngReader(const ByteReader& read, std::uint64_t source_size);
   ~PngReader();
   PngReader(const PngReader&) = delete;
@@ -49,7 +49,24 @@ class PngReader {
 RgbaPicture ReadPng(const ByteReader& read, std::uint64_t source_size,
                     const PictureSizeCheck& check_size = {});
 
-// Writes the picture as an 8-bit RGBA PNG file.
+// An 8-bit RGBA PNG file written a row at a time, each handed to write as it is compressed: the
+// same bytes as the whole picture written at once. write must outlive the writer.
+class PngWriter {
+ public:
+  PngWriter(std::uint32_t width, std::uint32_t height, const ByteWriter& write);
+  ~PngWriter();
+  PngWriter(const PngWriter&) = delete;
+  PngWriter& operator=(const PngWriter&) = delete;
+
+  // The next row from the top, width * 4 bytes; the last one ends the file.
+  void WriteRow(std::span<const unsigned char> row);
+
+ private:
+  struct Encoder;
+  std::unique_ptr<Encoder> encoder_;
+};
+
+// Writes the picture as an 8-bit RGBA PNG file (PngWriter).
 void WritePng(const RgbaPicture& picture, const ByteWriter& write);
 
 }  // namespace quib

@@ -145,18 +145,50 @@ std::uint64_t BlockPayloadLength(std::uint32_t width, std::uint32_t height, Bloc
   return blocks * (format == BlockFormat::kDxt1 ? 8 : 16);
 }
 
-RgbaPicture DecodeTexturePayload(std::span<const unsigned char> payload, std::uint32_t width,
-                                 std::uint32_t height, BlockFormat format) {
-  CheckTextureSides(width, height);
-  const std::uint64_t needed = BlockPayloadLength(width, height, format);
-  if (payload.size() < needed) {
-    throw Exception("Error - Texture payload of " + std::to_string(payload.size()) +
+void CheckPayloadLength(std::uint64_t available, std::uint64_t needed, std::uint32_t width,
+                        std::uint32_t height) {
+  if (available < needed) {
+    throw Exception("Error - Texture payload of " + std::to_string(available) +
                     " bytes is too short for a texture of " + SizeText(width, height) +
                     ", which needs " + std::to_string(needed));
   }
+}
+
+std::size_t BlockRowBytes(std::uint32_t width, BlockFormat format) {
+  return static_cast<std::size_t>(BlockPayloadLength(width, 1, format));
+}
+
+void DecodeBlockRow(std::span<const unsigned char> blocks, std::uint32_t width, BlockFormat format,
+                    std::span<unsigned char> rows) {
+  const std::size_t row_bytes = std::size_t{width} * 4;
+  QUIB_ASSERT(width > 0 && rows.size() % row_bytes == 0 &&
+              blocks.size() == BlockRowBytes(width, format));
+  const std::size_t height = rows.size() / row_bytes;
+  QUIB_ASSERT(height >= 1 && height <= kBlockSide);
+  const std::size_t block_bytes = format == BlockFormat::kDxt1 ? 8 : 16;
+  unsigned char pixels[kBlockPixelBytes];
+  for (std::size_t block = 0; block < blocks.size() / block_bytes; ++block) {
+    squish::Decompress(pixels, &blocks[block * block_bytes], SquishFormat(format));
+    const std::size_t x = block * kBlockSide;
+    const std::size_t across = std::min<std::size_t>(kBlockSide, width - x);
+    for (std::size_t row = 0; row < height; ++row) {
+      std::memcpy(&rows[row * row_bytes + x * 4], pixels + row * kBlockSide * 4, across * 4);
+    }
+  }
+}
+
+RgbaPicture DecodeTexturePayload(std::span<const unsigned char> payload, std::uint32_t width,
+                                 std::uint32_t height, BlockFormat format) {
+  CheckTextureSides(width, height);
+  CheckPayloadLength(payload.size(), BlockPayloadLength(width, height, format), width, height);
   RgbaPicture picture{width, height, std::vector<unsigned char>(PixelBytes(width, height))};
-  squish::DecompressImage(picture.pixels.data(), static_cast<int>(width), static_cast<int>(height),
-                          payload.data(), SquishFormat(format));
+  const std::size_t row_bytes = std::size_t{width} * 4;
+  const std::size_t block_row_bytes = BlockRowBytes(width, format);
+  for (std::uint32_t y = 0; y < height; y += kBlockSide) {
+    const std::size_t rows = std::min<std::size_t>(kBlockSide, height - y);
+    DecodeBlockRow(payload.subspan(y / kBlockSide * block_row_bytes, block_row_bytes), width,
+                   format, std::span(picture.pixels).subspan(y * row_bytes, rows * row_bytes));
+  }
   return picture;
 }
 

@@ -20,6 +20,19 @@ std::uint64_t BlockPayloadLength(std::uint32_t width, std::uint32_t height, Bloc
 // Throws Exception when a side is 0 or larger than kLargestPictureSide.
 void CheckTextureSides(std::uint32_t width, std::uint32_t height);
 
+// Throws Exception ("Error - Texture payload of N bytes is too short ...") when available bytes
+// are fewer than the needed of a width x height texture.
+void CheckPayloadLength(std::uint64_t available, std::uint64_t needed, std::uint32_t width,
+                        std::uint32_t height);
+
+// The bytes of one row of blocks of a texture width pixels wide in this format.
+std::size_t BlockRowBytes(std::uint32_t width, BlockFormat format);
+
+// One row of blocks (BlockRowBytes(width, format) bytes) as rows.size() / (width * 4) rows of
+// RGBA, 1 to 4: the same pixels as DecodeTexturePayload gives for them.
+void DecodeBlockRow(std::span<const unsigned char> blocks, std::uint32_t width, BlockFormat format,
+                    std::span<unsigned char> rows);
+
 // Throws Exception unless the size is one of whole blocks: CheckTextureSides, and each side a
 // multiple of 4 (fonts make their textures so).
 void CheckEncodableSize(std::uint32_t width, std::uint32_t height);

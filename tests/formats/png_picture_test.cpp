@@ -283,6 +283,27 @@ TEST(PngPicture, TheSizeCheckRefusesBeforeThePixelsAreRead) {
   EXPECT_EQ(seen_height, 2u);
 }
 
+// Written a row at a time, the file has the bytes of the whole picture encoded at once with the
+// same filter: unpacked pictures do not change with the way they are written.
+TEST(PngPicture, WritesRowByRowTheBytesOfTheWholePicture) {
+  const RgbaPicture picture{37, 21, Noise(37 * 21 * 4, 11)};
+  spng_ctx* context = spng_ctx_new(SPNG_CTX_ENCODER);
+  spng_set_option(context, SPNG_ENCODE_TO_BUFFER, 1);
+  spng_set_option(context, SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_PAETH);
+  spng_ihdr header{37, 21, 8, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 0, 0, 0};
+  spng_set_ihdr(context, &header);
+  ASSERT_EQ(spng_encode_image(context, picture.pixels.data(), picture.pixels.size(), SPNG_FMT_PNG,
+                              SPNG_ENCODE_FINALIZE),
+            0);
+  std::size_t length = 0;
+  int error = 0;
+  auto* buffer = static_cast<unsigned char*>(spng_get_png_buffer(context, &length, &error));
+  const Bytes whole(buffer, buffer + length);
+  std::free(buffer);
+  spng_ctx_free(context);
+  EXPECT_EQ(Written(picture), whole);
+}
+
 // An error of the caller's own stream passes through the library unchanged.
 TEST(PngPicture, ReadAndWriteErrorsOfTheStreamPassThrough) {
   EXPECT_EQ(test::FailureMessageOf([] {
