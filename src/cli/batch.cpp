@@ -1,6 +1,8 @@
 #include "cli/batch.h"
 
+#include <algorithm>
 #include <iostream>
+#include <optional>
 #include <variant>
 
 #include "cli/command_line.h"
@@ -14,10 +16,11 @@ namespace quibconv {
 namespace {
 
 // What the file came to, or what to say of whatever its conversion threw.
-std::variant<FileOutcome, FailureText> Attempt(const FileAction& action,
-                                               const std::filesystem::path& file) {
+std::variant<FileOutcome, FailureText> Attempt(const ProgressingFileAction& action,
+                                               const std::filesystem::path& file,
+                                               const FileProgress& progress) {
   try {
-    return action(file);
+    return action(file, progress);
   } catch (const quib::Exception& error) {
     return DescribeFailure(file, error);
   }
@@ -27,14 +30,36 @@ std::variant<FileOutcome, FailureText> Attempt(const FileAction& action,
 
 int RunBatch(const std::vector<std::filesystem::path>& files, const FileAction& action,
              const BatchOptions& options, const FailureObserver& on_failure) {
+  return RunBatch(
+      files,
+      [&action](const std::filesystem::path& file, const FileProgress&) { return action(file); },
+      options, on_failure);
+}
+
+int RunBatch(const std::vector<std::filesystem::path>& files, const ProgressingFileAction& action,
+             const BatchOptions& options, const FailureObserver& on_failure) {
   std::size_t failed = 0;
   std::size_t done = 0;
   std::size_t skipped = 0;
   ProgressLine progress(std::cerr);
   std::vector<std::string> failures;  // as printed, to repeat below the summary
   for (const std::filesystem::path& file : files) {
-    if (options.progress) progress.Show(done + skipped + failed + 1, files.size(), file);
-    const auto result = Attempt(action, file);
+    const std::size_t number = done + skipped + failed + 1;
+    if (options.progress) progress.Show(number, files.size(), file);
+    // A file that takes long shows how far it has come, each percent once.
+    const auto started = std::chrono::steady_clock::now();
+    std::optional<unsigned> shown_percent;
+    const FileProgress report = [&](std::uint64_t part, std::uint64_t whole) {
+      if (!options.file_progress || whole == 0) return;
+      const auto percent = static_cast<unsigned>(std::min(part, whole) * 100 / whole);
+      if (percent == shown_percent ||
+          std::chrono::steady_clock::now() - started < options.file_progress_after) {
+        return;
+      }
+      shown_percent = percent;
+      progress.Show(number, files.size(), file, percent);
+    };
+    const auto result = Attempt(action, file, report);
     if (const auto* outcome = std::get_if<FileOutcome>(&result)) {
       ++(outcome->skipped ? skipped : done);
       if (options.verbose && !outcome->written.empty()) {

@@ -85,7 +85,8 @@ bool AnyExists(const std::vector<path>& outputs) {
 int RunConversion(const Request& request, const std::vector<path>& files) {
   const bool unpack = request.command == Command::kUnpack;
   const bool texture = request.command == Command::kTexture;
-  const FileAction convert = [&request, unpack, texture](const path& file) {
+  const ProgressingFileAction convert = [&request, unpack, texture](const path& file,
+                                                                    const FileProgress& progress) {
     const std::optional<path>& folder = request.output_folder;
     std::vector<path> outputs;
     std::vector<const char*> extensions{".quib"};
@@ -103,11 +104,12 @@ int RunConversion(const Request& request, const std::vector<path>& files) {
     if (request.no_clobber) never_replace.emplace();
     try {
       if (texture) {
-        quib::ConvertTextureFile(file, folder);
+        quib::ConvertTextureFile(file, folder, progress);
       } else if (unpack) {
         quib::UnpackFile(file, {.output_folder = folder, .picture = request.picture});
       } else {
-        quib::PackFile(file, {.output_folder = folder, .picture = request.picture});
+        quib::PackFile(file,
+                       {.output_folder = folder, .picture = request.picture, .progress = progress});
       }
     } catch (const quib::EOutputExists&) {
       return FileOutcome{.skipped = true};
@@ -115,14 +117,15 @@ int RunConversion(const Request& request, const std::vector<path>& files) {
     return FileOutcome{.written = std::move(outputs)};
   };
   // Progress is for someone watching a longer batch, never for a log or a pipe.
-  const bool progress =
-      !request.quiet && files.size() > 1 && quib::platform::StandardErrorIsTerminal();
+  const bool watched = !request.quiet && quib::platform::StandardErrorIsTerminal();
+  const bool progress = watched && files.size() > 1;
   return RunBatch(files, convert,
                   {.keep_going = request.keep_going,
                    .quiet = request.quiet,
                    .verbose = request.verbose,
                    .count_skipped = request.no_clobber,
                    .progress = progress,
+                   .file_progress = watched,
                    .done = "converted"});
 }
 

@@ -35,15 +35,19 @@ std::string_view LastColumns(std::string_view text, std::size_t columns) {
 
 }  // namespace
 
-void ProgressLine::Show(std::size_t number, std::size_t total, const std::filesystem::path& file) {
-  std::string line = "[" + std::to_string(number) + "/" + std::to_string(total) + "] ";
+void ProgressLine::Show(std::size_t number, std::size_t total, const std::filesystem::path& file,
+                        std::optional<unsigned> percent) {
+  std::string line =
+      total > 1 ? "[" + std::to_string(number) + "/" + std::to_string(total) + "] " : "";
+  const std::string suffix = percent ? " " + std::to_string(*percent) + "%" : "";
   const std::string name = DisplayName(file);
-  const std::size_t room = kColumns - std::min(kColumns, Columns(line));
+  const std::size_t room = kColumns - std::min(kColumns, Columns(line) + suffix.size());
   if (Columns(name) <= room) {
     line += name;
   } else if (room > kCut.size()) {
     line.append(kCut).append(LastColumns(name, room - kCut.size()));
   }
+  line += suffix;
   const std::size_t columns = Columns(line);
   out_ << '\r' << line;
   if (columns < shown_columns_) out_ << std::string(shown_columns_ - columns, ' ');

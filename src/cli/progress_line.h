@@ -2,12 +2,14 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
 namespace quibconv {
 
-// "[i/N] FILE" on a terminal: one line, rewritten in place for each file and cleared before
-// anything else is printed and when the batch ends, so that the errors stay in sight. Only
+// "[i/N] FILE" on a terminal, and "FILE 37%" (or "[i/N] FILE 37%") while a long file converts:
+// one line, rewritten in place and cleared before anything else is printed and when the batch
+// ends, so that the errors stay in sight. Only
 // carriage returns and spaces move it, which every terminal and console understands; a line is
 // kept within kColumns, so that it never wraps onto a second line a carriage return cannot reach.
 class ProgressLine {
@@ -19,7 +21,9 @@ class ProgressLine {
   ProgressLine& operator=(const ProgressLine&) = delete;
   ~ProgressLine() { Clear(); }
 
-  void Show(std::size_t number, std::size_t total, const std::filesystem::path& file);
+  // The file number of total; "[i/N] " is left out for a batch of one.
+  void Show(std::size_t number, std::size_t total, const std::filesystem::path& file,
+            std::optional<unsigned> percent = std::nullopt);
   void Clear();
 
  private:

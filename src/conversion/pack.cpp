@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "conversion/container_writing.h"
 #include "conversion/font_records.h"
 #include "conversion/input_file.h"
 #include "conversion/output_file.h"
+#include "conversion/picture_to_texture.h"
 #include "conversion/sibling_path.h"
 #include "conversion/streaming_font_reader.h"
 #include "errors/errors.h"
@@ -20,27 +21,20 @@ namespace quib {
 
 namespace {
 
-// The picture's pixels compressed, once its size is found to be the descriptor's.
-std::vector<unsigned char> EncodePicture(InputFile& picture_file, const TextureChunk& texture) {
-  const RgbaPicture picture = ReadPng(
-      [&picture_file](unsigned char* data, std::size_t count) {
-        return picture_file.Read(data, count);
-      },
-      picture_file.Size(),
-      [&texture](std::uint32_t width, std::uint32_t height) {
-        if (static_cast<std::int64_t>(width) != texture.scaleW ||
-            static_cast<std::int64_t>(height) != texture.scaleH) {
-          throw Exception("Error - Picture size " + std::to_string(width) + " x " +
-                          std::to_string(height) + " differs from the descriptor's dds scaleW " +
-                          std::to_string(texture.scaleW) + " and scaleH " +
-                          std::to_string(texture.scaleH));
-        }
-      });
-  return EncodeDxt5Payload(picture);
+// Refuses a picture whose size is not the descriptor's dds scaleW x scaleH.
+void CheckPictureSize(const PngReader& picture, const TextureChunk& texture) {
+  if (static_cast<std::int64_t>(picture.Width()) != texture.scaleW ||
+      static_cast<std::int64_t>(picture.Height()) != texture.scaleH) {
+    throw Exception("Error - Picture size " + std::to_string(picture.Width()) + " x " +
+                    std::to_string(picture.Height()) +
+                    " differs from the descriptor's dds scaleW " + std::to_string(texture.scaleW) +
+                    " and scaleH " + std::to_string(texture.scaleH));
+  }
 }
 
 void Pack(const std::filesystem::path& FileName, const std::filesystem::path& container_path,
-          bool picture) {
+          const PackOptions& options) {
+  const bool picture = options.picture;
   InputFile texture(FileName);
   const std::filesystem::path descriptor_path = SiblingPath(FileName, ".xml");
   InputFile descriptor_file(descriptor_path);
@@ -59,14 +53,32 @@ void Pack(const std::filesystem::path& FileName, const std::filesystem::path& co
   ContainerSink sink(container);
   FontRecords records = font.WriteRecords(sink);
 
-  std::vector<unsigned char> encoded;
-  if (picture) encoded = EncodePicture(texture, records.texture);
-  const std::uint64_t texture_size = texture.Size();
-  const std::uint64_t payload_length =
-      picture ? encoded.size() : texture_size - std::min(texture_size, texture.Position());
+  std::uint64_t payload_length = 0;
+  const ByteReader read_picture = [&texture](unsigned char* data, std::size_t count) {
+    return texture.Read(data, count);
+  };
+  std::optional<PngReader> png;
+  if (picture) {
+    // The picture's size is checked before any of its pixels is read, and the payload's length
+    // follows from it.
+    png.emplace(read_picture, texture.Size());
+    CheckPictureSize(*png, records.texture);
+    payload_length = BlockPayloadLength(png->Width(), png->Height(), BlockFormat::kDxt5);
+  } else {
+    const std::uint64_t texture_size = texture.Size();
+    payload_length = texture_size - std::min(texture_size, texture.Position());
+  }
   FinishContainer(container, records, payload_length, [&] {
     if (picture) {
-      container.Write(encoded.data(), encoded.size());
+      // Compressed straight into the container, a row of blocks at a time.
+      EncodePictureAsDxt5(
+          *png,
+          FindTextureToLend(SiblingPath(FileName, ".dds"), container_path, png->Width(),
+                            png->Height()),
+          [&container](const unsigned char* data, std::size_t count) {
+            container.Write(data, count);
+          },
+          options.progress);
     } else {
       container.CopyFrom(texture, payload_length);
     }
@@ -88,7 +100,7 @@ void PackFile(const std::filesystem::path& FileName, const PackOptions& options)
     Pack(FileName,
          options.output_folder ? SiblingPathIn(*options.output_folder, FileName, ".quib")
                                : SiblingPath(FileName, ".quib"),
-         options.picture);
+         options);
   });
 }
 

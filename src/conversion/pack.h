@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "conversion/progress_report.h"
+
 namespace quib {
 
 // Packs the texture NAME.dds (FileName, whatever its extension) and the descriptor NAME.xml beside
@@ -17,10 +19,13 @@ void PackFile(const std::filesystem::path& FileName, const std::filesystem::path
 struct PackOptions {
   std::optional<std::filesystem::path> output_folder;  // for NAME.quib
   // FileName is the picture NAME.png, any PNG file, instead of a texture: it is compressed to
-  // DXT5 (EncodeDxt5Payload), and the payload is what a .dds of it would hold after its header.
-  // Its width and height must equal the descriptor's dds scaleW and scaleH, which are checked
-  // before its pixels are read.
+  // DXT5 as it is read (EncodePictureAsDxt5), and the payload is what a .dds of it would hold
+  // after its header. Its width and height must equal the descriptor's dds scaleW and scaleH,
+  // which are checked before its pixels are read. The texture it replaces (NAME.dds beside it, or
+  // the container NAME.quib when that changed last) lends every block whose pixels are unchanged.
   bool picture = false;
+  // Told the picture's rows compressed, for a picture.
+  ProgressReport progress;
 };
 void PackFile(const std::filesystem::path& FileName, const PackOptions& options);
 

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <string>
-#include <vector>
 
 #include "conversion/input_file.h"
 #include "conversion/output_file.h"
+#include "conversion/picture_to_texture.h"
 #include "conversion/sibling_path.h"
+#include "conversion/texture_to_picture.h"
 #include "errors/errors.h"
 #include "formats/dds_header.h"
 #include "formats/dds_texture.h"
@@ -18,15 +19,21 @@ namespace quib {
 
 namespace {
 
-void PictureToTexture(InputFile& input, OutputFile& output) {
-  const RgbaPicture picture =
-      ReadPng([&input](unsigned char* data, std::size_t count) { return input.Read(data, count); },
-              input.Size(), CheckEncodableSize);
-  const std::vector<unsigned char> payload = EncodeDxt5Payload(picture);
-  const auto header = MakeDdsHeader(static_cast<std::int32_t>(picture.width),
-                                    static_cast<std::int32_t>(picture.height));
+// The texture's blocks go to output, which replaces the texture at target.
+void PictureToTexture(InputFile& input, OutputFile& output, const std::filesystem::path& target,
+                      const ProgressReport& progress) {
+  const ByteReader read = [&input](unsigned char* data, std::size_t count) {
+    return input.Read(data, count);
+  };
+  PngReader picture(read, input.Size());
+  CheckTextureSides(picture.Width(), picture.Height());
+  const auto header = MakeDdsHeader(static_cast<std::int32_t>(picture.Width()),
+                                    static_cast<std::int32_t>(picture.Height()));
   output.Write(header.data(), header.size());
-  output.Write(payload.data(), payload.size());
+  EncodePictureAsDxt5(
+      picture, FindTextureToLend(target, picture.Width(), picture.Height()),
+      [&output](const unsigned char* data, std::size_t count) { output.Write(data, count); },
+      progress);
 }
 
 void TextureToPicture(InputFile& input, OutputFile& output) {
@@ -36,14 +43,12 @@ void TextureToPicture(InputFile& input, OutputFile& output) {
   }
   const DdsTextureLayout layout = ReadDdsLayout(header);
   CheckTextureSides(layout.width, layout.height);
-  // The largest level only, and no more than the file holds.
-  const std::uint64_t available = input.Size() - std::min(input.Size(), input.Position());
-  std::vector<unsigned char> payload(
-      static_cast<std::size_t>(std::min(layout.PayloadLength(), available)));
-  payload.resize(input.Read(payload.data(), payload.size()));
-  const RgbaPicture picture = DecodeDdsPayload(layout, payload);
-  WritePng(picture,
-           [&output](const unsigned char* data, std::size_t count) { output.Write(data, count); });
+  // The largest level only, and no more than the file holds; read a row of blocks at a time.
+  CheckPayloadLength(input.Size() - std::min(input.Size(), input.Position()),
+                     layout.PayloadLength(), layout.width, layout.height);
+  WriteTextureAsPng(input, layout, [&output](const unsigned char* data, std::size_t count) {
+    output.Write(data, count);
+  });
 }
 
 }  // namespace
@@ -57,15 +62,21 @@ bool IsPictureFile(const std::filesystem::path& path) {
 }
 
 void ConvertTextureFile(const std::filesystem::path& FileName,
-                        const std::optional<std::filesystem::path>& output_folder) {
+                        const std::optional<std::filesystem::path>& output_folder,
+                        const ProgressReport& progress) {
   ReportingOutOfMemory([&] {
     const bool picture = IsPictureFile(FileName);
     const char* extension = picture ? ".dds" : ".png";
+    const std::filesystem::path target = output_folder
+                                             ? SiblingPathIn(*output_folder, FileName, extension)
+                                             : SiblingPath(FileName, extension);
     InputFile input(FileName);
-    OutputFile output(output_folder ? SiblingPathIn(*output_folder, FileName, extension)
-                                    : SiblingPath(FileName, extension),
-                      {&input});
-    picture ? PictureToTexture(input, output) : TextureToPicture(input, output);
+    OutputFile output(target, {&input});
+    if (picture) {
+      PictureToTexture(input, output, target, progress);
+    } else {
+      TextureToPicture(input, output);
+    }
     output.Commit();
   });
 }

@@ -5,19 +5,19 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "conversion/descriptor_output.h"
 #include "conversion/input_file.h"
 #include "conversion/output_file.h"
 #include "conversion/sibling_path.h"
+#include "conversion/texture_to_picture.h"
 #include "errors/errors.h"
 #include "formats/container.h"
 #include "formats/container_layout.h"
 #include "formats/dds_header.h"
+#include "formats/dds_texture.h"
 #include "formats/descriptor_fields.h"
 #include "formats/descriptor_writer.h"
-#include "formats/png_picture.h"
 #include "formats/texture_codec.h"
 
 namespace quib {
@@ -39,27 +39,27 @@ void WriteDescriptor(const ContainerLayout& layout, ContainerReader<InputFile>& 
       });
 }
 
-// The texture as a picture: the largest level of the DXT5 payload, at the texture chunk's size.
-RgbaPicture DecodePayload(InputFile& container, std::uint64_t payload_offset,
-                          const TextureChunk& texture) {
+// The texture chunk as a picture: the largest level of the DXT5 payload, at the texture chunk's
+// size. Throws Exception when it cannot be one: a side of 0 or below or too large, or a payload
+// shorter than the level (or than the file holds).
+DdsTextureLayout PictureLayout(const InputFile& container, std::uint64_t payload_offset,
+                               const TextureChunk& texture) {
   if (texture.scaleW <= 0 || texture.scaleH <= 0) {
     throw Exception("Error - Texture size " + std::to_string(texture.scaleW) + " x " +
                     std::to_string(texture.scaleH) + " cannot be a picture");
   }
-  const auto width = static_cast<std::uint32_t>(texture.scaleW);
-  const auto height = static_cast<std::uint32_t>(texture.scaleH);
-  // Read no more than the largest level needs, nor than the payload holds; the decoder names a
-  // shortfall.
-  std::uint64_t length = static_cast<std::uint64_t>(texture.ddsDataLength);
-  if (width <= kLargestPictureSide && height <= kLargestPictureSide) {
-    length = std::min(length, BlockPayloadLength(width, height, BlockFormat::kDxt5));
-  } else {
-    length = 0;
+  DdsTextureLayout layout;
+  layout.width = static_cast<std::uint32_t>(texture.scaleW);
+  layout.height = static_cast<std::uint32_t>(texture.scaleH);
+  const std::uint64_t size = container.Size();
+  const std::uint64_t in_file = size - std::min(size, payload_offset);
+  const std::uint64_t available =
+      std::min(static_cast<std::uint64_t>(texture.ddsDataLength), in_file);
+  if (layout.width <= kLargestPictureSide && layout.height <= kLargestPictureSide) {
+    CheckPayloadLength(available, layout.PayloadLength(), layout.width, layout.height);
   }
-  std::vector<unsigned char> payload(static_cast<std::size_t>(length));
-  container.Seek(payload_offset);
-  payload.resize(container.Read(payload.data(), payload.size()));
-  return DecodeTexturePayload(payload, width, height, BlockFormat::kDxt5);
+  CheckTextureSides(layout.width, layout.height);
+  return layout;
 }
 
 struct UnpackTargets {
@@ -75,8 +75,8 @@ void Unpack(const std::filesystem::path& FileName, const UnpackTargets& targets)
   const ContainerLayout layout = CheckContainer(reader);
   const std::uint64_t payload_offset = container.Position();
   // A texture that cannot be a picture fails before any output is begun.
-  std::optional<RgbaPicture> picture;
-  if (targets.picture) picture = DecodePayload(container, payload_offset, layout.texture);
+  std::optional<DdsTextureLayout> picture;
+  if (targets.picture) picture = PictureLayout(container, payload_offset, layout.texture);
 
   OutputFile descriptor(targets.descriptor, {&container});
   WriteDescriptor(layout, reader, descriptor);
@@ -94,8 +94,10 @@ void Unpack(const std::filesystem::path& FileName, const UnpackTargets& targets)
   }
   dds.Finish();
   OutputFile png(*targets.picture, {&container});
-  WritePng(*picture,
-           [&png](const unsigned char* data, std::size_t count) { png.Write(data, count); });
+  container.Seek(payload_offset);
+  WriteTextureAsPng(container, *picture, [&png](const unsigned char* data, std::size_t count) {
+    png.Write(data, count);
+  });
   CommitTogether({&descriptor, &dds, &png});
 }
 

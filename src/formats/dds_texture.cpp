@@ -74,20 +74,21 @@ RgbaPicture DecodeDdsPayload(const DdsTextureLayout& layout,
     return DecodeTexturePayload(payload, layout.width, layout.height, layout.blocks);
   }
   CheckTextureSides(layout.width, layout.height);
-  if (payload.size() < layout.PayloadLength()) {
-    throw Exception("Error - Texture payload of " + std::to_string(payload.size()) +
-                    " bytes is too short for a texture of " + std::to_string(layout.width) + " x " +
-                    std::to_string(layout.height) + ", which needs " +
-                    std::to_string(layout.PayloadLength()));
-  }
+  CheckPayloadLength(payload.size(), layout.PayloadLength(), layout.width, layout.height);
   RgbaPicture picture{layout.width, layout.height,
                       std::vector<unsigned char>(layout.PayloadLength())};
-  for (std::size_t i = 0; i < picture.pixels.size(); i += 4) {
-    const auto pixel = static_cast<std::uint32_t>(ReadInt32LE(&payload[i]));
-    for (std::size_t c = 0; c < 3; ++c) picture.pixels[i + c] = Channel(pixel, layout.masks[c]);
-    picture.pixels[i + 3] = layout.masks[3] ? Channel(pixel, layout.masks[3]) : 255;
-  }
+  DecodeMaskedRow(layout, payload.first(picture.pixels.size()), picture.pixels);
   return picture;
+}
+
+void DecodeMaskedRow(const DdsTextureLayout& layout, std::span<const unsigned char> row,
+                     std::span<unsigned char> rgba) {
+  QUIB_ASSERT(!layout.compressed && rgba.size() == row.size() && row.size() % 4 == 0);
+  for (std::size_t i = 0; i < row.size(); i += 4) {
+    const auto pixel = static_cast<std::uint32_t>(ReadInt32LE(&row[i]));
+    for (std::size_t c = 0; c < 3; ++c) rgba[i + c] = Channel(pixel, layout.masks[c]);
+    rgba[i + 3] = layout.masks[3] ? Channel(pixel, layout.masks[3]) : 255;
+  }
 }
 
 }  // namespace quib

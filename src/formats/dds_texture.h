@@ -30,4 +30,8 @@ DdsTextureLayout ReadDdsLayout(std::span<const unsigned char, kDdsHeaderSize> he
 RgbaPicture DecodeDdsPayload(const DdsTextureLayout& layout,
                              std::span<const unsigned char> payload);
 
+// One row of a texture of 32 bits a pixel (layout.compressed false), width * 4 bytes, as RGBA.
+void DecodeMaskedRow(const DdsTextureLayout& layout, std::span<const unsigned char> row,
+                     std::span<unsigned char> rgba);
+
 }  // namespace quib

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -19,8 +20,21 @@ std::uint64_t BlockPayloadLength(std::uint32_t width, std::uint32_t height, Bloc
 // Throws Exception when a side is 0 or larger than kLargestPictureSide.
 void CheckTextureSides(std::uint32_t width, std::uint32_t height);
 
-// Throws Exception when a picture of this size cannot be encoded: CheckTextureSides, and each
-// side a multiple of 4.
+// Throws Exception ("Error - Texture payload of N bytes is too short ...") when available bytes
+// are fewer than the needed of a width x height texture.
+void CheckPayloadLength(std::uint64_t available, std::uint64_t needed, std::uint32_t width,
+                        std::uint32_t height);
+
+// The bytes of one row of blocks of a texture width pixels wide in this format.
+std::size_t BlockRowBytes(std::uint32_t width, BlockFormat format);
+
+// One row of blocks (BlockRowBytes(width, format) bytes) as rows.size() / (width * 4) rows of
+// RGBA, 1 to 4: the same pixels as DecodeTexturePayload gives for them.
+void DecodeBlockRow(std::span<const unsigned char> blocks, std::uint32_t width, BlockFormat format,
+                    std::span<unsigned char> rows);
+
+// Throws Exception unless the size is one of whole blocks: CheckTextureSides, and each side a
+// multiple of 4 (fonts make their textures so).
 void CheckEncodableSize(std::uint32_t width, std::uint32_t height);
 
 // The largest level of the texture as RGBA; a payload may go on with smaller levels, which are
@@ -29,11 +43,24 @@ void CheckEncodableSize(std::uint32_t width, std::uint32_t height);
 RgbaPicture DecodeTexturePayload(std::span<const unsigned char> payload, std::uint32_t width,
                                  std::uint32_t height, BlockFormat format = BlockFormat::kDxt5);
 
-// The picture as the DXT5 payload of a texture of its size, one level, at the library's best
-// quality with the colours weighed by alpha (a glyph's edge lives in its alpha). Stable: encoding
-// the decoded payload again gives the same bytes, so a picture can go round through an editor
-// without its untouched blocks changing. Throws Exception when a side is not a multiple of 4 or
-// is larger than kLargestPictureSide.
+// The bytes of one row of DXT5 blocks of a texture width pixels wide.
+std::size_t Dxt5BlockRowBytes(std::uint32_t width);
+
+// Compresses one row of 4 x 4 blocks at the library's best quality, with the colours weighed by
+// alpha (a glyph's edge lives in its alpha). rows holds the row's 1 to 4 rows of the picture,
+// width * 4 bytes each of RGBA (fewer than 4 only at the bottom of a picture whose height is not a
+// multiple of 4); pixels past the picture's right or bottom edge are left out of the fit, and
+// decode to whatever the block gives them. earlier, when not empty, is the same row of blocks of
+// an earlier DXT5 texture of this size (Dxt5BlockRowBytes(width) bytes): each of its blocks whose
+// pixels decode to the picture's is kept as it is, bit for bit, whatever encoder made it. The
+// others are encoded again, stable within a bound: encoding the decoded row again mostly gives
+// the same bytes. out takes Dxt5BlockRowBytes(width) bytes.
+void EncodeDxt5BlockRow(std::span<const unsigned char> rows, std::uint32_t width,
+                        std::span<const unsigned char> earlier, std::span<unsigned char> out);
+
+// A whole picture as the DXT5 payload of a texture of its size, one level, a row of blocks at a
+// time (EncodeDxt5BlockRow). Throws Exception when a side is 0 or larger than
+// kLargestPictureSide.
 std::vector<unsigned char> EncodeDxt5Payload(const RgbaPicture& picture);
 
 }  // namespace quib

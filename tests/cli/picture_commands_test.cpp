@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,25 @@ TEST(PictureCommands, UnpackToAPictureAndPackItBack) {
   result = RunQuibconv({"pack", "--png", (folder / "f.png").string()});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(ReadFile(quib), original);
+}
+
+// The example font's texture was drawn block by block, not by this encoder: an untouched round
+// trip through a picture keeps it, in the container and in a texture made from the picture over
+// the existing one.
+TEST(PictureCommands, AnUntouchedRoundTripKeepsTheExampleFontsOwnTexture) {
+  TempFolder folder;
+  const std::string original = ReadFile(std::filesystem::path(QUIB_EXAMPLES_DIR) / "tiny.quib");
+  WriteFile(folder / "tiny.quib", original);
+  ASSERT_EQ(RunQuibconv({"unpack", "--png", (folder / "tiny.quib").string()}).status, 0);
+  const std::string texture = ReadFile(folder / "tiny.dds");
+
+  auto result = RunQuibconv({"pack", "--png", (folder / "tiny.png").string()});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadFile(folder / "tiny.quib"), original);
+
+  result = RunQuibconv({"texture", (folder / "tiny.png").string()});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadFile(folder / "tiny.dds"), texture);
 }
 
 TEST(PictureCommands, TextureConvertsBothWaysAndPacksAsThePictureWould) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,76 @@ TEST_F(PictureConversionTest, PackCompressesThePictureAndTheRoundTripGivesTheSam
   EXPECT_EQ(ReadFile(Path(".quib")), packed);
 }
 
+// DXT5 blocks as another encoder may write them: alpha endpoints in the six-level mode
+// (alpha0 <= alpha1, indices 6 and 7 standing for 0 and 255), which this encoder never chooses,
+// colour endpoints and indices from a seed.
+std::string SixLevelBlocks(std::size_t count) {
+  std::string blocks;
+  std::uint32_t seed = 2024;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<char>(seed >> 16);
+  };
+  for (std::size_t block = 0; block < count; ++block) {
+    const auto a = static_cast<unsigned char>(next()), b = static_cast<unsigned char>(next());
+    blocks += static_cast<char>(std::min(a, b));
+    blocks += static_cast<char>(std::max(a, b));
+    for (int i = 0; i < 14; ++i) blocks += next();
+  }
+  return blocks;
+}
+
+// A picture unpacked and packed again untouched gives back the same container, whatever made
+// its texture: the texture it replaces lends every block whose pixels are unchanged. That
+// texture is NAME.dds, or the container when NAME.dds is missing; a texture of part blocks
+// (6 x 6) goes round too.
+TEST_F(PictureConversionTest, AnUntouchedRoundTripGivesBackTheSameContainerWhateverMadeTheTexture) {
+  struct Case {
+    const char* name;
+    std::int32_t width, height;
+    bool without_texture;
+  };
+  for (const Case& c : {Case{"beside its texture", 16, 8, false},
+                        Case{"texture missing", 16, 8, true}, Case{"6 x 6", 6, 6, false}}) {
+    TestFont font = test::ExampleFont();
+    font.ddsScaleW = c.width;
+    font.ddsScaleH = c.height;
+    font.payload = SixLevelBlocks(BlockPayloadLength(static_cast<std::uint32_t>(c.width),
+                                                     static_cast<std::uint32_t>(c.height),
+                                                     BlockFormat::kDxt5) /
+                                  16);
+    const std::string original = BuildContainer(font);
+    WriteFile(Path(".quib"), original);
+    Unpack();
+    if (c.without_texture) std::filesystem::remove(Path(".dds"));
+    Pack();
+    EXPECT_EQ(ReadFile(Path(".quib")), original) << c.name;
+  }
+}
+
+// An edit changes the blocks it touches and no other.
+TEST_F(PictureConversionTest, AnEditChangesOnlyTheBlocksItTouches) {
+  TestFont font = test::ExampleFont();
+  font.ddsScaleW = 16;
+  font.ddsScaleH = 8;
+  font.payload = SixLevelBlocks(8);
+  WriteFile(Path(".quib"), BuildContainer(font));
+  Unpack();
+  RgbaPicture picture = PictureIn(ReadFile(Path(".png")));
+  for (std::uint32_t y = 5; y < 7; ++y) {  // a stroke inside the block at (4, 4)
+    for (std::uint32_t x = 5; x < 7; ++x) picture.pixels[(y * 16 + x) * 4 + 3] = 123;
+  }
+  WriteFile(Path(".png"), PngFile(picture));
+  Pack();
+  const std::string packed = ReadFile(Path(".quib"));
+  const std::size_t payload = packed.size() - 4 - font.payload.size();
+  for (std::size_t block = 0; block < 8; ++block) {
+    EXPECT_EQ(packed.substr(payload + block * 16, 16) == font.payload.substr(block * 16, 16),
+              block != 5)
+        << "block " << block;
+  }
+}
+
 TEST_F(PictureConversionTest, APictureThatCannotBeTheTextureWritesNothing) {
   struct Case {
     const char* name;
@@ -111,8 +183,6 @@ TEST_F(PictureConversionTest, APictureThatCannotBeTheTextureWritesNothing) {
        "Error - Invalid PNG file, it ends too soon"},
       {"another size", PngFile(TestPicture(8, 8)), 8, 12,
        "Error - Picture size 8 x 8 differs from the descriptor's dds scaleW 8 and scaleH 12"},
-      {"not whole blocks", PngFile(TestPicture(6, 8)), 6, 8,
-       "Error - Picture size 6 x 8 is not a multiple of 4 both ways, as a DXT5 texture's must be"},
   };
   for (const Case& c : cases) {
     TestFont font = test::ExampleFont();

@@ -48,6 +48,7 @@ struct OtherPng {
   Bytes pixels;  // as the PNG stores them
   bool palette = false;
   bool interlaced = false;
+  bool transparent_colour = false;  // grey 1 or red, green, blue 1, 2, 3 is transparent
 };
 
 Bytes Encode(const OtherPng& png, std::uint32_t width, std::uint32_t height) {
@@ -70,6 +71,14 @@ Bytes Encode(const OtherPng& png, std::uint32_t width, std::uint32_t height) {
     spng_trns transparency{};
     transparency.n_type3_entries = 1;
     transparency.type3_alpha[0] = 128;
+    spng_set_trns(context, &transparency);
+  }
+  if (png.transparent_colour) {
+    spng_trns transparency{};
+    transparency.gray = 1;
+    transparency.red = 1;
+    transparency.green = 2;
+    transparency.blue = 3;
     spng_set_trns(context, &transparency);
   }
   EXPECT_EQ(spng_encode_image(context, png.pixels.data(), png.pixels.size(), SPNG_FMT_PNG,
@@ -147,6 +156,79 @@ TEST(PngPicture, ConvertsEveryColourTypeToEightBitRgba) {
             (Bytes{10, 20, 30, 128}));
 }
 
+// Bytes that look like nothing in particular, the same for the same seed.
+Bytes Noise(std::size_t count, std::uint32_t seed) {
+  Bytes bytes(count);
+  for (auto& byte : bytes) {
+    seed = seed * 1103515245u + 12345u;
+    byte = static_cast<unsigned char>(seed >> 16);
+  }
+  return bytes;
+}
+
+// An interlaced picture is held in its own form until its last pass and turned into RGBA row by
+// row: every colour type and depth gives the pixels of the same picture stored row after row,
+// which libspng turns into RGBA itself. Odd sizes leave some passes short or empty; palette
+// indices past the two entries and the transparent colours are among the samples.
+TEST(PngPicture, InterlacedPicturesGiveThePixelsOfTheSamePictureNotInterlaced) {
+  struct Case {
+    int colour_type, bit_depth;
+    bool palette = false, transparent_colour = false;
+  };
+  const Case cases[] = {
+      {SPNG_COLOR_TYPE_GRAYSCALE, 1},        {SPNG_COLOR_TYPE_GRAYSCALE, 2, false, true},
+      {SPNG_COLOR_TYPE_GRAYSCALE, 4},        {SPNG_COLOR_TYPE_GRAYSCALE, 8, false, true},
+      {SPNG_COLOR_TYPE_GRAYSCALE, 16},       {SPNG_COLOR_TYPE_GRAYSCALE_ALPHA, 8},
+      {SPNG_COLOR_TYPE_GRAYSCALE_ALPHA, 16}, {SPNG_COLOR_TYPE_INDEXED, 1, true},
+      {SPNG_COLOR_TYPE_INDEXED, 2, true},    {SPNG_COLOR_TYPE_INDEXED, 4, true},
+      {SPNG_COLOR_TYPE_INDEXED, 8, true},    {SPNG_COLOR_TYPE_TRUECOLOR, 8, false, true},
+      {SPNG_COLOR_TYPE_TRUECOLOR, 16},       {SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 8},
+      {SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 16},
+  };
+  static constexpr unsigned kChannels[] = {1, 0, 3, 1, 2, 0, 4};
+  for (const auto& [width, height] : {std::pair{13u, 9u}, std::pair{1u, 1u}, std::pair{5u, 1u}}) {
+    for (const Case& c : cases) {
+      const std::size_t row_bytes =
+          (width * kChannels[c.colour_type] * static_cast<unsigned>(c.bit_depth) + 7) / 8;
+      OtherPng png{c.colour_type, c.bit_depth, Noise(row_bytes * height, width + c.bit_depth),
+                   c.palette,     false,       c.transparent_colour};
+      // Small values, so that the transparent colours occur.
+      if (c.transparent_colour && c.bit_depth == 8) {
+        for (auto& byte : png.pixels) byte %= 4;
+      }
+      const RgbaPicture plain = Read(Encode(png, width, height));
+      png.interlaced = true;
+      const std::string name = std::to_string(width) + " x " + std::to_string(height) + ", type " +
+                               std::to_string(c.colour_type) + ", depth " +
+                               std::to_string(c.bit_depth);
+      RgbaPicture interlaced;
+      EXPECT_EQ(test::FailureMessageOf([&] { interlaced = Read(Encode(png, width, height)); }),
+                "no error")
+          << name;
+      EXPECT_EQ(interlaced.pixels, plain.pixels) << name;
+    }
+  }
+}
+
+// Rows are handed on as the file is read, one at a time: the first is there long before the
+// file's end, so a picture never needs to be held whole.
+TEST(PngPicture, RowsArriveAsTheFileIsRead) {
+  RgbaPicture picture{128, 128, Noise(128 * 128 * 4, 7)};
+  const Bytes file = Written(picture);
+  std::size_t at = 0;
+  const ByteReader read = [&](unsigned char* data, std::size_t count) {
+    const std::size_t take = std::min(count, file.size() - at);
+    std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(at), take, data);
+    at += take;
+    return take;
+  };
+  PngReader reader(read, file.size());
+  Bytes row(128 * 4);
+  reader.ReadRow(row);
+  EXPECT_EQ(row, Bytes(picture.pixels.begin(), picture.pixels.begin() + 128 * 4));
+  EXPECT_LT(at, file.size() / 4);
+}
+
 TEST(PngPicture, RefusesWhatIsNotAWholePng) {
   const Bytes good = Written(SmallPicture());
   Bytes damaged = good;
@@ -199,6 +281,27 @@ TEST(PngPicture, TheSizeCheckRefusesBeforeThePixelsAreRead) {
   EXPECT_EQ(message, "refused");
   EXPECT_EQ(seen_width, 4u);
   EXPECT_EQ(seen_height, 2u);
+}
+
+// Written a row at a time, the file has the bytes of the whole picture encoded at once with the
+// same filter: unpacked pictures do not change with the way they are written.
+TEST(PngPicture, WritesRowByRowTheBytesOfTheWholePicture) {
+  const RgbaPicture picture{37, 21, Noise(37 * 21 * 4, 11)};
+  spng_ctx* context = spng_ctx_new(SPNG_CTX_ENCODER);
+  spng_set_option(context, SPNG_ENCODE_TO_BUFFER, 1);
+  spng_set_option(context, SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_PAETH);
+  spng_ihdr header{37, 21, 8, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 0, 0, 0};
+  spng_set_ihdr(context, &header);
+  ASSERT_EQ(spng_encode_image(context, picture.pixels.data(), picture.pixels.size(), SPNG_FMT_PNG,
+                              SPNG_ENCODE_FINALIZE),
+            0);
+  std::size_t length = 0;
+  int error = 0;
+  auto* buffer = static_cast<unsigned char*>(spng_get_png_buffer(context, &length, &error));
+  const Bytes whole(buffer, buffer + length);
+  std::free(buffer);
+  spng_ctx_free(context);
+  EXPECT_EQ(Written(picture), whole);
 }
 
 // An error of the caller's own stream passes through the library unchanged.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,68 @@ TEST(TextureCodec, DecodesTheLargestLevelOfAnyPayloadLongEnough) {
   EXPECT_EQ(BlockPayloadLength(6, 5, BlockFormat::kDxt1), 32u);
 }
 
+// DXT5 blocks as another encoder may write them: the alpha endpoints in the six-level mode
+// (alpha0 <= alpha1, indices 6 and 7 standing for 0 and 255), which this encoder never chooses,
+// and colour endpoints and indices from a seed.
+std::vector<unsigned char> SixLevelBlocks(std::size_t count) {
+  std::vector<unsigned char> blocks;
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<unsigned char>(seed >> 16);
+  };
+  for (std::size_t block = 0; block < count; ++block) {
+    const unsigned char a = next(), b = next();
+    blocks.push_back(std::min(a, b));
+    blocks.push_back(std::max(a, b));
+    for (int i = 0; i < 14; ++i) blocks.push_back(next());
+  }
+  return blocks;
+}
+
+// The pixels of width x height, four rows of them (or fewer), of a row of blocks.
+std::vector<unsigned char> RowOfBlocks(std::span<const unsigned char> blocks, std::uint32_t width,
+                                       std::uint32_t height) {
+  return DecodeTexturePayload(blocks, width, height).pixels;
+}
+
+// Blocks whose pixels are unchanged are kept bit for bit, whatever made them; a changed pixel has
+// its block alone encoded again. At the picture's edges only the pixels inside count.
+TEST(TextureCodec, AnEarlierTextureLendsTheBlocksWhosePixelsAreUnchanged) {
+  for (const auto& [width, height] : {std::pair{16u, 4u}, std::pair{14u, 3u}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    const std::vector<unsigned char> earlier = SixLevelBlocks(4);
+    std::vector<unsigned char> rows = RowOfBlocks(earlier, width, height);
+    std::vector<unsigned char> out(Dxt5BlockRowBytes(width));
+    EncodeDxt5BlockRow(rows, width, earlier, out);
+    EXPECT_EQ(out, earlier);
+
+    rows[(width + 5) * 4 + 3] ^= 0x80;  // the alpha of (5, 1), in the second block
+    EncodeDxt5BlockRow(rows, width, earlier, out);
+    for (std::size_t block = 0; block < 4; ++block) {
+      const bool same = std::equal(out.begin() + block * 16, out.begin() + block * 16 + 16,
+                                   earlier.begin() + block * 16);
+      EXPECT_EQ(same, block != 1) << "block " << block;
+    }
+    // Without the earlier blocks, the six-level blocks are encoded again: not kept as they are.
+    EncodeDxt5BlockRow(rows, width, {}, out);
+    EXPECT_NE(out, earlier);
+  }
+}
+
+// A side that is not a multiple of 4: the last blocks are encoded from the pixels inside, as a
+// texture of that size holds them, and decode back close to them.
+TEST(TextureCodec, EncodesPicturesOfPartBlocks) {
+  for (const auto& [width, height] : {std::pair{6u, 6u}, std::pair{5u, 3u}, std::pair{1u, 1u}}) {
+    const RgbaPicture picture = TestPicture(width, height);
+    const std::vector<unsigned char> payload = EncodeDxt5Payload(picture);
+    EXPECT_EQ(payload.size(), BlockPayloadLength(width, height, BlockFormat::kDxt5));
+    const RgbaPicture decoded = DecodeTexturePayload(payload, width, height);
+    EXPECT_GE(AlphaPsnr(picture, decoded), 35.0) << width << " x " << height;
+    EXPECT_EQ(EncodeDxt5Payload(decoded), payload) << width << " x " << height;
+  }
+}
+
 TEST(TextureCodec, RefusesWhatCannotBeATexture) {
   struct Case {
     std::uint32_t width, height;
@@ -91,12 +155,10 @@ TEST(TextureCodec, RefusesWhatCannotBeATexture) {
               c.message)
         << c.width << " x " << c.height;
   }
-  for (const auto& [width, height] : {std::pair{6u, 8u}, std::pair{8u, 2u}}) {
-    RgbaPicture picture{width, height, std::vector<unsigned char>(width * height * 4)};
-    EXPECT_EQ(test::FailureMessageOf([&] { EncodeDxt5Payload(picture); }),
-              "Error - Picture size " + std::to_string(width) + " x " + std::to_string(height) +
-                  " is not a multiple of 4 both ways, as a DXT5 texture's must be");
-  }
+  // Fonts make their textures of whole blocks.
+  EXPECT_EQ(
+      test::FailureMessageOf([] { CheckEncodableSize(6, 8); }),
+      "Error - Picture size 6 x 8 is not a multiple of 4 both ways, as a DXT5 texture's must be");
 }
 
 }  // namespace

@@ -1,0 +1,124 @@
+#include "conversion/picture_to_texture.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <span>
+#include <system_error>
+#include <vector>
+
+#include "conversion/input_file.h"
+#include "errors/errors.h"
+#include "formats/container_layout.h"
+#include "formats/dds_header.h"
+#include "formats/dds_texture.h"
+#include "formats/texture_codec.h"
+
+namespace quib {
+
+namespace {
+
+constexpr std::uint32_t kRowsPerBlock = 4;
+
+bool HoldsPayload(const InputFile& file, std::uint64_t offset, std::uint64_t length) {
+  const std::uint64_t size = file.Size();
+  return size >= offset && size - offset >= length;
+}
+
+// The earlier texture only lends blocks: one that cannot be read lends none, and the picture is
+// encoded whole, as if it were missing. Its faults are the old file's, not this conversion's.
+template <class Open>
+TextureToLend OpenIfItLends(Open open) {
+  try {
+    return open();
+  } catch (const Exception&) {
+    return nullptr;
+  }
+}
+
+TextureToLend DdsTextureToLend(const std::filesystem::path& path, std::uint32_t width,
+                               std::uint32_t height) {
+  return OpenIfItLends([&]() -> TextureToLend {
+    auto file = std::make_unique<InputFile>(path);
+    std::array<unsigned char, kDdsHeaderSize> header{};
+    if (file->Read(header.data(), header.size()) < header.size()) return nullptr;
+    const DdsTextureLayout layout = ReadDdsLayout(header);
+    if (!layout.compressed || layout.blocks != BlockFormat::kDxt5 || layout.width != width ||
+        layout.height != height || !HoldsPayload(*file, kDdsHeaderSize, layout.PayloadLength())) {
+      return nullptr;
+    }
+    return file;
+  });
+}
+
+TextureToLend ContainerTextureToLend(const std::filesystem::path& path, std::uint32_t width,
+                                     std::uint32_t height) {
+  return OpenIfItLends([&]() -> TextureToLend {
+    auto file = std::make_unique<InputFile>(path);
+    ContainerReader reader(*file);
+    const TextureChunk texture = CheckContainer(reader).texture;
+    const std::uint64_t length = BlockPayloadLength(width, height, BlockFormat::kDxt5);
+    if (texture.scaleW != static_cast<std::int64_t>(width) ||
+        texture.scaleH != static_cast<std::int64_t>(height) ||
+        static_cast<std::uint64_t>(texture.ddsDataLength) < length ||
+        !HoldsPayload(*file, file->Position(), length)) {
+      return nullptr;
+    }
+    return file;
+  });
+}
+
+std::optional<std::filesystem::file_time_type> LastChange(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto time = std::filesystem::last_write_time(path, error);
+  if (error) return std::nullopt;
+  return time;
+}
+
+}  // namespace
+
+TextureToLend FindTextureToLend(const std::filesystem::path& dds,
+                                const std::filesystem::path& container, std::uint32_t width,
+                                std::uint32_t height) {
+  const auto dds_time = LastChange(dds);
+  const auto container_time = LastChange(container);
+  const bool container_first = container_time && (!dds_time || *container_time > *dds_time);
+  if (container_first) {
+    if (TextureToLend lent = ContainerTextureToLend(container, width, height)) return lent;
+  }
+  if (TextureToLend lent = DdsTextureToLend(dds, width, height)) return lent;
+  return container_first ? nullptr : ContainerTextureToLend(container, width, height);
+}
+
+TextureToLend FindTextureToLend(const std::filesystem::path& dds, std::uint32_t width,
+                                std::uint32_t height) {
+  return DdsTextureToLend(dds, width, height);
+}
+
+void EncodePictureAsDxt5(PngReader& picture, TextureToLend earlier, const ByteWriter& write,
+                         const ProgressReport& progress) {
+  const std::uint32_t width = picture.Width();
+  const std::uint32_t height = picture.Height();
+  CheckTextureSides(width, height);
+  const std::size_t row_bytes = std::size_t{width} * 4;
+  std::vector<unsigned char> rows(kRowsPerBlock * row_bytes);
+  std::vector<unsigned char> blocks(Dxt5BlockRowBytes(width));
+  std::vector<unsigned char> lent(earlier ? blocks.size() : 0);
+  for (std::uint32_t y = 0; y < height; y += kRowsPerBlock) {
+    const std::uint32_t count = std::min(kRowsPerBlock, height - y);
+    for (std::uint32_t row = 0; row < count; ++row) {
+      picture.ReadRow(std::span(rows).subspan(row * row_bytes, row_bytes));
+    }
+    // A texture that changed since it was checked lends no more.
+    if (earlier && earlier->Read(lent.data(), lent.size()) < lent.size()) earlier.reset();
+    EncodeDxt5BlockRow(
+        std::span(rows).first(count * row_bytes), width,
+        earlier ? std::span<const unsigned char>(lent) : std::span<const unsigned char>(), blocks);
+    write(blocks.data(), blocks.size());
+    if (progress) progress(y + count, height);
+  }
+  earlier.reset();
+  picture.Finish();
+}
+
+}  // namespace quib
