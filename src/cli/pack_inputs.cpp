@@ -8,7 +8,7 @@
 #include "conversion/sibling_path.h"
 #include "errors/errors.h"
 #include "formats/ascii.h"
-#include "formats/png_signature.h"
+#include "formats/png_picture.h"
 #include "platform/path_text.h"
 
 namespace quibconv {

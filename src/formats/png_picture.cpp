@@ -73,18 +73,16 @@ int WriteToStream(spng_ctx*, void* user, void* data, std::size_t length) {
   }
 }
 
-constexpr std::array<unsigned char, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-
 // Reads the signature: a file that is something else is named as such, however short it is.
-std::array<unsigned char, 8> ReadSignature(const ByteReader& read) {
-  std::array<unsigned char, 8> bytes{};
+std::array<unsigned char, kPngSignature.size()> ReadSignature(const ByteReader& read) {
+  std::array<unsigned char, kPngSignature.size()> bytes{};
   std::size_t got = 0;
   while (got < bytes.size()) {
     const std::size_t more = read(bytes.data() + got, bytes.size() - got);
     if (more == 0) break;
     got += more;
   }
-  if (!std::equal(bytes.begin(), bytes.begin() + got, kSignature.begin())) {
+  if (!std::equal(bytes.begin(), bytes.begin() + got, kPngSignature.begin())) {
     throw Exception("Error - Invalid PNG file, it does not begin with the PNG signature");
   }
   if (got < bytes.size()) throw Exception("Error - Invalid PNG file, it ends too soon");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -9,6 +11,16 @@
 #include "formats/rgba_picture.h"
 
 namespace quib {
+
+// The eight bytes every PNG file begins with.
+inline constexpr std::array<unsigned char, 8> kPngSignature = {0x89, 'P',  'N',  'G',
+                                                               '\r', '\n', 0x1A, '\n'};
+
+// Whether bytes, a file's first ones, begin with the PNG signature.
+inline bool StartsWithPngSignature(std::span<const unsigned char> bytes) {
+  return bytes.size() >= kPngSignature.size() &&
+         std::equal(kPngSignature.begin(), kPngSignature.end(), bytes.begin());
+}
 
 // Reads up to count bytes into data; returns how many arrived, fewer only at the end. May throw.
 using ByteReader = std::function<std::size_t(unsigned char* data, std::size_t count)>;
