@@ -21,10 +21,10 @@
 namespace quib {
 namespace {
 
-using test::Added;
 using test::BuildContainer;
+using test::CommandCase;
 using test::ExampleFont;
-using test::InFolder;
+using test::ExpectCommandCase;
 using test::kSeparator;
 using test::kUsage;
 using test::Native;
@@ -55,12 +55,7 @@ void PlaceFixtures(const TempFolder& folder) {
 
 TEST(BatchOptions, CommandLinesAndTheirOutcomes) {
   const std::string invalid = "Error - Invalid QUIB file.\n";
-  const struct {
-    std::vector<std::string> arguments;
-    int status;
-    std::string err;
-    std::string written;
-  } cases[] = {
+  const CommandCase cases[] = {
       // The first failure stops the batch; --keep-going converts the rest and sums up.
       {{"unpack", "D/a.quib", "D/b.quib", "D/c.quib"},
        1,
@@ -137,18 +132,10 @@ TEST(BatchOptions, CommandLinesAndTheirOutcomes) {
       // info reads and writes nothing.
       {{"info", "-r", "-q", "D/tree"}, 0, "", ""},
   };
-  for (const auto& c : cases) {
+  for (const CommandCase& c : cases) {
     TempFolder folder;
     PlaceFixtures(folder);
-    std::vector<std::string> arguments;
-    for (const std::string& argument : c.arguments) arguments.push_back(InFolder(argument, folder));
-    SCOPED_TRACE(testing::PrintToString(c.arguments));
-
-    const std::string before = folder.TreeListing();
-    const auto result = RunQuibconv(arguments);
-    EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(result.err, InFolder(c.err, folder));
-    EXPECT_EQ(Added(before, folder.TreeListing()), c.written);
+    ExpectCommandCase(c, folder);
   }
 }
 

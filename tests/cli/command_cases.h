@@ -4,11 +4,14 @@
 // command is typed, "D/" standing for the folder, and judged by its status, its stderr and the
 // files it adds.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/run_quibconv.h"
 #include "platform/path_text.h"
 #include "support/temp_folder.h"
 
@@ -59,6 +62,27 @@ inline std::string Added(const std::string& before, const std::string& after) {
     }
   }
   return added;
+}
+
+// One row of a table: the command as typed, its exit status, its stderr and the names of the
+// files it adds, in the order of the folder's listing.
+struct CommandCase {
+  std::vector<std::string> arguments;
+  int status;
+  std::string err;
+  std::string written;
+};
+
+// Runs the case in folder, whose fixtures are in place, and checks what it gives.
+inline void ExpectCommandCase(const CommandCase& c, const TempFolder& folder) {
+  std::vector<std::string> arguments;
+  for (const std::string& argument : c.arguments) arguments.push_back(InFolder(argument, folder));
+  SCOPED_TRACE(testing::PrintToString(c.arguments));
+  const std::string before = folder.TreeListing();
+  const auto result = RunQuibconv(arguments);
+  EXPECT_EQ(result.status, c.status);
+  EXPECT_EQ(result.err, InFolder(c.err, folder));
+  EXPECT_EQ(Added(before, folder.TreeListing()), c.written);
 }
 
 }  // namespace quib::test

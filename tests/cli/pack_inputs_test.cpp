@@ -17,11 +17,10 @@
 namespace quib {
 namespace {
 
-using test::Added;
-using test::InFolder;
+using test::CommandCase;
+using test::ExpectCommandCase;
 using test::kUsage;
 using test::ReadFile;
-using test::RunQuibconv;
 using test::TempFolder;
 using test::WriteFile;
 
@@ -54,12 +53,7 @@ TEST(PackInputs, PicturesDescriptorsAndContainersAreRefused) {
   const std::string container = test::BuildContainer(test::ExampleFontWithTexture());
   const std::string picture_in_texture =
       "quibconv: D/x.dds: This is a PNG picture, not a texture; add --png to pack it.\n";
-  const struct {
-    std::vector<std::string> arguments;
-    int status;
-    std::string err;
-    std::string written;
-  } cases[] = {
+  const CommandCase cases[] = {
       // By name, in any letter case, before the batch starts: nothing converts.
       {{"pack", "D/game.png"},
        2,
@@ -96,18 +90,11 @@ TEST(PackInputs, PicturesDescriptorsAndContainersAreRefused) {
       {{"pack", "D/odd.tex"}, 0, "", "odd.quib"},
       {{"pack", "-r", "D/tree"}, 0, "", "tree/t.quib"},
   };
-  for (const auto& c : cases) {
+  for (const CommandCase& c : cases) {
     TempFolder folder;
     PlaceFixtures(folder);
-    std::vector<std::string> arguments;
-    for (const std::string& argument : c.arguments) arguments.push_back(InFolder(argument, folder));
+    ExpectCommandCase(c, folder);
     SCOPED_TRACE(testing::PrintToString(c.arguments));
-
-    const std::string before = folder.TreeListing();
-    const auto result = RunQuibconv(arguments);
-    EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(result.err, InFolder(c.err, folder));
-    EXPECT_EQ(Added(before, folder.TreeListing()), c.written);
     EXPECT_EQ(ReadFile(folder / "game.quib"), container);
     if (!c.written.empty()) {
       EXPECT_EQ(ReadFile(folder / c.written), container);

@@ -145,10 +145,20 @@ TEST_F(WindowsFilesTest, AConversionEndedFromOutsideLeavesNoTemporaryFile) {
     PROCESS_INFORMATION process{};
     ASSERT_TRUE(::CreateProcessW(quibconv.c_str(), command.data(), nullptr, nullptr, FALSE, 0,
                                  nullptr, nullptr, &startup, &process));
-    // Until the temporary file is there, then the end comes while it is written.
+    // Until the temporary file holds bytes, then the end comes while it is written. (Not at its
+    // first sight: between its creation and its removal mark lie two system calls, a window no
+    // ending can be kept out of.)
     bool writing = false;
     while (!writing && ::WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
-      writing = folder_.Listing() != inputs;
+      std::error_code error;
+      for (const auto& entry : std::filesystem::directory_iterator(folder_.Path(), error)) {
+        // Asked of the file itself: a folder's listing may show an open file's size late.
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        writing = writing ||
+                  (entry.path().filename().native().starts_with(L".font.quib.") &&
+                   ::GetFileAttributesExW(entry.path().c_str(), GetFileExInfoStandard, &data) &&
+                   (data.nFileSizeLow != 0 || data.nFileSizeHigh != 0));
+      }
     }
     if (writing) ::TerminateProcess(process.hProcess, kEndedFromOutside);
     ::WaitForSingleObject(process.hProcess, INFINITE);
