@@ -32,7 +32,7 @@ struct Pair {
   std::int16_t units;
 };
 
-struct SubtableSpec {
+struct Subtable {
   unsigned coverage;  // the flag bits
   std::vector<Pair> pairs;
   unsigned format = 0;
@@ -54,30 +54,30 @@ Bytes PairList(const std::vector<Pair>& pairs) {
   return body;
 }
 
-Bytes MicrosoftTable(const std::vector<SubtableSpec>& subtables) {
+Bytes MicrosoftTable(const std::vector<Subtable>& subtables) {
   Bytes table;
   Put16(table, 0);
   Put16(table, static_cast<std::uint32_t>(subtables.size()));
-  for (const SubtableSpec& spec : subtables) {
-    const Bytes body = PairList(spec.pairs);
+  for (const Subtable& subtable : subtables) {
+    const Bytes body = PairList(subtable.pairs);
     Put16(table, 0);
-    Put16(table, spec.length.value_or(static_cast<std::uint32_t>(6 + body.size())) & 0xFFFF);
-    table.push_back(static_cast<unsigned char>(spec.format));
-    table.push_back(static_cast<unsigned char>(spec.coverage));
+    Put16(table, subtable.length.value_or(static_cast<std::uint32_t>(6 + body.size())) & 0xFFFF);
+    table.push_back(static_cast<unsigned char>(subtable.format));
+    table.push_back(static_cast<unsigned char>(subtable.coverage));
     table.insert(table.end(), body.begin(), body.end());
   }
   return table;
 }
 
-Bytes AppleTable(const std::vector<SubtableSpec>& subtables) {
+Bytes AppleTable(const std::vector<Subtable>& subtables) {
   Bytes table;
   Put32(table, 0x00010000);
   Put32(table, static_cast<std::uint32_t>(subtables.size()));
-  for (const SubtableSpec& spec : subtables) {
-    const Bytes body = PairList(spec.pairs);
-    Put32(table, spec.length.value_or(static_cast<std::uint32_t>(8 + body.size())));
-    table.push_back(static_cast<unsigned char>(spec.coverage));
-    table.push_back(static_cast<unsigned char>(spec.format));
+  for (const Subtable& subtable : subtables) {
+    const Bytes body = PairList(subtable.pairs);
+    Put32(table, subtable.length.value_or(static_cast<std::uint32_t>(8 + body.size())));
+    table.push_back(static_cast<unsigned char>(subtable.coverage));
+    table.push_back(static_cast<unsigned char>(subtable.format));
     Put16(table, 0);
     table.insert(table.end(), body.begin(), body.end());
   }
