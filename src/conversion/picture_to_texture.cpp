@@ -18,8 +18,6 @@ namespace quib {
 
 namespace {
 
-constexpr std::uint32_t kRowsPerBlock = 4;
-
 bool HoldsPayload(const InputFile& file, std::uint64_t offset, std::uint64_t length) {
   const std::uint64_t size = file.Size();
   return size >= offset && size - offset >= length;
@@ -101,11 +99,11 @@ void EncodePictureAsDxt5(PngReader& picture, TextureToLend earlier, const ByteWr
   const std::uint32_t height = picture.Height();
   CheckTextureSides(width, height);
   const std::size_t row_bytes = std::size_t{width} * 4;
-  std::vector<unsigned char> rows(kRowsPerBlock * row_bytes);
-  std::vector<unsigned char> blocks(Dxt5BlockRowBytes(width));
+  std::vector<unsigned char> rows(kBlockSide * row_bytes);
+  std::vector<unsigned char> blocks(BlockRowBytes(width, BlockFormat::kDxt5));
   std::vector<unsigned char> lent(earlier ? blocks.size() : 0);
-  for (std::uint32_t y = 0; y < height; y += kRowsPerBlock) {
-    const std::uint32_t count = std::min(kRowsPerBlock, height - y);
+  for (std::uint32_t y = 0; y < height; y += kBlockSide) {
+    const std::uint32_t count = std::min(kBlockSide, height - y);
     for (std::uint32_t row = 0; row < count; ++row) {
       picture.ReadRow(std::span(rows).subspan(row * row_bytes, row_bytes));
     }

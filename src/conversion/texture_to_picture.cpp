@@ -16,7 +16,7 @@ void WriteTextureAsPng(InputFile& source, const DdsTextureLayout& layout, const 
   const std::size_t row_bytes = std::size_t{width} * 4;
   // A row of blocks covers four rows of pixels; a texture of 32 bits a pixel is read a row at a
   // time.
-  const std::uint32_t rows_at_once = layout.compressed ? 4 : 1;
+  const std::uint32_t rows_at_once = layout.compressed ? kBlockSide : 1;
   std::vector<unsigned char> stored(layout.compressed ? BlockRowBytes(width, layout.blocks)
                                                       : row_bytes);
   std::vector<unsigned char> rows(rows_at_once * row_bytes);

@@ -12,12 +12,15 @@ namespace quib {
 
 namespace {
 
-constexpr std::uint64_t kBlockSide = 4;
-
 // Best colour fit libsquish has; colours weighed by alpha, so that pixels no one sees cost
 // nothing and the edges of glyphs get the precision.
 constexpr int kEncodeFlags =
     squish::kDxt5 | squish::kColourIterativeClusterFit | squish::kWeightColourByAlpha;
+
+// A block's bytes: DXT1 holds colour alone, DXT3 and DXT5 add as much again for alpha.
+constexpr std::size_t BlockBytes(BlockFormat format) {
+  return format == BlockFormat::kDxt1 ? 8 : 16;
+}
 
 int SquishFormat(BlockFormat format) {
   switch (format) {
@@ -40,7 +43,7 @@ std::size_t PixelBytes(std::uint32_t width, std::uint32_t height) {
 }
 
 constexpr std::size_t kBlockPixelBytes = kBlockSide * kBlockSide * 4;
-constexpr std::size_t kDxt5BlockBytes = 16;
+constexpr std::size_t kDxt5BlockBytes = BlockBytes(BlockFormat::kDxt5);
 
 // A block is lossy, and the fit libsquish finds for the decoded block is often another block of
 // the same or nearly the same pixels. A block that the encoder gives back from its own pixels
@@ -80,17 +83,13 @@ bool DecodesTo(const unsigned char* earlier, const unsigned char* pixels, int ma
 
 }  // namespace
 
-std::size_t Dxt5BlockRowBytes(std::uint32_t width) {
-  return static_cast<std::size_t>((width + kBlockSide - 1) / kBlockSide) * kDxt5BlockBytes;
-}
-
 void EncodeDxt5BlockRow(std::span<const unsigned char> rows, std::uint32_t width,
                         std::span<const unsigned char> earlier, std::span<unsigned char> out) {
   const std::size_t row_bytes = std::size_t{width} * 4;
   QUIB_ASSERT(width > 0 && rows.size() % row_bytes == 0);
   const std::size_t height = rows.size() / row_bytes;
   QUIB_ASSERT(height >= 1 && height <= kBlockSide);
-  QUIB_ASSERT(out.size() == Dxt5BlockRowBytes(width));
+  QUIB_ASSERT(out.size() == BlockRowBytes(width, BlockFormat::kDxt5));
   QUIB_ASSERT(earlier.empty() || earlier.size() == out.size());
   // Block by block in this thread: libsquish's whole-picture call runs OpenMP threads in Debian's
   // build and none in ours for Windows; the blocks are the same either way.
@@ -140,9 +139,9 @@ void CheckEncodableSize(std::uint32_t width, std::uint32_t height) {
 }
 
 std::uint64_t BlockPayloadLength(std::uint32_t width, std::uint32_t height, BlockFormat format) {
-  const std::uint64_t blocks =
-      (width + kBlockSide - 1) / kBlockSide * ((height + kBlockSide - 1) / kBlockSide);
-  return blocks * (format == BlockFormat::kDxt1 ? 8 : 16);
+  const std::uint64_t blocks = (std::uint64_t{width} + kBlockSide - 1) / kBlockSide *
+                               ((std::uint64_t{height} + kBlockSide - 1) / kBlockSide);
+  return blocks * BlockBytes(format);
 }
 
 void CheckPayloadLength(std::uint64_t available, std::uint64_t needed, std::uint32_t width,
@@ -165,7 +164,7 @@ void DecodeBlockRow(std::span<const unsigned char> blocks, std::uint32_t width, 
               blocks.size() == BlockRowBytes(width, format));
   const std::size_t height = rows.size() / row_bytes;
   QUIB_ASSERT(height >= 1 && height <= kBlockSide);
-  const std::size_t block_bytes = format == BlockFormat::kDxt1 ? 8 : 16;
+  const std::size_t block_bytes = BlockBytes(format);
   unsigned char pixels[kBlockPixelBytes];
   for (std::size_t block = 0; block < blocks.size() / block_bytes; ++block) {
     squish::Decompress(pixels, &blocks[block * block_bytes], SquishFormat(format));
@@ -198,7 +197,7 @@ std::vector<unsigned char> EncodeDxt5Payload(const RgbaPicture& picture) {
   std::vector<unsigned char> payload(
       BlockPayloadLength(picture.width, picture.height, BlockFormat::kDxt5));
   const std::size_t row_bytes = std::size_t{picture.width} * 4;
-  const std::size_t block_row_bytes = Dxt5BlockRowBytes(picture.width);
+  const std::size_t block_row_bytes = BlockRowBytes(picture.width, BlockFormat::kDxt5);
   for (std::uint32_t y = 0; y < picture.height; y += kBlockSide) {
     const std::size_t rows = std::min<std::size_t>(kBlockSide, picture.height - y);
     EncodeDxt5BlockRow(

@@ -13,6 +13,9 @@ namespace quib {
 // texture may be DXT1 or DXT3.
 enum class BlockFormat { kDxt1, kDxt3, kDxt5 };
 
+// A block covers this many pixels each way; a row of blocks, this many rows of the picture.
+inline constexpr std::uint32_t kBlockSide = 4;
+
 // The bytes of the largest level of a width x height texture in this format (blocks of 4 x 4
 // pixels, parts of a block counting as a whole one).
 std::uint64_t BlockPayloadLength(std::uint32_t width, std::uint32_t height, BlockFormat format);
@@ -43,18 +46,15 @@ void CheckEncodableSize(std::uint32_t width, std::uint32_t height);
 RgbaPicture DecodeTexturePayload(std::span<const unsigned char> payload, std::uint32_t width,
                                  std::uint32_t height, BlockFormat format = BlockFormat::kDxt5);
 
-// The bytes of one row of DXT5 blocks of a texture width pixels wide.
-std::size_t Dxt5BlockRowBytes(std::uint32_t width);
-
 // Compresses one row of 4 x 4 blocks at the library's best quality, with the colours weighed by
 // alpha (a glyph's edge lives in its alpha). rows holds the row's 1 to 4 rows of the picture,
 // width * 4 bytes each of RGBA (fewer than 4 only at the bottom of a picture whose height is not a
 // multiple of 4); pixels past the picture's right or bottom edge are left out of the fit, and
 // decode to whatever the block gives them. earlier, when not empty, is the same row of blocks of
-// an earlier DXT5 texture of this size (Dxt5BlockRowBytes(width) bytes): each of its blocks whose
-// pixels decode to the picture's is kept as it is, bit for bit, whatever encoder made it. The
-// others are encoded again, stable within a bound: encoding the decoded row again mostly gives
-// the same bytes. out takes Dxt5BlockRowBytes(width) bytes.
+// an earlier DXT5 texture of this size (BlockRowBytes(width, BlockFormat::kDxt5) bytes): each of
+// its blocks whose pixels decode to the picture's is kept as it is, bit for bit, whatever encoder
+// made it. The others are encoded again, stable within a bound: encoding the decoded row again
+// mostly gives the same bytes. out takes as many.
 void EncodeDxt5BlockRow(std::span<const unsigned char> rows, std::uint32_t width,
                         std::span<const unsigned char> earlier, std::span<unsigned char> out);
 

@@ -107,7 +107,7 @@ TEST(TextureCodec, AnEarlierTextureLendsTheBlocksWhosePixelsAreUnchanged) {
     SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
     const std::vector<unsigned char> earlier = SixLevelBlocks(4);
     std::vector<unsigned char> rows = RowOfBlocks(earlier, width, height);
-    std::vector<unsigned char> out(Dxt5BlockRowBytes(width));
+    std::vector<unsigned char> out(BlockRowBytes(width, BlockFormat::kDxt5));
     EncodeDxt5BlockRow(rows, width, earlier, out);
     EXPECT_EQ(out, earlier);
 
