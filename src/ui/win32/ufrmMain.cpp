@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "ui/batch_commands.h"
-#include "ui/error_display.h"
+#include "ui/messages.h"
 #include "ui/win32/win32_message_box.h"
 #include "ui/win32/win32_open_file_dialog.h"
 
@@ -198,15 +198,15 @@ void TForm1::btnQuibToDdsClick() { RunBatchCommand(kUnpackCommand, *OpenDialog, 
 
 void TForm1::btnDdsToQuibClick() { RunBatchCommand(kPackCommand, *OpenDialog, *this); }
 
-void TForm1::SetButtonsEnabled(bool Value) {
-  if (!Value) {
+void TForm1::SetButtonsEnabled(bool enabled) {
+  if (!enabled) {
     // A disabled button loses the focus; it comes back with the buttons.
     const HWND focus = ::GetFocus();
     if (focus != nullptr && ::IsChild(Form1, focus)) focus_ = focus;
   }
-  ::EnableWindow(btnQuibToDds, Value);
-  ::EnableWindow(btnDdsToQuib, Value);
-  if (Value && ::GetActiveWindow() == Form1 && focus_ != nullptr) ::SetFocus(focus_);
+  ::EnableWindow(btnQuibToDds, enabled);
+  ::EnableWindow(btnDdsToQuib, enabled);
+  if (enabled && ::GetActiveWindow() == Form1 && focus_ != nullptr) ::SetFocus(focus_);
 }
 
 void TForm1::SetProgressMaximum(int maximum) {

@@ -6,10 +6,8 @@
 #include <vector>
 
 #include "ui/given_files.h"
-#include "ui/message_box.h"
-#include "ui/open_file_dialog.h"
 #include "ui/win32/windows_api.h"
-#include "ui/window_controls.h"
+#include "ui/window_seams.h"
 
 namespace quib::ui::win32 {
 
@@ -35,7 +33,7 @@ class TForm1 : public WindowControls {
   void btnQuibToDdsClick();
   void btnDdsToQuibClick();
 
-  void SetButtonsEnabled(bool Value) override;
+  void SetButtonsEnabled(bool enabled) override;
   void SetProgressMaximum(int maximum) override;
   void SetProgressPosition(int position) override;
   void SetBusyCursor(bool busy) override;

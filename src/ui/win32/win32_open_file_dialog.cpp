@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "errors/errors.h"
+#include "ui/messages.h"
 #include "ui/win32/wide_text.h"
 
 namespace quib::ui::win32 {
@@ -52,8 +53,7 @@ std::optional<std::vector<std::filesystem::path>> Win32OpenFileDialog::Execute()
       OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
   if (!::GetOpenFileNameW(&dialog)) {
     // More names than the buffer holds: say so rather than convert a part of the choice.
-    if (::CommDlgExtendedError() == FNERR_BUFFERTOOSMALL)
-      throw Exception("Too many files were chosen at once; choose fewer");
+    if (::CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) throw Exception(kTooManyFilesChosen);
     return std::nullopt;
   }
   return ChosenFiles(names, dialog.nFileOffset);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/open_file_dialog.h"
 #include "ui/win32/windows_api.h"
+#include "ui/window_seams.h"
 
 namespace quib::ui::win32 {
 
