@@ -26,7 +26,6 @@ struct Size {
 struct Point {
   int x;
   int y;
-  bool operator==(const Point&) const = default;
 };
 struct Bounds {
   int left;
