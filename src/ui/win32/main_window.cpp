@@ -236,14 +236,15 @@ void MainWindow::DiscardPendingInput() {
 LRESULT CALLBACK MainWindow::WindowProcedure(HWND window, UINT message, WPARAM w,
                                              LPARAM l) noexcept {
   if (message == WM_NCCREATE) {
-    auto* form = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
-    form->window_ = window;
-    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    auto* main_window =
+        static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
+    main_window->window_ = window;
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(main_window));
   }
-  auto* form = reinterpret_cast<MainWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (form == nullptr) return ::DefWindowProcW(window, message, w, l);
+  auto* main_window = reinterpret_cast<MainWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (main_window == nullptr) return ::DefWindowProcW(window, message, w, l);
   // An error of any other kind than the program's own ends the process here (noexcept).
-  return form->HandleMessage(message, w, l);
+  return main_window->HandleMessage(message, w, l);
 }
 
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM w, LPARAM l) {
