@@ -1,14 +1,27 @@
 #include "ui/batch_commands.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "conversion/pack.h"
 #include "conversion/unpack.h"
-#include "ui/scope_exit.h"
 
 namespace quib::ui {
 namespace {
+
+// Runs an action when the scope ends, however it ends: normally or through an exception.
+template <typename Action>
+class ScopeExit {
+ public:
+  explicit ScopeExit(Action action) : action_(std::move(action)) {}
+  ~ScopeExit() { action_(); }
+  ScopeExit(const ScopeExit&) = delete;
+  ScopeExit& operator=(const ScopeExit&) = delete;
+
+ private:
+  Action action_;
+};
 
 void Unpack(const std::filesystem::path& file) { quib::UnpackFile(file); }
 void Pack(const std::filesystem::path& file) { quib::PackFile(file); }

@@ -4,9 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "ui/message_box.h"
-#include "ui/open_file_dialog.h"
-#include "ui/window_controls.h"
+#include "ui/window_seams.h"
 
 namespace quib::ui {
 

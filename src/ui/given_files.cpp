@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "platform/path_text.h"
-#include "ui/error_display.h"
+#include "ui/messages.h"
 
 namespace quib::ui {
 namespace {
@@ -44,13 +44,6 @@ GivenFiles SortFiles(const std::vector<std::filesystem::path>& paths) {
     }
   }
   return sorted;
-}
-
-std::string RefusedFilesMessage(const std::vector<std::filesystem::path>& refused) {
-  std::string message =
-      "Nothing was converted. Only .quib and .dds files can be dropped here, and these are not:";
-  for (const std::filesystem::path& path : refused) message += '\n' + platform::PathText(path);
-  return message;
 }
 
 void RunGivenFiles(const GivenFiles& files, WindowControls& controls, MessageBox& box) {

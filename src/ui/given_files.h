@@ -1,12 +1,10 @@
 #pragma once
 
 #include <filesystem>
-#include <string>
 #include <vector>
 
 #include "ui/batch_commands.h"
-#include "ui/message_box.h"
-#include "ui/window_controls.h"
+#include "ui/window_seams.h"
 
 namespace quib::ui {
 
@@ -28,9 +26,6 @@ struct GivenFiles {
 // dialog's filters match it; folders and anything else are refused. A name that does not exist is
 // passed on, as from the dialog, and fails in its conversion.
 GivenFiles SortFiles(const std::vector<std::filesystem::path>& paths);
-
-// The text of the box that turns down files the window cannot convert.
-std::string RefusedFilesMessage(const std::vector<std::filesystem::path>& refused);
 
 // Runs given files as one batch; when any is refused, converts nothing and says why in a warning
 // box. An error of a conversion leaves after the batch's clean-up, unchanged.

@@ -44,11 +44,11 @@ class BatchCommandTest : public QObject {
     QProgressBar& bar = *window.ProgressBar();
     QSignalSpy value_changes(&bar, &QProgressBar::valueChanged);
 
-    QTest::mouseClick(pack ? window.btnDdsToQuib() : window.btnQuibToDds(), Qt::LeftButton);
+    QTest::mouseClick(pack ? window.PackButton() : window.UnpackButton(), Qt::LeftButton);
 
     QCOMPARE(window.dialog->openings.size(), 1u);
-    QVERIFY(window.btnQuibToDds()->isEnabled());
-    QVERIFY(window.btnDdsToQuib()->isEnabled());
+    QVERIFY(window.UnpackButton()->isEnabled());
+    QVERIFY(window.PackButton()->isEnabled());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QCOMPARE(value_changes.count(), 0);
     QCOMPARE(bar.maximum(), 100);
@@ -73,7 +73,7 @@ class BatchCommandTest : public QObject {
     std::vector<BatchStep> steps;
     RecordBatchSteps(this, window, folder, steps);
 
-    QTest::mouseClick(window.btnQuibToDds(), Qt::LeftButton);
+    QTest::mouseClick(window.UnpackButton(), Qt::LeftButton);
 
     const std::string all = "a.dds a.quib a.xml b.quib c.dds c.quib c.xml";
     QCOMPARE(steps.size(), 4u);
@@ -89,14 +89,14 @@ class BatchCommandTest : public QObject {
     }
     QCOMPARE(steps[3].value, 0);                   // the clean-up empties the bar
     QCOMPARE(window.ProgressBar()->maximum(), 3);  // and leaves the last batch's range
-    QVERIFY(window.btnQuibToDds()->isEnabled());
-    QVERIFY(window.btnDdsToQuib()->isEnabled());
+    QVERIFY(window.UnpackButton()->isEnabled());
+    QVERIFY(window.PackButton()->isEnabled());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QCOMPARE(box_->shown.size(), 0u);  // no completion message
 
     // A second batch takes its range from its own file count.
     steps.clear();
-    QTest::mouseClick(window.btnQuibToDds(), Qt::LeftButton);
+    QTest::mouseClick(window.UnpackButton(), Qt::LeftButton);
     QCOMPARE(steps.size(), 2u);
     QCOMPARE(steps[0].value, 1);
     QCOMPARE(steps[0].maximum, 1);
@@ -133,12 +133,12 @@ class BatchCommandTest : public QObject {
     std::vector<Moment> while_box_up;
     box_->on_show = [&] {
       while_box_up.push_back(
-          {window.ProgressBar()->value(), window.btnQuibToDds()->isEnabled() &&
-                                              window.btnDdsToQuib()->isEnabled() &&
+          {window.ProgressBar()->value(), window.UnpackButton()->isEnabled() &&
+                                              window.PackButton()->isEnabled() &&
                                               QApplication::overrideCursor() == nullptr});
     };
 
-    QTest::mouseClick(window.btnQuibToDds(), Qt::LeftButton);
+    QTest::mouseClick(window.UnpackButton(), Qt::LeftButton);
 
     QCOMPARE(box_->shown.size(), 1u);
     QCOMPARE(box_->shown[0].text, message.contains("%1") ? message.arg(b) : message);
@@ -152,7 +152,7 @@ class BatchCommandTest : public QObject {
     QCOMPARE(ReadFile(folder / "c.xml"), std::string("old descriptor"));
 
     // The window takes the next command at once.
-    QTest::mouseClick(window.btnQuibToDds(), Qt::LeftButton);
+    QTest::mouseClick(window.UnpackButton(), Qt::LeftButton);
     QCOMPARE(box_->shown.size(), 1u);
     QVERIFY(ReadFile(folder / "c.xml") != "old descriptor");
   }
@@ -180,7 +180,7 @@ class BatchCommandTest : public QObject {
     connect(window.ProgressBar(), &QProgressBar::valueChanged, this,
             [&](int) { listings.push_back(folder.Listing()); });
 
-    QTest::mouseClick(window.btnDdsToQuib(), Qt::LeftButton);
+    QTest::mouseClick(window.PackButton(), Qt::LeftButton);
 
     QCOMPARE(listings.size(), 3u);  // two steps, then the clean-up
     QCOMPARE(listings[0], std::string("a.dds a.xml b.dds b.quib b.xml c.dds d.dds d.xml"));
@@ -196,9 +196,9 @@ class BatchCommandTest : public QObject {
 
   void eachCommandOpensTheDialogWithItsOwnNameAndFilter() {
     WindowHarness window;
-    QTest::mouseClick(window.btnQuibToDds(), Qt::LeftButton);
-    QTest::mouseClick(window.btnDdsToQuib(), Qt::LeftButton);
-    QTest::mouseClick(window.btnQuibToDds(), Qt::LeftButton);
+    QTest::mouseClick(window.UnpackButton(), Qt::LeftButton);
+    QTest::mouseClick(window.PackButton(), Qt::LeftButton);
+    QTest::mouseClick(window.UnpackButton(), Qt::LeftButton);
 
     const FakeOpenFileDialog::Opening unpack{"*.quib", {"Quib files (*.quib)", "*.quib"}};
     const FakeOpenFileDialog::Opening pack{"*.dds", {"DDS files (*.dds)", "*.dds"}};
@@ -211,7 +211,7 @@ class BatchCommandTest : public QObject {
     TempFolder folder;
     WriteFile(folder / "a.quib", container_);
     WindowHarness window;
-    QPushButton* button = window.btnQuibToDds();
+    QPushButton* button = window.UnpackButton();
     window.dialog->answers = {QStringList{ToQString(folder / "a.quib")}, std::nullopt};
     connect(window.ProgressBar(), &QProgressBar::valueChanged, this, [&](int value) {
       if (value != 1) return;

@@ -14,8 +14,8 @@
 #include "support/container_builder.h"
 #include "support/temp_folder.h"
 #include "ui/batch_commands.h"
-#include "ui/error_display.h"
 #include "ui/given_files.h"
+#include "ui/messages.h"
 
 namespace quib::test {
 namespace {

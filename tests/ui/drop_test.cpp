@@ -92,7 +92,7 @@ struct TwoContainers {
 };
 
 bool Idle(WindowHarness& window) {
-  return window.btnQuibToDds()->isEnabled() && window.btnDdsToQuib()->isEnabled() &&
+  return window.UnpackButton()->isEnabled() && window.PackButton()->isEnabled() &&
          QApplication::overrideCursor() == nullptr && window.ProgressBar()->value() == 0;
 }
 
@@ -139,7 +139,7 @@ class DropTest : public QObject {
     TempFolder folder;
     WriteFonts(folder);
     WindowHarness window;
-    QVERIFY(window.form.acceptDrops());
+    QVERIFY(window.main_window.acceptDrops());
     QList<QUrl> urls;
     for (const QString& name : dropped) {
       const bool on_localhost = name.startsWith("localhost:");
@@ -150,7 +150,7 @@ class DropTest : public QObject {
     std::vector<BatchStep> steps;
     RecordBatchSteps(this, window, folder, steps);
 
-    const DropAnswer answer = DragAndDrop(window.form, *Dragged(urls));
+    const DropAnswer answer = DragAndDrop(window.main_window, *Dragged(urls));
 
     QVERIFY(answer.enter_accepted);
     QVERIFY(answer.drop_accepted);
@@ -175,7 +175,7 @@ class DropTest : public QObject {
     WriteFile(folder / "caf\xe9.quib", container_);
     WindowHarness window;
 
-    DragAndDrop(window.form, *Dragged({FileUrl(folder / "caf\xe9.quib")}));
+    DragAndDrop(window.main_window, *Dragged({FileUrl(folder / "caf\xe9.quib")}));
 
     QCOMPARE(box_->shown.size(), 0u);
     QCOMPARE(ReadFile(folder / "caf\xe9.xml"), BuildDescriptor(ExampleFont()));
@@ -191,8 +191,9 @@ class DropTest : public QObject {
     bool idle_under_box = false;
     box_->on_show = [&] { idle_under_box = Idle(window); };
 
-    DragAndDrop(window.form, *Dragged({FileUrl(folder / "a.quib"), FileUrl(folder / "b.quib"),
-                                       FileUrl(folder / "c.quib")}));
+    DragAndDrop(window.main_window,
+                *Dragged({FileUrl(folder / "a.quib"), FileUrl(folder / "b.quib"),
+                          FileUrl(folder / "c.quib")}));
 
     QCOMPARE(box_->shown.size(), 1u);
     QCOMPARE(box_->shown[0].text, QString("Error - Invalid QUIB file."));
@@ -209,8 +210,8 @@ class DropTest : public QObject {
     WriteFile(folder / "notes.txt", "x");
     WindowHarness window;
 
-    window.form.OpenFiles({folder / "a.quib", folder / "c.dds"});
-    QVERIFY(!window.btnQuibToDds()->isEnabled());
+    window.main_window.OpenFiles({folder / "a.quib", folder / "c.dds"});
+    QVERIFY(!window.UnpackButton()->isEnabled());
     QCoreApplication::processEvents();
 
     QCOMPARE(box_->shown.size(), 0u);
@@ -219,7 +220,7 @@ class DropTest : public QObject {
                          "notes.txt"));
     QVERIFY(Idle(window));
 
-    window.form.OpenFiles({folder / "notes.txt", folder / "b.quib"});
+    window.main_window.OpenFiles({folder / "notes.txt", folder / "b.quib"});
     QCoreApplication::processEvents();
     QCOMPARE(box_->shown.size(), 1u);
     QCOMPARE(box_->shown[0].icon, QMessageBox::Warning);
@@ -253,7 +254,7 @@ class DropTest : public QObject {
     bool idle_under_box = false;
     box_->on_show = [&] { idle_under_box = Idle(window); };
 
-    const DropAnswer answer = DragAndDrop(window.form, *Dragged(urls));
+    const DropAnswer answer = DragAndDrop(window.main_window, *Dragged(urls));
 
     QVERIFY(answer.enter_accepted);  // so that the drop can say why it is turned down
     QVERIFY(!answer.drop_accepted);
@@ -295,7 +296,7 @@ class DropTest : public QObject {
     const std::unique_ptr<QMimeData> data = Dragged(list);
     if (list.isEmpty()) data->setText("a.quib");
 
-    const DropAnswer answer = DragAndDrop(window.form, *data, Qt::DropActions(actions));
+    const DropAnswer answer = DragAndDrop(window.main_window, *data, Qt::DropActions(actions));
 
     QVERIFY(!answer.enter_accepted);
     QVERIFY(!answer.drop_accepted);
@@ -318,14 +319,14 @@ class DropTest : public QObject {
     std::optional<bool> entered_meanwhile;
     connect(window.ProgressBar(), &QProgressBar::valueChanged, this, [&](int value) {
       if (value != 1 || entered_meanwhile) return;
-      entered_meanwhile = DragEnter(window.form, *second);
-      PostDragAndDrop(window.form, *second);
+      entered_meanwhile = DragEnter(window.main_window, *second);
+      PostDragAndDrop(window.main_window, *second);
     });
 
     if (dropped_batch) {
-      DragAndDrop(window.form, *first);
+      DragAndDrop(window.main_window, *first);
     } else {
-      QTest::mouseClick(window.btnQuibToDds(), Qt::LeftButton);
+      QTest::mouseClick(window.UnpackButton(), Qt::LeftButton);
     }
     QCoreApplication::processEvents();  // what the event loop does next
 
@@ -335,7 +336,7 @@ class DropTest : public QObject {
     QVERIFY(Idle(window));
 
     // A drop after the batch works as usual.
-    QVERIFY(DragAndDrop(window.form, *second).drop_accepted);
+    QVERIFY(DragAndDrop(window.main_window, *second).drop_accepted);
     QCOMPARE(folder.Listing(), std::string("a.dds a.quib a.xml b.dds b.quib b.xml"));
   }
 
@@ -345,11 +346,11 @@ class DropTest : public QObject {
     auto& [folder, window, first, dragged] = fixture;
     std::optional<DropAnswer> meanwhile;
     connect(window.ProgressBar(), &QProgressBar::valueChanged, this, [&](int value) {
-      if (value == 1 && !meanwhile) meanwhile = Drop(window.form, *dragged);
+      if (value == 1 && !meanwhile) meanwhile = Drop(window.main_window, *dragged);
     });
 
-    QVERIFY(DragEnter(window.form, *dragged));
-    QTest::mouseClick(window.btnQuibToDds(), Qt::LeftButton);
+    QVERIFY(DragEnter(window.main_window, *dragged));
+    QTest::mouseClick(window.UnpackButton(), Qt::LeftButton);
     QCoreApplication::processEvents();
 
     QVERIFY(meanwhile.has_value());
@@ -363,13 +364,13 @@ class DropTest : public QObject {
     TwoContainers fixture(container_);
     auto& [folder, window, first, second] = fixture;
 
-    QVERIFY(DragEnter(window.form, *first));
-    QVERIFY(Drop(window.form, *first).drop_accepted);
+    QVERIFY(DragEnter(window.main_window, *first));
+    QVERIFY(Drop(window.main_window, *first).drop_accepted);
 
     QCOMPARE(folder.Listing(), std::string("a.quib b.quib"));
-    QVERIFY(!window.btnQuibToDds()->isEnabled());
-    QVERIFY(!window.btnDdsToQuib()->isEnabled());
-    QVERIFY(!DragEnter(window.form, *second));
+    QVERIFY(!window.UnpackButton()->isEnabled());
+    QVERIFY(!window.PackButton()->isEnabled());
+    QVERIFY(!DragEnter(window.main_window, *second));
     QCoreApplication::processEvents();
     QCOMPARE(folder.Listing(), std::string("a.dds a.quib a.xml b.quib"));
     QVERIFY(Idle(window));

@@ -14,7 +14,7 @@
 #include "support/container_builder.h"
 #include "support/temp_folder.h"
 #include "ui/qt/application.h"
-#include "ui/qt/qt_message_box.h"
+#include "ui/qt/dialogs.h"
 #include "ui_test_main.h"
 #include "window_harness.h"
 
@@ -97,10 +97,10 @@ class ErrorDisplayTest : public QObject {
     WindowHarness window;
     window.dialog->answers = {QStringList{ToQString(folder / "bad.quib")},
                               QStringList{ToQString(folder / "good.quib")}};
-    window.form.show();
-    window.form.activateWindow();
+    window.main_window.show();
+    window.main_window.activateWindow();
     QCoreApplication::processEvents();
-    QVERIFY(window.form.isActiveWindow());
+    QVERIFY(window.main_window.isActiveWindow());
 
     struct SeenBox {
       QString title, text;
@@ -122,12 +122,12 @@ class ErrorDisplayTest : public QObject {
                      box->standardButtons(),
                      box->textFormat(),
                      box->parentWidget(),
-                     window.btnQuibToDds()->isEnabled()};
+                     window.UnpackButton()->isEnabled()};
       box->button(QMessageBox::Ok)->click();
     });
     poll.start(0);
 
-    QTest::mouseClick(window.btnQuibToDds(), Qt::LeftButton);
+    QTest::mouseClick(window.UnpackButton(), Qt::LeftButton);
 
     QVERIFY(seen.has_value());
     QCOMPARE(seen->title, QString("Quib Converter"));
@@ -135,12 +135,12 @@ class ErrorDisplayTest : public QObject {
     QCOMPARE(seen->icon, QMessageBox::Critical);
     QCOMPARE(seen->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(seen->format, Qt::PlainText);
-    QCOMPARE(seen->owner, &window.form);
+    QCOMPARE(seen->owner, &window.main_window);
     QVERIFY(seen->window_enabled_meanwhile);  // idle again before the box appeared
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 
     // Dismissed: the window takes the next command.
-    QTest::mouseClick(window.btnQuibToDds(), Qt::LeftButton);
+    QTest::mouseClick(window.UnpackButton(), Qt::LeftButton);
     QCOMPARE(folder.Listing(), std::string("bad.quib good.dds good.quib good.xml"));
   }
 };

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "ui/qt/application.h"
-#include "ui/qt/qt_message_box.h"
+#include "ui/qt/dialogs.h"
 
 namespace quib::test {
 

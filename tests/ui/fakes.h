@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/message_box.h"
-#include "ui/open_file_dialog.h"
+#include "ui/window_seams.h"
 
 // Stand-ins for the person in front of the window.
 namespace quib::test {

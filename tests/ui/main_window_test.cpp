@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -17,8 +18,8 @@
 
 #include "fakes.h"
 #include "support/temp_folder.h"
-#include "ui/qt/desktop_placement.h"
-#include "ui/qt/qt_open_file_dialog.h"
+#include "ui/form_layout.h"
+#include "ui/qt/dialogs.h"
 #include "ui_test_main.h"
 #include "window_harness.h"
 
@@ -46,12 +47,13 @@ class MainWindowTest : public QObject {
  private slots:
   void captionsAndFixedClientArea() {
     WindowHarness window;
-    QCOMPARE(window.form.windowTitle(), QString("Quib converter"));
-    QCOMPARE(window.btnQuibToDds()->text(), QString("QUIB -> DDS"));
-    QCOMPARE(window.btnDdsToQuib()->text(), QString("DDS -> QUIB"));
-    QCOMPARE(window.form.size(), QSize(335, 152));
-    QCOMPARE(window.form.minimumSize(), QSize(335, 152));
-    QCOMPARE(window.form.maximumSize(), QSize(335, 152));
+    QCOMPARE(window.main_window.objectName(), QString("Form1"));
+    QCOMPARE(window.main_window.windowTitle(), QString("Quib converter"));
+    QCOMPARE(window.UnpackButton()->text(), QString("QUIB -> DDS"));
+    QCOMPARE(window.PackButton()->text(), QString("DDS -> QUIB"));
+    QCOMPARE(window.main_window.size(), QSize(335, 152));
+    QCOMPARE(window.main_window.minimumSize(), QSize(335, 152));
+    QCOMPARE(window.main_window.maximumSize(), QSize(335, 152));
   }
 
   void controlsStandAtTheirPlaces_data() {
@@ -65,8 +67,8 @@ class MainWindowTest : public QObject {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
     WindowHarness window;
-    window.form.show();
-    QWidget* control = window.form.findChild<QWidget*>(name);
+    window.main_window.show();
+    QWidget* control = window.main_window.findChild<QWidget*>(name);
     QVERIFY(control != nullptr);
     QCOMPARE(control->geometry(), geometry);
   }
@@ -84,46 +86,30 @@ class MainWindowTest : public QObject {
 
   void fontIsTahomaOrTheDesktopSansAtEightPoints() {
     WindowHarness window;
-    const QFont font = window.form.font();
+    const QFont font = window.main_window.font();
     QCOMPARE(font.pointSize(), 8);
     const QString expected = QFontDatabase::families().contains("Tahoma", Qt::CaseInsensitive)
                                  ? QString("Tahoma")
                                  : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
     QCOMPARE(font.family(), expected);
-    QCOMPARE(window.btnQuibToDds()->font(), font);
-  }
-
-  void centredOnTheDesktop_data() {
-    QTest::addColumn<QRect>("desktop");
-    QTest::addColumn<QSize>("window");
-    QTest::addColumn<QPoint>("position");
-    QTest::newRow("one screen") << QRect(0, 0, 1920, 1080) << QSize(335, 152) << QPoint(792, 464);
-    QTest::newRow("two screens side by side")
-        << QRect(0, 0, 3840, 1080) << QSize(335, 152) << QPoint(1752, 464);
-    QTest::newRow("screen left of and above the primary")
-        << QRect(-1920, -200, 3840, 1280) << QSize(335, 152) << QPoint(-168, 364);
-    QTest::newRow("odd sizes round towards the top left")
-        << QRect(0, 0, 1001, 601) << QSize(336, 152) << QPoint(332, 224);
-    QTest::newRow("window wider and taller than the desktop")
-        << QRect(-100, -50, 300, 100) << QSize(335, 152) << QPoint(-100, -50);
-  }
-  void centredOnTheDesktop() {
-    QFETCH(QRect, desktop);
-    QFETCH(QSize, window);
-    QFETCH(QPoint, position);
-    QCOMPARE(ui::DesktopCentredPosition(desktop, window), position);
+    QCOMPARE(window.UnpackButton()->font(), font);
   }
 
   void windowIsPlacedCentredOnTheDesktop() {
     WindowHarness window;
-    window.form.show();
-    QCOMPARE(window.form.pos(),
-             ui::DesktopCentredPosition(ui::VirtualDesktop(), window.form.frameGeometry().size()));
+    window.main_window.show();
+    QRect desktop;  // all screens
+    for (const QScreen* screen : QGuiApplication::screens()) desktop |= screen->geometry();
+    const QSize frame = window.main_window.frameGeometry().size();
+    const ui::Point position = ui::DesktopCentredPosition(
+        {desktop.left(), desktop.top(), desktop.width(), desktop.height()},
+        {frame.width(), frame.height()});
+    QCOMPARE(window.main_window.pos(), QPoint(position.x, position.y));
   }
 
   void windowCarriesTheApplicationIcon() {
     WindowHarness window;
-    const QList<QSize> sizes = window.form.windowIcon().availableSizes();
+    const QList<QSize> sizes = window.main_window.windowIcon().availableSizes();
     for (int size : {16, 24, 32, 48, 64, 128, 256}) QVERIFY(sizes.contains(QSize(size, size)));
   }
 
@@ -143,11 +129,11 @@ class MainWindowTest : public QObject {
     QFETCH(int, key);
     QFETCH(QString, opened_with);
     WindowHarness window;
-    window.form.show();
-    window.form.activateWindow();
+    window.main_window.show();
+    window.main_window.activateWindow();
     QCoreApplication::processEvents();
-    QVERIFY(window.form.isActiveWindow());
-    QCOMPARE(QApplication::focusWidget(), window.btnQuibToDds());
+    QVERIFY(window.main_window.isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), window.UnpackButton());
 
     for (int i = 0; i < tabs; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
@@ -234,8 +220,8 @@ class MainWindowTest : public QObject {
 
   void closingTheWindowEndsTheProgramWithStatusZero() {
     WindowHarness window;
-    window.form.show();
-    QTimer::singleShot(0, &window.form, &QWidget::close);
+    window.main_window.show();
+    QTimer::singleShot(0, &window.main_window, &QWidget::close);
     QCOMPARE(QApplication::exec(), 0);
   }
 };

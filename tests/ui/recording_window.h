@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/message_box.h"
-#include "ui/open_file_dialog.h"
-#include "ui/window_controls.h"
+#include "ui/window_seams.h"
 
 // A window without a toolkit: it records what the batch rules do to it, in order, so a test can
 // read a batch as a person would have watched it.
@@ -23,8 +21,8 @@ class RecordingControls : public ui::WindowControls {
   // Runs at each "position N" call, to look at the files at that moment.
   std::function<void(int)> on_position;
 
-  void SetButtonsEnabled(bool Value) override {
-    log.push_back(Value ? "buttons on" : "buttons off");
+  void SetButtonsEnabled(bool enabled) override {
+    log.push_back(enabled ? "buttons on" : "buttons off");
   }
   void SetProgressMaximum(int maximum) override { log.push_back("max " + std::to_string(maximum)); }
   void SetProgressPosition(int position) override {

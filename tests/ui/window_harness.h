@@ -12,24 +12,25 @@
 
 #include "fakes.h"
 #include "support/temp_folder.h"
-#include "ui/qt/ufrmMain.h"
+#include "ui/qt/main_window.h"
 
 namespace quib::test {
 
 // The main window with a scripted file dialog in place of the person choosing files.
-// The window's controls are its own; tests find them by name, as a person finds them by caption.
+// The window's controls are its own; tests find them by the object names other programs see, as a
+// person finds them by caption.
 struct WindowHarness {
   FakeOpenFileDialog* dialog = new FakeOpenFileDialog;
-  ui::TForm1 form{std::unique_ptr<ui::OpenFileDialog>(dialog)};
+  ui::MainWindow main_window{std::unique_ptr<ui::OpenFileDialog>(dialog)};
 
-  QPushButton* btnQuibToDds() { return Control<QPushButton>("btnQuibToDds"); }
-  QPushButton* btnDdsToQuib() { return Control<QPushButton>("btnDdsToQuib"); }
+  QPushButton* UnpackButton() { return Control<QPushButton>("btnQuibToDds"); }
+  QPushButton* PackButton() { return Control<QPushButton>("btnDdsToQuib"); }
   QProgressBar* ProgressBar() { return Control<QProgressBar>("ProgressBar"); }
 
  private:
   template <class Widget>
   Widget* Control(const char* name) {
-    auto* control = form.findChild<Widget*>(QString::fromLatin1(name));
+    auto* control = main_window.findChild<Widget*>(QString::fromLatin1(name));
     if (control == nullptr) qFatal("the window has no control named %s", name);
     return control;
   }
@@ -51,7 +52,7 @@ inline void RecordBatchSteps(QObject* context, WindowHarness& window, const Temp
   QObject::connect(&bar, &QProgressBar::valueChanged, context, [&](int value) {
     const QCursor* cursor = QApplication::overrideCursor();
     steps.push_back({value, bar.maximum(), folder.Listing(),
-                     !window.btnQuibToDds()->isEnabled() && !window.btnDdsToQuib()->isEnabled(),
+                     !window.UnpackButton()->isEnabled() && !window.PackButton()->isEnabled(),
                      cursor != nullptr && cursor->shape() == Qt::WaitCursor});
   });
 }

@@ -3,7 +3,8 @@
 #include <QIcon>
 #include <QWidget>
 
-#include "ui/qt/qt_message_box.h"
+#include "ui/messages.h"
+#include "ui/qt/dialogs.h"
 
 // The icons live in a static library, whose resources are registered only on request. This must
 // stand outside any namespace.
@@ -19,6 +20,53 @@ QIcon ApplicationIcon() {
   }
   return icon;
 }
+
+// Whether an event is something a person did with the mouse, keyboard, touch screen or tablet,
+// dragging and dropping included.
+bool IsUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::NativeGesture:
+    // A drag that reached the window while it was busy is turned away like a click. Its leave
+    // event is let through, so that Qt forgets the drag.
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Swallows user input for as long as it lives.
+class InputSwallower : public QObject {
+ public:
+  InputSwallower() { QCoreApplication::instance()->installEventFilter(this); }
+  ~InputSwallower() override { QCoreApplication::instance()->removeEventFilter(this); }
+  InputSwallower(const InputSwallower&) = delete;
+  InputSwallower& operator=(const InputSwallower&) = delete;
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    return IsUserInput(event->type());
+  }
+};
 
 }  // namespace
 
@@ -51,6 +99,30 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     HandleException(std::current_exception());
     return false;
   }
+}
+
+void DispatchEvent(const std::function<void()>& handler) {
+  std::exception_ptr error;
+  try {
+    handler();
+  } catch (...) {
+    error = std::current_exception();
+  }
+  // Clicks and keys queued during a batch must neither start another one nor dismiss the box.
+  DiscardQueuedInput();
+  if (!error) return;
+  Application* application = Application::Instance();
+  Q_ASSERT_X(application != nullptr, "DispatchEvent", "the window needs quib::ui::Application");
+  if (application != nullptr) application->HandleException(error);
+}
+
+void DiscardQueuedInput() {
+  if (QCoreApplication::instance() == nullptr) return;
+  const InputSwallower swallower;
+  // sync() makes the display server hand over every event it has sent so far and delivers them;
+  // processEvents() delivers what was posted inside the program. Both with the swallower on.
+  QGuiApplication::sync();
+  QCoreApplication::processEvents();
 }
 
 }  // namespace quib::ui

@@ -2,11 +2,10 @@
 
 #include <QApplication>
 #include <exception>
+#include <functional>
 #include <memory>
-#include <string>
 
-#include "ui/error_display.h"
-#include "ui/message_box.h"
+#include "ui/window_seams.h"
 
 namespace quib::ui {
 
@@ -36,5 +35,20 @@ class Application : public QApplication {
  private:
   std::unique_ptr<MessageBox> message_box_;
 };
+
+// Runs an event handler of ours the way the toolkit's dispatch should: an error that escapes the
+// handler is caught right here and handed to the application object, after the input that piled
+// up while the handler kept the event loop waiting has been thrown away.
+//
+// The error must not travel further: Qt's widget libraries are built without exception support,
+// so unwinding through the signal and event code between here and the event loop would skip
+// their own clean-ups.
+void DispatchEvent(const std::function<void()>& handler);
+
+// Delivers everything waiting in the event queues, the display server's included, but drops the
+// user input among it. Called when a handler that kept the event loop waiting returns, so that
+// what was clicked, typed or dropped on the locked window meanwhile does nothing once it is
+// unlocked. Requests to close the window are not input in this sense and are kept.
+void DiscardQueuedInput();
 
 }  // namespace quib::ui

@@ -7,15 +7,15 @@
 
 #include "platform/process.h"
 #include "ui/qt/application.h"
-#include "ui/qt/ufrmMain.h"
+#include "ui/qt/main_window.h"
 
 int main(int argc, char** argv) {
   // QApplication also takes the user's locale, which descriptor numbers are read in. It takes its
   // own options out of argv; what is left are files, byte for byte as given.
   quib::ui::Application application(argc, argv);
   quib::platform::PrepareProcessForConversions();
-  quib::ui::TForm1 Form1;
-  Form1.show();
-  Form1.OpenFiles(std::vector<std::filesystem::path>(argv + 1, argv + argc));
+  quib::ui::MainWindow window;
+  window.show();
+  window.OpenFiles(std::vector<std::filesystem::path>(argv + 1, argv + argc));
   return application.exec();
 }

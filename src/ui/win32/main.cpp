@@ -2,7 +2,7 @@
 // with", or a drop on the program's icon) are converted as one batch once the window is shown;
 // without any, start-up is the window alone. The program keeps no settings.
 
-#include "ui/win32/windows_api.h"
+#include "ui/win32/main_window.h"
 // After windows.h, which they build on.
 #include <commctrl.h>
 #include <objbase.h>
@@ -14,7 +14,6 @@
 #include "platform/console.h"
 #include "platform/path_text.h"
 #include "platform/process.h"
-#include "ui/win32/ufrmMain.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
   // A single-threaded apartment on this, the one thread, before any window: the file dialog's
@@ -30,10 +29,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
   for (const std::string& argument : quib::platform::Utf8Arguments(0, nullptr))
     files.push_back(quib::platform::PathFromText(argument));
   {
-    quib::ui::win32::TForm1 Form1(instance);
-    Form1.Show(show_command);
-    Form1.OpenFiles(std::move(files));
-    Form1.RunMessageLoop();
+    quib::ui::win32::MainWindow window(instance);
+    window.Show(show_command);
+    window.OpenFiles(std::move(files));
+    window.RunMessageLoop();
   }
   if (SUCCEEDED(com)) ::CoUninitialize();
   return 0;

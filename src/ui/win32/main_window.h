@@ -6,10 +6,8 @@
 #include <vector>
 
 #include "ui/given_files.h"
-#include "ui/message_box.h"
-#include "ui/open_file_dialog.h"
-#include "ui/win32/windows_api.h"
-#include "ui/window_controls.h"
+#include "ui/win32/dialogs.h"
+#include "ui/window_seams.h"
 
 namespace quib::ui::win32 {
 
@@ -18,12 +16,12 @@ namespace quib::ui::win32 {
 // counting finished files. Files dropped from Explorer, or named on the command line, run as the
 // same kind of batch. The batch rules are the toolkit-free ones of ui/batch_commands.h; this class
 // is their Win32 controls. Laid out for 96 pixels per inch and scaled to the monitor's density.
-class TForm1 : public WindowControls {
+class MainWindow : public WindowControls {
  public:
-  explicit TForm1(HINSTANCE instance);
-  ~TForm1() override;
-  TForm1(const TForm1&) = delete;
-  TForm1& operator=(const TForm1&) = delete;
+  explicit MainWindow(HINSTANCE instance);
+  ~MainWindow() override;
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
 
   // Shows the window centred on the desktop, as the launch asked (normal, maximised, minimised).
   void Show(int show_command);
@@ -32,10 +30,7 @@ class TForm1 : public WindowControls {
   // Runs the message loop until the window is closed.
   void RunMessageLoop();
 
-  void btnQuibToDdsClick();
-  void btnDdsToQuibClick();
-
-  void SetButtonsEnabled(bool Value) override;
+  void SetButtonsEnabled(bool enabled) override;
   void SetProgressMaximum(int maximum) override;
   void SetProgressPosition(int position) override;
   void SetBusyCursor(bool busy) override;
@@ -43,20 +38,22 @@ class TForm1 : public WindowControls {
 
  private:
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) noexcept;
-  LRESULT Handle(UINT message, WPARAM w, LPARAM l);
+  LRESULT HandleMessage(UINT message, WPARAM w, LPARAM l);
   // Runs an event handler; an error that escapes it is shown here, over the idle window, and
   // goes no further (it must not unwind through the system's message dispatch).
   void Dispatch(const std::function<void()>& handler);
   void OnCommand(int control);
   void OnDrop(HDROP drop);
+  void OnUnpackClicked();
+  void OnPackClicked();
   // Sizes the frame, the controls and the font for dots per inch.
-  void Layout(UINT dpi);
+  void LayOut(UINT dpi);
 
-  HWND Form1 = nullptr;
-  HWND btnQuibToDds = nullptr;
-  HWND btnDdsToQuib = nullptr;
-  HWND ProgressBar = nullptr;
-  std::unique_ptr<OpenFileDialog> OpenDialog;
+  HWND window_ = nullptr;
+  HWND unpack_button_ = nullptr;
+  HWND pack_button_ = nullptr;
+  HWND progress_bar_ = nullptr;
+  std::unique_ptr<OpenFileDialog> open_dialog_;
   std::unique_ptr<MessageBox> message_box_;
   HFONT font_ = nullptr;
   HWND focus_ = nullptr;  // the control that has the focus when the window is next activated

@@ -1,10 +1,18 @@
-#include "ui/error_display.h"
+#include "ui/messages.h"
 
 #include <new>
 
 #include "errors/errors.h"
+#include "platform/path_text.h"
 
 namespace quib::ui {
+
+std::string RefusedFilesMessage(const std::vector<std::filesystem::path>& refused) {
+  std::string message =
+      "Nothing was converted. Only .quib and .dds files can be dropped here, and these are not:";
+  for (const std::filesystem::path& path : refused) message += '\n' + platform::PathText(path);
+  return message;
+}
 
 std::string ErrorMessage(std::exception_ptr error) {
   try {

@@ -1,6 +1,7 @@
-#include "ui/qt/qt_open_file_dialog.h"
+#include "ui/qt/dialogs.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
@@ -45,6 +46,24 @@ std::optional<std::vector<std::filesystem::path>> QtOpenFileDialog::Execute() {
   for (const QString& file : dialog_->selectedFiles())
     files.emplace_back(QFile::encodeName(file).toStdString());
   return files;
+}
+
+QMessageBox::Icon QtIcon(MessageIcon icon) {
+  switch (icon) {
+    case MessageIcon::kError:
+      return QMessageBox::Critical;
+    case MessageIcon::kWarning:
+      return QMessageBox::Warning;
+  }
+  return QMessageBox::Critical;
+}
+
+void QtMessageBox::Show(const std::string& caption, MessageIcon icon, const std::string& text) {
+  QMessageBox box(QtIcon(icon), QString::fromStdString(caption), QString::fromStdString(text),
+                  QMessageBox::Ok, QApplication::activeWindow());
+  // Messages quote file names, which may contain "<"; never read them as markup.
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
 }
 
 }  // namespace quib::ui

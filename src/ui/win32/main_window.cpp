@@ -1,17 +1,16 @@
-#include "ui/win32/ufrmMain.h"
+#include "ui/win32/main_window.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include <algorithm>
 #include <exception>
 #include <string>
 #include <utility>
 
+#include "platform/windows/system_call.h"
 #include "ui/batch_commands.h"
-#include "ui/error_display.h"
-#include "ui/win32/win32_message_box.h"
-#include "ui/win32/win32_open_file_dialog.h"
+#include "ui/form_layout.h"
+#include "ui/messages.h"
 
 #ifndef WM_DPICHANGED
 #define WM_DPICHANGED 0x02E0
@@ -20,24 +19,9 @@
 namespace quib::ui::win32 {
 namespace {
 
-constexpr wchar_t kWindowClass[] = L"TForm1";
-constexpr wchar_t kCaption[] = L"Quib converter";
-
-// The layout, in pixels at 96 pixels per inch.
-constexpr int kDesignDpi = 96;
-constexpr SIZE kClientSize{335, 152};
-struct Bounds {
-  int left, top, width, height;
-};
-constexpr Bounds kQuibToDdsBounds{48, 24, 233, 25};
-constexpr Bounds kDdsToQuibBounds{48, 80, 233, 25};
-constexpr Bounds kProgressBarBounds{48, 117, 233, 17};
-constexpr int kFontPoints = 8;
-constexpr int kProgressMaximumBeforeFirstBatch = 100;
-
 // Not 1 and 2, which the dialog manager sends for Enter and Escape (IDOK, IDCANCEL).
-constexpr int kQuibToDdsId = 101;
-constexpr int kDdsToQuibId = 102;
+constexpr int kUnpackButtonId = 101;
+constexpr int kPackButtonId = 102;
 // Posted once the window is shown, to run the files given on the command line.
 constexpr UINT kRunGivenFiles = WM_APP + 1;
 
@@ -64,14 +48,14 @@ UINT DpiOf(HWND window) {
   const HDC screen = ::GetDC(nullptr);
   const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
   ::ReleaseDC(nullptr, screen);
-  return dpi > 0 ? static_cast<UINT>(dpi) : kDesignDpi;
+  return static_cast<UINT>(dpi > 0 ? dpi : kLayoutDpi);
 }
 
-int Scale(int length, UINT dpi) { return ::MulDiv(length, static_cast<int>(dpi), kDesignDpi); }
+int Scale(int length, UINT dpi) { return ::MulDiv(length, static_cast<int>(dpi), kLayoutDpi); }
 
 // The frame around the client area at dpi, title bar and borders included.
 SIZE FrameSize(UINT dpi) {
-  RECT frame{0, 0, Scale(kClientSize.cx, dpi), Scale(kClientSize.cy, dpi)};
+  RECT frame{0, 0, Scale(kClientSize.width, dpi), Scale(kClientSize.height, dpi)};
   using AdjustForDpi = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
   static const auto adjust_for_dpi = UserFunction<AdjustForDpi>("AdjustWindowRectExForDpi");
   if (adjust_for_dpi != nullptr) {
@@ -82,15 +66,10 @@ SIZE FrameSize(UINT dpi) {
   return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
-// Centred on the desktop that spans all monitors; a window larger than the desktop keeps its
-// top-left corner on the desktop's, so its title bar stays reachable.
-POINT DesktopCentredPosition(SIZE window) {
-  const int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
-  const int top = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
-  const int width = ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
-  const int height = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
-  return {std::max<LONG>(left + (width - window.cx) / 2, left),
-          std::max<LONG>(top + (height - window.cy) / 2, top)};
+// The desktop that spans all monitors.
+Bounds VirtualDesktop() {
+  return {::GetSystemMetrics(SM_XVIRTUALSCREEN), ::GetSystemMetrics(SM_YVIRTUALSCREEN),
+          ::GetSystemMetrics(SM_CXVIRTUALSCREEN), ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
 }
 
 std::vector<std::filesystem::path> DroppedPaths(HDROP drop) {
@@ -118,7 +97,7 @@ void PaintNow(HWND window) {
 
 }  // namespace
 
-TForm1::TForm1(HINSTANCE instance) {
+MainWindow::MainWindow(HINSTANCE instance) {
   // The title bar shows the small icon, the taskbar and Alt+Tab the large one.
   const auto icon = [instance](int width, int height) {
     return static_cast<HICON>(::LoadImageW(instance, L"MAINICON", IMAGE_ICON,
@@ -129,115 +108,119 @@ TForm1::TForm1(HINSTANCE instance) {
   const HICON small_icon = icon(SM_CXSMICON, SM_CYSMICON);
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = &TForm1::WindowProcedure;
+  window_class.lpfnWndProc = &MainWindow::WindowProcedure;
   window_class.hInstance = instance;
   window_class.hIcon = large_icon;
   window_class.hIconSm = small_icon;
   window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
   window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  window_class.lpszClassName = kWindowClass;
+  const std::wstring class_name = platform::WideFromUtf8(kWindowClassName);
+  window_class.lpszClassName = class_name.c_str();
   ::RegisterClassExW(&window_class);
 
-  // WM_NCCREATE sets Form1.
-  ::CreateWindowExW(kExtendedStyle, kWindowClass, kCaption, kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                    CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
-  const auto child = [&](const wchar_t* control_class, const wchar_t* text, DWORD style, int id) {
-    return ::CreateWindowExW(0, control_class, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-                             Form1, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
-                             nullptr);
+  // WM_NCCREATE sets window_.
+  ::CreateWindowExW(kExtendedStyle, class_name.c_str(),
+                    platform::WideFromUtf8(kWindowCaption).c_str(), kStyle, CW_USEDEFAULT,
+                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
+  const auto child = [&](const wchar_t* control_class, const char* text, DWORD style, int id) {
+    return ::CreateWindowExW(0, control_class, platform::WideFromUtf8(text).c_str(),
+                             WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, window_,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
   };
   // In tab order.
-  btnQuibToDds = child(WC_BUTTONW, L"QUIB -> DDS", WS_TABSTOP | BS_PUSHBUTTON, kQuibToDdsId);
-  btnDdsToQuib = child(WC_BUTTONW, L"DDS -> QUIB", WS_TABSTOP | BS_PUSHBUTTON, kDdsToQuibId);
-  ProgressBar = child(PROGRESS_CLASSW, L"", 0, 0);
-  ::SendMessageW(ProgressBar, PBM_SETRANGE32, 0, kProgressMaximumBeforeFirstBatch);
-  ::SendMessageW(ProgressBar, PBM_SETSTEP, 1, 0);
-  ::SendMessageW(ProgressBar, PBM_SETPOS, 0, 0);
-  focus_ = btnQuibToDds;
-  ::SendMessageW(Form1, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large_icon));
-  ::SendMessageW(Form1, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon));
+  unpack_button_ =
+      child(WC_BUTTONW, kUnpackButtonCaption, WS_TABSTOP | BS_PUSHBUTTON, kUnpackButtonId);
+  pack_button_ = child(WC_BUTTONW, kPackButtonCaption, WS_TABSTOP | BS_PUSHBUTTON, kPackButtonId);
+  progress_bar_ = child(PROGRESS_CLASSW, "", 0, 0);
+  ::SendMessageW(progress_bar_, PBM_SETRANGE32, 0, kProgressMaximumBeforeFirstBatch);
+  ::SendMessageW(progress_bar_, PBM_SETSTEP, 1, 0);
+  ::SendMessageW(progress_bar_, PBM_SETPOS, 0, 0);
+  focus_ = unpack_button_;
+  ::SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large_icon));
+  ::SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon));
 
-  OpenDialog = std::make_unique<Win32OpenFileDialog>(Form1);
-  message_box_ = std::make_unique<Win32MessageBox>(Form1);
-  ::DragAcceptFiles(Form1, TRUE);
-  Layout(DpiOf(Form1));
+  open_dialog_ = std::make_unique<Win32OpenFileDialog>(window_);
+  message_box_ = std::make_unique<Win32MessageBox>(window_);
+  ::DragAcceptFiles(window_, TRUE);
+  LayOut(DpiOf(window_));
 }
 
-TForm1::~TForm1() {
-  if (Form1 != nullptr) ::DestroyWindow(Form1);
+MainWindow::~MainWindow() {
+  if (window_ != nullptr) ::DestroyWindow(window_);
   if (font_ != nullptr) ::DeleteObject(font_);
 }
 
-void TForm1::Show(int show_command) {
-  const SIZE frame = FrameSize(DpiOf(Form1));
-  const POINT position = DesktopCentredPosition(frame);
+void MainWindow::Show(int show_command) {
+  const SIZE frame = FrameSize(DpiOf(window_));
+  const Point position = DesktopCentredPosition(
+      VirtualDesktop(), {static_cast<int>(frame.cx), static_cast<int>(frame.cy)});
   // A monitor of another density sends WM_DPICHANGED, which scales the window again.
-  ::SetWindowPos(Form1, nullptr, position.x, position.y, frame.cx, frame.cy,
+  ::SetWindowPos(window_, nullptr, position.x, position.y, frame.cx, frame.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-  ::ShowWindow(Form1, show_command);
-  ::UpdateWindow(Form1);
+  ::ShowWindow(window_, show_command);
+  ::UpdateWindow(window_);
 }
 
-void TForm1::OpenFiles(std::vector<std::filesystem::path> files) {
+void MainWindow::OpenFiles(std::vector<std::filesystem::path> files) {
   if (files.empty()) return;
   given_files_ = std::move(files);
-  ::PostMessageW(Form1, kRunGivenFiles, 0, 0);
+  ::PostMessageW(window_, kRunGivenFiles, 0, 0);
 }
 
-void TForm1::RunMessageLoop() {
+void MainWindow::RunMessageLoop() {
   MSG message;
   while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
     // Tab between the buttons, Space and Enter on the focused one, as in a dialog.
-    if (Form1 != nullptr && ::IsDialogMessageW(Form1, &message)) continue;
+    if (window_ != nullptr && ::IsDialogMessageW(window_, &message)) continue;
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
   }
 }
 
-void TForm1::btnQuibToDdsClick() { RunBatchCommand(kUnpackCommand, *OpenDialog, *this); }
+void MainWindow::OnUnpackClicked() { RunBatchCommand(kUnpackCommand, *open_dialog_, *this); }
 
-void TForm1::btnDdsToQuibClick() { RunBatchCommand(kPackCommand, *OpenDialog, *this); }
+void MainWindow::OnPackClicked() { RunBatchCommand(kPackCommand, *open_dialog_, *this); }
 
-void TForm1::SetButtonsEnabled(bool Value) {
-  if (!Value) {
+void MainWindow::SetButtonsEnabled(bool enabled) {
+  if (!enabled) {
     // A disabled button loses the focus; it comes back with the buttons.
     const HWND focus = ::GetFocus();
-    if (focus != nullptr && ::IsChild(Form1, focus)) focus_ = focus;
+    if (focus != nullptr && ::IsChild(window_, focus)) focus_ = focus;
   }
-  ::EnableWindow(btnQuibToDds, Value);
-  ::EnableWindow(btnDdsToQuib, Value);
-  if (Value && ::GetActiveWindow() == Form1 && focus_ != nullptr) ::SetFocus(focus_);
+  ::EnableWindow(unpack_button_, enabled);
+  ::EnableWindow(pack_button_, enabled);
+  if (enabled && ::GetActiveWindow() == window_ && focus_ != nullptr) ::SetFocus(focus_);
 }
 
-void TForm1::SetProgressMaximum(int maximum) {
-  ::SendMessageW(ProgressBar, PBM_SETRANGE32, 0, maximum);
+void MainWindow::SetProgressMaximum(int maximum) {
+  ::SendMessageW(progress_bar_, PBM_SETRANGE32, 0, maximum);
 }
 
-void TForm1::SetProgressPosition(int position) {
+void MainWindow::SetProgressPosition(int position) {
   const auto set_position = [this](int value) {
-    ::SendMessageW(ProgressBar, PBM_SETPOS, static_cast<WPARAM>(value), 0);
+    ::SendMessageW(progress_bar_, PBM_SETPOS, static_cast<WPARAM>(value), 0);
   };
   // The themed bar glides forward on timer messages, which do not come during a batch, but draws a
   // step back at once: so a step forward goes one past and back, the range widened for the last.
-  const int maximum = static_cast<int>(::SendMessageW(ProgressBar, PBM_GETRANGE, FALSE, 0));
+  const int maximum = static_cast<int>(::SendMessageW(progress_bar_, PBM_GETRANGE, FALSE, 0));
   if (position > 0) {
-    if (position >= maximum) ::SendMessageW(ProgressBar, PBM_SETRANGE32, 0, position + 1);
+    if (position >= maximum) ::SendMessageW(progress_bar_, PBM_SETRANGE32, 0, position + 1);
     set_position(position + 1);
     set_position(position);
-    if (position >= maximum) ::SendMessageW(ProgressBar, PBM_SETRANGE32, 0, maximum);
+    if (position >= maximum) ::SendMessageW(progress_bar_, PBM_SETRANGE32, 0, maximum);
   } else {
     set_position(position);
   }
-  PaintNow(ProgressBar);
+  PaintNow(progress_bar_);
 }
 
-void TForm1::SetBusyCursor(bool busy) {
+void MainWindow::SetBusyCursor(bool busy) {
   busy_ = busy;
   ::SetCursor(::LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
-  if (busy) PaintNow(Form1);
+  if (busy) PaintNow(window_);
 }
 
-void TForm1::DiscardPendingInput() {
+void MainWindow::DiscardPendingInput() {
   MSG message;
   while (::PeekMessageW(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
   }
@@ -250,19 +233,21 @@ void TForm1::DiscardPendingInput() {
     ::DragFinish(reinterpret_cast<HDROP>(message.wParam));
 }
 
-LRESULT CALLBACK TForm1::WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) noexcept {
+LRESULT CALLBACK MainWindow::WindowProcedure(HWND window, UINT message, WPARAM w,
+                                             LPARAM l) noexcept {
   if (message == WM_NCCREATE) {
-    auto* form = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
-    form->Form1 = window;
-    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    auto* main_window =
+        static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
+    main_window->window_ = window;
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(main_window));
   }
-  auto* form = reinterpret_cast<TForm1*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (form == nullptr) return ::DefWindowProcW(window, message, w, l);
+  auto* main_window = reinterpret_cast<MainWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (main_window == nullptr) return ::DefWindowProcW(window, message, w, l);
   // An error of any other kind than the program's own ends the process here (noexcept).
-  return form->Handle(message, w, l);
+  return main_window->HandleMessage(message, w, l);
 }
 
-LRESULT TForm1::Handle(UINT message, WPARAM w, LPARAM l) {
+LRESULT MainWindow::HandleMessage(UINT message, WPARAM w, LPARAM l) {
   switch (message) {
     case WM_COMMAND:
       OnCommand(LOWORD(w));
@@ -284,16 +269,16 @@ LRESULT TForm1::Handle(UINT message, WPARAM w, LPARAM l) {
     case WM_ACTIVATE:
       if (LOWORD(w) == WA_INACTIVE) {
         const HWND focus = ::GetFocus();
-        if (focus != nullptr && ::IsChild(Form1, focus)) focus_ = focus;
+        if (focus != nullptr && ::IsChild(window_, focus)) focus_ = focus;
       } else if (focus_ != nullptr && ::IsWindowEnabled(focus_)) {
         ::SetFocus(focus_);
         return 0;
       }
       break;
     case WM_DPICHANGED: {
-      Layout(HIWORD(w));
+      LayOut(HIWORD(w));
       const RECT& suggested = *reinterpret_cast<const RECT*>(l);
-      ::SetWindowPos(Form1, nullptr, suggested.left, suggested.top,
+      ::SetWindowPos(window_, nullptr, suggested.left, suggested.top,
                      suggested.right - suggested.left, suggested.bottom - suggested.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
@@ -302,16 +287,16 @@ LRESULT TForm1::Handle(UINT message, WPARAM w, LPARAM l) {
       ::PostQuitMessage(0);
       return 0;
     case WM_NCDESTROY: {
-      const LRESULT result = ::DefWindowProcW(Form1, message, w, l);
-      ::SetWindowLongPtrW(Form1, GWLP_USERDATA, 0);
-      Form1 = nullptr;
+      const LRESULT result = ::DefWindowProcW(window_, message, w, l);
+      ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+      window_ = nullptr;
       return result;
     }
   }
-  return ::DefWindowProcW(Form1, message, w, l);
+  return ::DefWindowProcW(window_, message, w, l);
 }
 
-void TForm1::Dispatch(const std::function<void()>& handler) {
+void MainWindow::Dispatch(const std::function<void()>& handler) {
   std::exception_ptr error;
   try {
     handler();
@@ -324,18 +309,18 @@ void TForm1::Dispatch(const std::function<void()>& handler) {
   ShowError(*message_box_, error);
 }
 
-void TForm1::OnCommand(int control) {
+void MainWindow::OnCommand(int control) {
   if (control == IDOK) {
     // Enter, which the dialog manager turns into IDOK: the focused button's command.
     const HWND focus = ::GetFocus();
-    if (focus == btnQuibToDds) control = kQuibToDdsId;
-    if (focus == btnDdsToQuib) control = kDdsToQuibId;
+    if (focus == unpack_button_) control = kUnpackButtonId;
+    if (focus == pack_button_) control = kPackButtonId;
   }
-  if (control == kQuibToDdsId) Dispatch([this] { btnQuibToDdsClick(); });
-  if (control == kDdsToQuibId) Dispatch([this] { btnDdsToQuibClick(); });
+  if (control == kUnpackButtonId) Dispatch([this] { OnUnpackClicked(); });
+  if (control == kPackButtonId) Dispatch([this] { OnPackClicked(); });
 }
 
-void TForm1::OnDrop(HDROP drop) {
+void MainWindow::OnDrop(HDROP drop) {
   const std::vector<std::filesystem::path> paths = DroppedPaths(drop);
   ::DragFinish(drop);
   if (busy_) return;
@@ -343,14 +328,14 @@ void TForm1::OnDrop(HDROP drop) {
   Dispatch([&] { RunGivenFiles(files, *this, *message_box_); });
 }
 
-void TForm1::Layout(UINT dpi) {
-  const HFONT font =
-      ::CreateFontW(-::MulDiv(kFontPoints, static_cast<int>(dpi), 72), 0, 0, 0, FW_NORMAL, FALSE,
-                    FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                    DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
-  Place(btnQuibToDds, kQuibToDdsBounds, dpi, font);
-  Place(btnDdsToQuib, kDdsToQuibBounds, dpi, font);
-  Place(ProgressBar, kProgressBarBounds, dpi, font);
+void MainWindow::LayOut(UINT dpi) {
+  const HFONT font = ::CreateFontW(
+      -::MulDiv(kFontPoints, static_cast<int>(dpi), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+      DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+      DEFAULT_PITCH | FF_DONTCARE, platform::WideFromUtf8(kFontFamily).c_str());
+  Place(unpack_button_, kUnpackButtonBounds, dpi, font);
+  Place(pack_button_, kPackButtonBounds, dpi, font);
+  Place(progress_bar_, kProgressBarBounds, dpi, font);
   if (font_ != nullptr) ::DeleteObject(font_);
   font_ = font;
 }

@@ -2,14 +2,12 @@
 
 #include <QWidget>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "ui/given_files.h"
-#include "ui/open_file_dialog.h"
-#include "ui/window_controls.h"
+#include "ui/window_seams.h"
 
 class QProgressBar;
 class QPushButton;
@@ -20,20 +18,15 @@ namespace quib::ui {
 // over the files chosen in the open-file dialog, with a progress bar counting finished files.
 // Files dropped on the window run as the same kind of batch, each by its extension. The batch
 // rules are the toolkit-free ones of ui/batch_commands.h; this class is their Qt controls.
-class TForm1 : public QWidget, public WindowControls {
+class MainWindow : public QWidget, public WindowControls {
   Q_OBJECT
 
  public:
   // dialog stands in for the real file dialog in tests; by default the window makes its own.
-  explicit TForm1(std::unique_ptr<OpenFileDialog> dialog = nullptr);
-  ~TForm1() override;
+  explicit MainWindow(std::unique_ptr<OpenFileDialog> dialog = nullptr);
+  ~MainWindow() override;
 
-  // The click handlers. They catch nothing: an error ends the batch after its clean-up and goes
-  // on to the application object.
-  void btnQuibToDdsClick();
-  void btnDdsToQuibClick();
-
-  void SetButtonsEnabled(bool Value) override;
+  void SetButtonsEnabled(bool enabled) override;
   void SetProgressMaximum(int maximum) override;
   void SetProgressPosition(int position) override;
   void SetBusyCursor(bool busy) override;
@@ -52,21 +45,27 @@ class TForm1 : public QWidget, public WindowControls {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  // Children of the window, which deletes them; tests find them by these object names.
-  QPushButton* btnQuibToDds;
-  QPushButton* btnDdsToQuib;
-  std::unique_ptr<OpenFileDialog> OpenDialog;
-  QProgressBar* ProgressBar;
+  // The click handlers. They catch nothing: an error ends the batch after its clean-up and goes
+  // on to the application object.
+  void OnUnpackClicked();
+  void OnPackClicked();
 
   // Locks the window at once, so that no click starts a batch of its own before files run.
   void TakeFiles(GivenFiles files);
-  void RunDroppedFiles();
+  void RunTakenFiles();
   bool IsBusy() const;
 
+  // Children of the window, which deletes them.
+  QPushButton* unpack_button_;
+  QPushButton* pack_button_;
+  std::unique_ptr<OpenFileDialog> open_dialog_;
+  QProgressBar* progress_bar_;
+
   bool placed_on_desktop_ = false;
-  // A drop waits here from the moment it is taken until its batch or its refusal runs, which is
-  // after the drop event has returned, so that the file manager is not kept waiting meanwhile.
-  std::optional<GivenFiles> pending_drop_;
+  // Files taken wait here from the moment they are taken until their batch or their refusal runs,
+  // which is after the drop event has returned, so that the file manager is not kept waiting
+  // meanwhile.
+  std::optional<GivenFiles> taken_files_;
 };
 
 }  // namespace quib::ui

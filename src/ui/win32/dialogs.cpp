@@ -1,4 +1,4 @@
-#include "ui/win32/win32_open_file_dialog.h"
+#include "ui/win32/dialogs.h"
 
 #include <commdlg.h>
 
@@ -6,7 +6,8 @@
 #include <cwchar>
 
 #include "errors/errors.h"
-#include "ui/win32/wide_text.h"
+#include "platform/windows/system_call.h"
+#include "ui/messages.h"
 
 namespace quib::ui::win32 {
 namespace {
@@ -30,11 +31,12 @@ std::vector<std::filesystem::path> ChosenFiles(const std::vector<wchar_t>& buffe
 }  // namespace
 
 void Win32OpenFileDialog::SetFileName(const std::string& file_name) {
-  file_name_ = Widen(file_name);
+  file_name_ = platform::WideFromUtf8(file_name);
 }
 
 void Win32OpenFileDialog::SetFilter(const FileFilter& filter) {
-  filter_ = Widen(filter.description) + L'\0' + Widen(filter.pattern) + L'\0';
+  filter_ = platform::WideFromUtf8(filter.description) + L'\0' +
+            platform::WideFromUtf8(filter.pattern) + L'\0';
 }
 
 std::optional<std::vector<std::filesystem::path>> Win32OpenFileDialog::Execute() {
@@ -52,11 +54,18 @@ std::optional<std::vector<std::filesystem::path>> Win32OpenFileDialog::Execute()
       OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
   if (!::GetOpenFileNameW(&dialog)) {
     // More names than the buffer holds: say so rather than convert a part of the choice.
-    if (::CommDlgExtendedError() == FNERR_BUFFERTOOSMALL)
-      throw Exception("Too many files were chosen at once; choose fewer");
+    if (::CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) throw Exception(kTooManyFilesChosen);
     return std::nullopt;
   }
   return ChosenFiles(names, dialog.nFileOffset);
+}
+
+void Win32MessageBox::Show(const std::string& caption, MessageIcon icon, const std::string& text) {
+  HWND owner = ::GetActiveWindow();
+  if (owner == nullptr) owner = main_window_;
+  const UINT style = MB_OK | (icon == MessageIcon::kError ? MB_ICONERROR : MB_ICONWARNING);
+  ::MessageBoxW(owner, platform::WideFromUtf8(text).c_str(),
+                platform::WideFromUtf8(caption).c_str(), style);
 }
 
 }  // namespace quib::ui::win32
