@@ -73,7 +73,7 @@ void CheckOptionsFitCommand(const Request& request) {
   if (request.command == Command::kMakeFont && (request.recursive || request.picture)) {
     throw UsageError("-r and --png do not apply to make-font");
   }
-  if (request.command == Command::kMakeFont && !request.output_folder) {
+  if (request.command == Command::kMakeFont && !request.font_container) {
     throw UsageError("make-font writes the container named by -o NAME.quib, which is missing");
   }
   if (request.command == Command::kMakeFont && request.arguments.size() != 1) {
@@ -256,7 +256,8 @@ struct CommandLineGrammar {
       }
     }
     if (std::any_of(output_folder_options.begin(), output_folder_options.end(), given)) {
-      request.output_folder = quib::platform::PathFromText(output_folder);
+      (request.command == Command::kMakeFont ? request.font_container : request.output_folder) =
+          quib::platform::PathFromText(output_folder);
     }
     if (request.arguments.empty()) throw UsageError("no FILE given");
     CheckOptionsFitCommand(request);

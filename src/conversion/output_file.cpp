@@ -19,8 +19,6 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr std::size_t kCopyBlockSize = 1024 * 1024;
 constexpr std::size_t kLargestSystemCopy = std::size_t{1} << 30;
 
-thread_local int outputs_never_replace = 0;
-
 std::string Quoted(const std::filesystem::path& path) {
   return "\"" + platform::PathText(path) + "\"";
 }
@@ -47,12 +45,9 @@ std::string WithLeftovers(const Exception& failure, const std::string& lines) {
 
 }  // namespace
 
-OutputsNeverReplace::OutputsNeverReplace() { ++outputs_never_replace; }
-OutputsNeverReplace::~OutputsNeverReplace() { --outputs_never_replace; }
-
 OutputFile::OutputFile(const std::filesystem::path& target,
-                       std::initializer_list<const InputFile*> inputs)
-    : target_(target), buffer_(new unsigned char[kBufferSize]) {
+                       std::initializer_list<const InputFile*> inputs, ExistingTarget existing)
+    : target_(target), existing_(existing), buffer_(new unsigned char[kBufferSize]) {
   std::error_code error;
   file_ = platform::ReplacementFile::ForTarget(target, error);
   if (error) FailToCreate(error);
@@ -78,7 +73,7 @@ void OutputFile::CheckTarget() {
   const platform::TargetState target = file_.ExamineTarget(error);
   if (error) FailToCreate(error);
   replaces_ = target.kind != Kind::kMissing;
-  if (replaces_ && outputs_never_replace > 0) FailAsExisting();
+  if (replaces_ && existing_ == ExistingTarget::kKeep) FailAsExisting();
   switch (target.kind) {
     case Kind::kMissing:
       return;  // a new file
@@ -241,7 +236,7 @@ void OutputFile::MoveIntoPlace(bool keep_old) {
   if (failure.error == std::errc::file_exists && !failure.leftover && !replaces_) {
     // A file appeared at the target since it was checked: checked in turn, and replaced as any
     // other.
-    if (outputs_never_replace > 0) FailAsExisting();
+    if (existing_ == ExistingTarget::kKeep) FailAsExisting();
     CheckTarget();
     failure = file_.MoveIntoPlace(keep_old, /*replace=*/true);
   }

@@ -14,7 +14,7 @@ namespace {
 constexpr char32_t kLastCodePoint = 0x10FFFF;
 
 [[noreturn]] void Refuse(std::string_view text, const std::string& why) {
-  throw Exception("Error - Invalid character set \"" + std::string(text) + "\", " + why);
+  throw InvalidCharacterSet("Invalid character set \"" + std::string(text) + "\", " + why);
 }
 
 // The characters Windows-1250 gives to the bytes 0x20 to 0xFF (the control codes below 0x20
