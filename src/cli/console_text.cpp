@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "conversion/output_file.h"
 #include "formats/utf8.h"
 #include "platform/path_text.h"
 
@@ -100,12 +101,7 @@ FailureText DescribeFailure(const std::filesystem::path& file, const quib::Excep
   if (location && location->line > 0) text.subject += ":" + std::to_string(location->line);
   if (location && !location->place.empty()) text.subject += ": " + location->place;
 
-  std::string message = error.Message();
-  if (const auto& stream = error.Stream()) {
-    message +=
-        " (" + quib::platform::PathText(stream->file) + ": " + stream->reason.message() + ")";
-  }
-  text.message = quib::DisplayText(message);
+  text.message = quib::DisplayText(quib::MessageWithReason(error));
   return text;
 }
 

@@ -36,14 +36,18 @@ std::string LeftoverText(const std::filesystem::path& target, const platform::Le
 // The failure's whole text (a stream error's file and reason too, as the window shows the message
 // alone), then the lines of what could not be undone after it.
 std::string WithLeftovers(const Exception& failure, const std::string& lines) {
+  return MessageWithReason(failure) + "." + lines;
+}
+
+}  // namespace
+
+std::string MessageWithReason(const Exception& failure) {
   std::string message = failure.Message();
   if (const auto& stream = failure.Stream()) {
     message += " (" + platform::PathText(stream->file) + ": " + stream->reason.message() + ")";
   }
-  return message + "." + lines;
+  return message;
 }
-
-}  // namespace
 
 OutputFile::OutputFile(const std::filesystem::path& target,
                        std::initializer_list<const InputFile*> inputs, ExistingTarget existing)

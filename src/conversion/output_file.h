@@ -102,6 +102,11 @@ class OutputFile {
   std::uint64_t written_ = 0;
 };
 
+// The failure's message with, for a stream error, the file and the system's reason: "Stream write
+// error (a.dds: No space left on device)". What a user who can see more than the window's box is
+// told.
+std::string MessageWithReason(const Exception& failure);
+
 // Puts finished outputs in place as one, in the order given, or changes none of them.
 //
 // Every output is finished and its target checked again (as when it was created: not a folder,
