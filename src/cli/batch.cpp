@@ -7,7 +7,6 @@
 
 #include "cli/command_line.h"
 #include "cli/console_text.h"
-#include "cli/failure_text.h"
 #include "cli/progress_line.h"
 #include "errors/errors.h"
 
@@ -72,8 +71,7 @@ int RunBatch(const std::vector<std::filesystem::path>& files, const ProgressingF
     const FailureText* failure = std::get_if<FailureText>(&result);
     ++failed;
     progress.Clear();
-    const std::string line =
-        "quibconv: " + failure->subject + ": " + ConsoleMessage(failure->message) + "\n";
+    const std::string line = failure->Line();
     std::cerr << line;
     if (options.progress && options.keep_going) failures.push_back(line);
     if (on_failure) on_failure(file, failure->message);

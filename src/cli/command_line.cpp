@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <iostream>
 #include <optional>
 #include <utility>
@@ -23,21 +24,78 @@ std::string UsageErrorText(const std::string& problem) {
          "Run 'quibconv --help' for every command and option.\n";
 }
 
-constexpr const char* kExamples =
-    R"(Examples:
-  quibconv unpack fonts/arial.quib         writes fonts/arial.xml and fonts/arial.dds
-  quibconv pack -o out fonts/arial.dds     reads fonts/arial.xml too, writes out/arial.quib
-  quibconv unpack --png fonts/arial.quib   writes fonts/arial.png too, for an editor
-  quibconv pack --png fonts/arial.png      the edited picture and fonts/arial.xml -> arial.quib
-  quibconv texture fonts/arial.dds         writes fonts/arial.png (and a .png back to a .dds)
-  quibconv unpack -r --keep-going fonts    every *.quib below fonts, then "N converted, M failed"
-  quibconv info --json fonts/arial.quib    the container's values as one JSON document
-)"
-    R"(  quibconv make-font DejaVuSans.ttf -o fonts/dejavu.quib --size 24 --chars 32-126,160-255
-                                           renders the font's glyphs into a new container
-)"
-    R"(
-Exit status: 0 when every file was converted (or read), 1 when one failed, 2 for a usage error.)";
+// The commands, as bits, for what belongs to some of them: an option, an example.
+enum Commands : unsigned {
+  kUnpack = 1,
+  kPack = 2,
+  kInfo = 4,
+  kTexture = 8,
+  kMakeFont = 16,
+  kAllCommands = 31
+};
+
+struct Example {
+  unsigned commands;
+  const char* command_line;
+  const char* what_it_does;
+};
+constexpr Example kExamples[] = {
+    {kUnpack, "quibconv unpack fonts/arial.quib", "writes fonts/arial.xml and fonts/arial.dds"},
+    {kPack, "quibconv pack -o out fonts/arial.dds",
+     "reads fonts/arial.xml too, writes out/arial.quib"},
+    {kUnpack, "quibconv unpack --png fonts/arial.quib",
+     "writes fonts/arial.png too, for an editor"},
+    {kPack, "quibconv pack --png fonts/arial.png",
+     "the edited picture and fonts/arial.xml -> arial.quib"},
+    {kTexture, "quibconv texture fonts/arial.dds",
+     "writes fonts/arial.png (and a .png back to a .dds)"},
+    {kUnpack, "quibconv unpack -r --keep-going fonts",
+     "every *.quib below fonts, then \"N converted, M failed\""},
+    {kInfo, "quibconv info --json fonts/arial.quib", "the container's values as one JSON document"},
+    {kMakeFont,
+     "quibconv make-font DejaVuSans.ttf -o fonts/dejavu.quib --size 24 --chars 32-126,160-255",
+     "renders the font's glyphs into a new container"},
+    {kMakeFont,
+     "quibconv make-font DejaVuSans.ttf -o fonts/greek.quib --chars U+0020-U+007E,U+0370-U+03FF",
+     "the characters as a Unicode chart writes them"},
+};
+
+// The help's footer for the commands given: their examples, each command line with what it does
+// beside it (or below it, when it is too long), and the exit statuses.
+std::string HelpFooter(unsigned commands) {
+  constexpr std::size_t kIndent = 2;
+  constexpr std::size_t kCommandColumns = 41;
+  std::string footer = "Examples:\n";
+  for (const Example& example : kExamples) {
+    if ((example.commands & commands) == 0) continue;
+    std::string line = std::string(kIndent, ' ') + example.command_line;
+    line.resize(std::max(line.size() + 1, kIndent + kCommandColumns), ' ');
+    if (line.size() > kIndent + kCommandColumns) {
+      line.back() = '\n';
+      line.append(kIndent + kCommandColumns, ' ');
+    }
+    footer += line + example.what_it_does + "\n";
+  }
+  return footer +
+         "\nExit status: 0 when every file was converted (or read), 1 when one failed, 2 for a "
+         "usage error.";
+}
+
+// The name of the positional of the commands that take any number of files.
+constexpr const char* kFiles = "FILE";
+
+// Positionals as the usage line names them, FILE... or FONTFILE: without CLI11's brackets, as
+// none may be left out, and without a type, as each is a path.
+class HelpFormatter : public CLI::Formatter {
+ public:
+  std::string make_option_opts(const CLI::Option* option) const override {
+    return option->get_positional() ? "" : CLI::Formatter::make_option_opts(option);
+  }
+  std::string make_option_usage(const CLI::Option* option) const override {
+    const std::string name = option->get_name();
+    return name == kFiles ? name + "..." : name;
+  }
+};
 
 // Options that belong to some commands only are accepted anywhere on the line, so that one help
 // page lists them all; this refuses them where they mean nothing.
@@ -73,7 +131,10 @@ void CheckOptionsFitCommand(const Request& request) {
   if (request.command == Command::kMakeFont && (request.recursive || request.picture)) {
     throw UsageError("-r and --png do not apply to make-font");
   }
-  if (request.command == Command::kMakeFont && !request.output_folder) {
+  if (request.command == Command::kMakeFont && request.keep_going) {
+    throw UsageError("--keep-going does not apply to make-font, which makes one font");
+  }
+  if (request.command == Command::kMakeFont && !request.font_container) {
     throw UsageError("make-font writes the container named by -o NAME.quib, which is missing");
   }
   if (request.command == Command::kMakeFont && request.arguments.size() != 1) {
@@ -129,112 +190,137 @@ struct CommandLineGrammar {
     app.require_subcommand(0, 1);
     app.fallthrough();   // the options below may follow the command
     app.allow_extras();  // left over for ProblemWithWhatIsLeft, whose messages say more
-    app.footer(kExamples);
+    app.formatter(std::make_shared<HelpFormatter>());
     app.get_formatter()->column_width(24);
     app.failure_message(
         [](const CLI::App*, const CLI::Error& error) { return UsageErrorText(error.what()); });
 
     AddOptions(app, kAllCommands);
-    AddCommand(0, "unpack", "Unpack each container NAME.quib into NAME.xml and NAME.dds",
+    app.footer(HelpFooter(kAllCommands));
+    AddCommand(0, "unpack", "Unpack each container NAME.quib into NAME.xml and NAME.dds", kFiles,
                "Containers to unpack");
     AddCommand(1, "pack", "Pack each texture NAME.dds, with NAME.xml beside it, into NAME.quib",
-               "Textures to pack");
-    AddCommand(2, "info", "Show what each container NAME.quib holds; writes nothing",
+               kFiles, "Textures to pack");
+    AddCommand(2, "info", "Show what each container NAME.quib holds; writes nothing", kFiles,
                "Containers to read");
     AddCommand(3, "texture",
-               "Each texture NAME.dds -> picture NAME.png, each NAME.png -> DXT5 NAME.dds",
+               "Each texture NAME.dds -> picture NAME.png, each NAME.png -> DXT5 NAME.dds", kFiles,
                "Textures and pictures to convert");
     AddCommand(
         4, "make-font",
         "Render the glyphs of a TrueType or OpenType FONTFILE into the container -o NAME.quib",
-        "The font file");
+        "FONTFILE", "The font file: TrueType, OpenType or a collection of them (.ttc)");
   }
 
-  // The commands an option is offered with.
-  enum Commands : unsigned {
-    kUnpack = 1,
-    kPack = 2,
-    kInfo = 4,
-    kTexture = 8,
-    kMakeFont = 16,
-    kAllCommands = 31
-  };
   static constexpr unsigned kWriting = kUnpack | kPack | kTexture | kMakeFont;
   static constexpr unsigned kFonts = kUnpack | kPack;
 
   // The options that the commands in `commands` take, bound to the request. Every option is
   // on the main line, so that it may stand before the command, and on each command that takes
-  // it, so that the command's help lists exactly its own.
+  // it, so that the command's help lists exactly its own, described for it alone.
   void AddOptions(CLI::App& to, unsigned commands) {
     const auto takes = [commands](unsigned wanted) { return (commands & wanted) != 0; };
+    // The main line's text, which says which commands take the option, or the command's own.
+    const bool main_line = commands == kAllCommands;
+    const auto text = [main_line](const char* on_main_line, const char* own) {
+      return main_line ? on_main_line : own;
+    };
     if (takes(kWriting)) {
       const bool font_only = commands == kMakeFont;
       output_folder_options.push_back(
           to.add_option("-o,--output-dir", output_folder,
-                        font_only ? "The container NAME.quib to write"
-                                  : "unpack, pack, texture: write the outputs into the folder "
-                                    "DIR; make-font: the container NAME.quib to write")
+                        text("unpack, pack, texture: write the outputs into the folder DIR; "
+                             "make-font: the container NAME.quib to write",
+                             font_only ? "The container NAME.quib to write"
+                                       : "Write the outputs into the folder DIR, which must exist"))
               ->type_name(font_only ? "NAME.quib" : "DIR"));
       valued_options.emplace_back(output_folder_options.back(), &output_folder);
     }
     if (takes(kFonts | kInfo)) {
       to.add_flag("-r,--recursive", request.recursive,
-                  "A folder stands for every *.quib (unpack, info) or *.dds (pack) below it");
+                  text("A folder stands for every *.quib (unpack, info) or *.dds (pack) below it",
+                       commands == kPack ? "A folder stands for every *.dds below it (with --png, "
+                                           "every *.png)"
+                                         : "A folder stands for every *.quib below it"));
     }
-    to.add_flag("--keep-going", request.keep_going,
-                "Go on after a failure; end with \"N converted, M failed\"");
-    if (takes(kWriting)) {
+    if (takes(kAllCommands & ~kMakeFont)) {
       to.add_flag(
-          "-n,--no-clobber", request.no_clobber,
-          "unpack, pack, texture: skip a file whose outputs exist (counted in the summary)");
+          "--keep-going", request.keep_going,
+          text("Go on after a failure; end with \"N converted, M failed\"",
+               commands == kInfo ? "Go on after a failure; end with \"N read, M failed\""
+                                 : "Go on after a failure; end with \"N converted, M failed\""));
+    }
+    if (takes(kWriting)) {
+      to.add_flag("-n,--no-clobber", request.no_clobber,
+                  text("unpack, pack, texture, make-font: skip a file whose outputs exist "
+                       "(counted in the summary)",
+                       "Skip a file whose outputs exist (counted in the summary)"));
       to.add_flag("-v,--verbose", request.verbose,
-                  "unpack, pack, texture: print each file written");
+                  text("unpack, pack, texture, make-font: print each file written",
+                       "Print each file written"));
     }
     if (takes(kFonts)) {
       to.add_flag("--png", request.picture,
-                  "unpack: write NAME.png too; pack: each FILE is a NAME.png (-r takes *.png)");
+                  text("unpack: write NAME.png too; pack: each FILE is a NAME.png (-r takes *.png)",
+                       commands == kUnpack
+                           ? "Write NAME.png too, the texture as a picture for an editor"
+                           : "Each FILE is a picture NAME.png to pack in place of a texture"));
     }
-    to.add_flag("-q,--quiet", request.quiet, "Print nothing but errors (info: and the values)");
+    to.add_flag("-q,--quiet", request.quiet,
+                text("Print nothing but errors (info: and the values)",
+                     commands == kInfo       ? "Print nothing but errors and the values"
+                     : commands == kMakeFont ? "Print nothing but errors and warnings"
+                                             : "Print nothing but errors"));
     if (takes(kInfo)) {
-      to.add_flag("--json", request.json, "info: print the values as one JSON document");
+      to.add_flag("--json", request.json,
+                  text("info: print the values as one JSON document",
+                       "Print the values as one JSON document"));
     }
     if (takes(kMakeFont)) {
+      // make-font's own options: on the main line, the command's name before each text.
+      const auto own = [main_line](std::string help) {
+        if (main_line) return "make-font: " + help;
+        help[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(help[0])));
+        return help;
+      };
       const auto add_valued = [&](const char* name, std::string& value, const char* help,
                                   const char* type) {
-        valued_options.emplace_back(to.add_option(name, value, help)->type_name(type), &value);
+        valued_options.emplace_back(to.add_option(name, value, own(help))->type_name(type), &value);
       };
-      add_valued("--size", request.font_size, "make-font: the glyphs' size in pixels (32)", "PX");
+      add_valued("--size", request.font_size, "the glyphs' size in pixels (32)", "PX");
       add_valued("--texture", request.font_texture,
-                 "make-font: the texture's size, each side a multiple of 4, or auto, the "
-                 "smallest of powers of two that holds the glyphs (auto)",
+                 "the texture's size, each side a multiple of 4, or auto, the smallest of powers "
+                 "of two that holds the glyphs (auto)",
                  "WxH");
       add_valued("--chars", request.font_chars,
-                 "make-font: the characters, codes and ranges such as 32-126,160-255, or "
-                 "cp1250 for every character of Windows-1250 (cp1250)",
+                 "the characters, codes and ranges such as 32-126,160-255, in decimal or in hex "
+                 "as U+4E00-U+9FFF or 0x4E00-0x9FFF, or cp1250 for every character of "
+                 "Windows-1250 (cp1250)",
                  "SET");
       add_valued("--padding", request.font_padding,
-                 "make-font: transparent pixels around each glyph in its rectangle (0)", "N");
-      add_valued("--spacing", request.font_spacing,
-                 "make-font: pixels at least between two rectangles (1)", "N");
+                 "transparent pixels around each glyph in its rectangle (0)", "N");
+      add_valued("--spacing", request.font_spacing, "pixels at least between two rectangles (1)",
+                 "N");
       add_valued("--like", request.font_like,
-                 "make-font: take the values a font file cannot know from the container this "
-                 "font replaces, and by default its size, texture size and characters",
+                 "take the values a font file cannot know from the container this font "
+                 "replaces, and by default its size, texture size and characters",
                  "OLD.quib");
       add_valued("--face", request.font_face,
-                 "make-font: the face of a font collection (.ttc) to draw, from 0 (0)", "N");
+                 "the face of a font collection (.ttc) to draw, from 0 (0)", "N");
       to.add_flag("--unpacked", request.unpacked,
-                  "make-font: write NAME.xml, NAME.dds and NAME.png beside NAME.quib instead");
+                  own("write NAME.xml, NAME.dds and NAME.png beside NAME.quib instead"));
     }
   }
   CommandLineGrammar(const CommandLineGrammar&) = delete;  // CLI11 holds pointers into it
   CommandLineGrammar& operator=(const CommandLineGrammar&) = delete;
 
   void AddCommand(std::size_t index, const char* name, const char* description,
-                  const char* files_description) {
+                  const char* files_name, const char* files_description) {
     CommandFiles& command = commands[index];
     command.app = app.add_subcommand(name, description);
-    command.app->add_option("FILE", command.files, files_description);
+    command.app->add_option(files_name, command.files, files_description);
     AddOptions(*command.app, 1u << index);
+    command.app->footer(HelpFooter(1u << index));
   }
 
   // The request the parsed words make, with files_after (the words after "--") as more files.
@@ -256,7 +342,8 @@ struct CommandLineGrammar {
       }
     }
     if (std::any_of(output_folder_options.begin(), output_folder_options.end(), given)) {
-      request.output_folder = quib::platform::PathFromText(output_folder);
+      (request.command == Command::kMakeFont ? request.font_container : request.output_folder) =
+          quib::platform::PathFromText(output_folder);
     }
     if (request.arguments.empty()) throw UsageError("no FILE given");
     CheckOptionsFitCommand(request);

@@ -19,8 +19,9 @@ enum class Command { kUnpack, kPack, kInfo, kTexture, kMakeFont };
 // against the command.
 struct Request {
   Command command = Command::kUnpack;
-  std::vector<std::string> arguments;                  // files, and folders with recursive
-  std::optional<std::filesystem::path> output_folder;  // make-font: the container to write
+  std::vector<std::string> arguments;                   // files, and folders with recursive
+  std::optional<std::filesystem::path> output_folder;   // -o: where the outputs go
+  std::optional<std::filesystem::path> font_container;  // make-font -o: the container to write
   bool recursive = false;
   bool keep_going = false;
   bool quiet = false;

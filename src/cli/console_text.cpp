@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "conversion/output_file.h"
 #include "formats/utf8.h"
 #include "platform/path_text.h"
 
@@ -87,6 +88,21 @@ std::string ConsoleMessage(std::string_view message) {
     out += '\n';
     message.remove_prefix(at + 2);
   }
+}
+
+std::string FailureText::Line() const {
+  return "quibconv: " + subject + ": " + ConsoleMessage(message) + "\n";
+}
+
+FailureText DescribeFailure(const std::filesystem::path& file, const quib::Exception& error) {
+  FailureText text;
+  const auto& location = error.Location();
+  text.subject = DisplayName(location && !location->file.empty() ? location->file : file);
+  if (location && location->line > 0) text.subject += ":" + std::to_string(location->line);
+  if (location && !location->place.empty()) text.subject += ": " + location->place;
+
+  text.message = quib::DisplayText(quib::MessageWithReason(error));
+  return text;
 }
 
 }  // namespace quibconv

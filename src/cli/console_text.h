@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "errors/errors.h"
+
 namespace quibconv {
 
 // Text as it may reach a terminal or a log: each control character (C0, DEL, C1) and each byte
@@ -20,5 +22,20 @@ std::string DisplayName(const std::filesystem::path& path);
 // become "\n", which the stream writes as the platform's own; the rest is escaped as above, so a
 // lone LF or CR, which only a file name in the message can hold, stays on its line.
 std::string ConsoleMessage(std::string_view message);
+
+// What quibconv says of a file that failed, as "quibconv: SUBJECT: MESSAGE".
+struct FailureText {
+  // The file at fault, escaped for the console: the one the batch was given, or the descriptor
+  // beside it, then where in it: "fonts/a.xml:12: chars/char[3] x".
+  std::string subject;
+  // The text the window's box shows, with the system's reason and the file for a stream error:
+  // "Stream write error (a.dds: No space left on device)". Not escaped.
+  std::string message;
+
+  // "quibconv: SUBJECT: MESSAGE" and a line break, as printed.
+  std::string Line() const;
+};
+
+FailureText DescribeFailure(const std::filesystem::path& file, const quib::Exception& error);
 
 }  // namespace quibconv

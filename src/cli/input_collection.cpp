@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/command_line.h"
+#include "errors/errors.h"
 #include "formats/ascii.h"
 #include "platform/path_text.h"
 
@@ -13,8 +14,10 @@ namespace fs = std::filesystem;
 namespace {
 
 [[noreturn]] void FailToList(const fs::path& folder, const std::error_code& error) {
-  throw FolderListingError{folder, "Cannot read folder \"" + quib::platform::PathText(folder) +
-                                       "\". " + error.message()};
+  quib::Exception failure("Cannot read folder \"" + quib::platform::PathText(folder) + "\". " +
+                          error.message());
+  failure.SetLocation({.file = folder});
+  throw failure;
 }
 
 // A file or a link to one (a broken link too, whose conversion then names the fault); neither a

@@ -20,7 +20,7 @@
 #include "cli/console_text.h"
 #include "cli/info_output.h"
 #include "cli/input_collection.h"
-#ifndef QUIB_MAKE_FONT_PROGRAM
+#ifndef QUIB_MAKE_FONT_SEPARATE_PROGRAM
 #include "cli/make_font_command.h"
 #endif
 #include "cli/output_plan.h"
@@ -34,9 +34,6 @@
 #include "platform/console.h"
 #include "platform/path_text.h"
 #include "platform/process.h"
-#ifdef QUIB_MAKE_FONT_PROGRAM
-#include "platform/program_handover.h"
-#endif
 
 namespace quibconv {
 
@@ -100,16 +97,19 @@ int RunConversion(const Request& request, const std::vector<path>& files) {
     // Checked before the conversion, and by the outputs themselves: a file that appears
     // meanwhile is left alone too.
     if (request.no_clobber && AnyExists(outputs)) return FileOutcome{.skipped = true};
-    std::optional<quib::OutputsNeverReplace> never_replace;
-    if (request.no_clobber) never_replace.emplace();
+    const auto existing =
+        request.no_clobber ? quib::ExistingTarget::kKeep : quib::ExistingTarget::kReplace;
     try {
       if (texture) {
-        quib::ConvertTextureFile(file, folder, progress);
+        quib::ConvertTextureFile(file, folder, progress, existing);
       } else if (unpack) {
-        quib::UnpackFile(file, {.output_folder = folder, .picture = request.picture});
+        quib::UnpackFile(
+            file, {.output_folder = folder, .picture = request.picture, .existing = existing});
       } else {
-        quib::PackFile(file,
-                       {.output_folder = folder, .picture = request.picture, .progress = progress});
+        quib::PackFile(file, {.output_folder = folder,
+                              .picture = request.picture,
+                              .progress = progress,
+                              .existing = existing});
       }
     } catch (const quib::EOutputExists&) {
       return FileOutcome{.skipped = true};
@@ -132,7 +132,7 @@ int RunConversion(const Request& request, const std::vector<path>& files) {
 // Collects the request's files, checks where their outputs go, and runs the batch. Returns the
 // exit status.
 int RunRequest(const Request& request) {
-#ifndef QUIB_MAKE_FONT_PROGRAM
+#ifndef QUIB_MAKE_FONT_SEPARATE_PROGRAM
   if (request.command == Command::kMakeFont) return RunMakeFont(request);
 #endif
   const char* packed_texture = request.picture ? ".png" : ".dds";
@@ -149,23 +149,25 @@ int RunRequest(const Request& request) {
     }
   } catch (const UsageError& error) {
     return ReportUsageError(error.what());
-  } catch (const FolderListingError& error) {
-    std::cerr << "quibconv: " << DisplayName(error.folder) << ": "
-              << ConsoleMessage(quib::DisplayText(error.message)) << '\n';
+  } catch (const quib::Exception& error) {
+    std::cerr << DescribeFailure({}, error).Line();
     return kExitFailed;
   }
   return request.command == Command::kInfo ? RunInfo(request, files)
                                            : RunConversion(request, files);
 }
 
-#ifdef QUIB_MAKE_FONT_PROGRAM
-// make-font is the program QUIB_MAKE_FONT_PROGRAM, beside this one, so that FreeType and HarfBuzz
-// are loaded only to make a font.
+#ifdef QUIB_MAKE_FONT_SEPARATE_PROGRAM
+// make-font is the program QUIB_MAKE_FONT_SEPARATE_PROGRAM, a path relative to this program's
+// folder, so that FreeType and HarfBuzz are loaded only to make a font.
 int HandOverMakeFont(char** argv) {
-  const path program = quib::platform::ProgramBesideThisOne(QUIB_MAKE_FONT_PROGRAM);
-  const std::string reason = quib::platform::HandOverTo(program, argv);
-  std::cerr << "quibconv: make-font: cannot start " << DisplayName(program) << ": "
-            << ConsoleMessage(reason) << '\n';
+  const path relative = QUIB_MAKE_FONT_SEPARATE_PROGRAM;
+  std::error_code error;
+  const path program = quib::platform::ProgramBesideThisOne(relative, error);
+  if (!error) error = quib::platform::HandOverTo(program, argv);
+  std::cerr << "quibconv: make-font: cannot start "
+            << DisplayName(program.empty() ? relative : program) << ": "
+            << ConsoleMessage(error.message()) << '\n';
   return kExitFailed;
 }
 #endif
@@ -182,7 +184,7 @@ int main(int argc, char** argv) {
   const quibconv::ParsedCommandLine parsed =
       quibconv::ParseCommandLine(quib::platform::Utf8Arguments(argc, argv));
   if (!parsed.request) return parsed.exit_status;
-#ifdef QUIB_MAKE_FONT_PROGRAM
+#ifdef QUIB_MAKE_FONT_SEPARATE_PROGRAM
   if (parsed.request->command == quibconv::Command::kMakeFont) {
     return quibconv::HandOverMakeFont(argv);
   }

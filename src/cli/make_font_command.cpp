@@ -126,10 +126,8 @@ quib::FontAtlasOptions MakeFontOptionsOf(const Request& request) {
   try {
     options.characters =
         quib::ParseCharacterSet(request.font_chars.empty() ? "cp1250" : request.font_chars);
-  } catch (const quib::Exception& error) {
-    std::string why = error.what();
-    if (why.starts_with("Error - ")) why.erase(0, 8);
-    throw UsageError("--chars: " + why);
+  } catch (const quib::InvalidCharacterSet& error) {
+    throw UsageError("--chars: " + error.Problem());
   }
   options.padding = Margin(request.font_padding, "--padding", options.padding);
   options.spacing = Margin(request.font_spacing, "--spacing", options.spacing);
@@ -147,7 +145,7 @@ quib::FontAtlasOptions MakeFontOptionsOf(const Request& request) {
 int RunMakeFont(const Request& request) {
   quib::FontAtlasOptions options;
   const std::filesystem::path font = quib::platform::PathFromText(request.arguments.front());
-  const std::filesystem::path container = *request.output_folder;
+  const std::filesystem::path container = *request.font_container;
   std::vector<std::filesystem::path> outputs{container};
   if (request.unpacked) {
     outputs = {quib::SiblingPath(container, ".xml"), quib::SiblingPath(container, ".dds"),
@@ -180,12 +178,12 @@ int RunMakeFont(const Request& request) {
         return FileOutcome{.skipped = true};
       }
     }
-    std::optional<quib::OutputsNeverReplace> never_replace;
-    if (request.no_clobber) never_replace.emplace();
+    const auto existing =
+        request.no_clobber ? quib::ExistingTarget::kKeep : quib::ExistingTarget::kReplace;
     quib::MadeFont made;
     try {
-      made =
-          quib::MakeFontFile(file, container, options, request.unpacked, like ? &*like : nullptr);
+      made = quib::MakeFontFile(file, container, options, request.unpacked, like ? &*like : nullptr,
+                                existing);
     } catch (const quib::EOutputExists&) {
       return FileOutcome{.skipped = true};
     }

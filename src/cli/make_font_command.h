@@ -5,7 +5,7 @@
 
 namespace quibconv {
 
-// make-font's options as MakeFontOptions, with the defaults for those not given. Throws
+// make-font's options as the atlas takes them, with the defaults for those not given. Throws
 // UsageError naming the option that cannot be read: a size outside 1 to 512 pixels, a texture
 // that is not WxH or auto, a character set ParseCharacterSet refuses, a padding or spacing
 // outside 0 to 256, a face outside 0 to 65535.

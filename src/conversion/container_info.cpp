@@ -10,8 +10,8 @@
 #include "conversion/input_file.h"
 #include "errors/errors.h"
 #include "formats/texture_codec.h"
+#include "platform/console.h"
 #include "platform/file_error.h"
-#include "platform/standard_input.h"
 
 namespace quib {
 
@@ -206,10 +206,10 @@ ContainerInfo ReadOrFail(Source& file, const std::filesystem::path& name) {
 
 }  // namespace
 
-ContainerInfo ReadContainerInfo(const std::filesystem::path& FileName) {
+ContainerInfo ReadContainerInfo(const std::filesystem::path& container) {
   return ReportingOutOfMemory([&] {
-    FileSource file(FileName);
-    return ReadOrFail(file, FileName);
+    FileSource file(container);
+    return ReadOrFail(file, container);
   });
 }
 

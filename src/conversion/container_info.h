@@ -36,7 +36,7 @@ inline constexpr std::uint64_t kMostTrailingBytesCounted = 16 * 1024 * 1024;
 
 // Reads the container without writing anything. A damaged container fails with the message that
 // unpacking it would give, a payload cut short included.
-ContainerInfo ReadContainerInfo(const std::filesystem::path& FileName);
+ContainerInfo ReadContainerInfo(const std::filesystem::path& container);
 // The same for a container on standard input (a pipe included), named "-" in its errors. It is
 // read once, front to back, and only a block of it is held at a time.
 ContainerInfo ReadContainerInfoFromStandardInput();

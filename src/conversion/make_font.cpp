@@ -1,11 +1,14 @@
 #include "conversion/make_font.h"
 
+#include <algorithm>
+
 #include "conversion/container_writing.h"
 #include "conversion/descriptor_output.h"
 #include "conversion/input_file.h"
 #include "conversion/output_file.h"
 #include "conversion/sibling_path.h"
 #include "errors/errors.h"
+#include "formats/container_layout.h"
 #include "formats/dds_header.h"
 #include "formats/png_picture.h"
 #include "formats/texture_codec.h"
@@ -29,8 +32,8 @@ std::vector<unsigned char> ReadWholeFile(InputFile& file) {
 
 void WriteContainer(const std::filesystem::path& path, InputFile& font_input,
                     const FontAtlas& atlas, const FileHeader& header, const FontRecords& records,
-                    const std::vector<unsigned char>& payload) {
-  OutputFile container(path, {&font_input});
+                    const std::vector<unsigned char>& payload, ExistingTarget existing) {
+  OutputFile container(path, {&font_input}, existing);
   ContainerSink sink(container);
   WriteRecord(sink, header);
   WriteRecord(sink, records.size);
@@ -47,8 +50,8 @@ void WriteContainer(const std::filesystem::path& path, InputFile& font_input,
 // write them, committed together.
 void WriteUnpacked(const std::filesystem::path& container_path, InputFile& font_input,
                    const FontAtlas& atlas, const FileHeader& header, const FontRecords& records,
-                   const std::vector<unsigned char>& payload) {
-  OutputFile descriptor(SiblingPath(container_path, ".xml"), {&font_input});
+                   const std::vector<unsigned char>& payload, ExistingTarget existing) {
+  OutputFile descriptor(SiblingPath(container_path, ".xml"), {&font_input}, existing);
   WriteFontDescriptor(
       descriptor, header, records.size, records.texture,
       [&](const auto& visit) {
@@ -58,12 +61,12 @@ void WriteUnpacked(const std::filesystem::path& container_path, InputFile& font_
         for (const KerningRecord& kerning : atlas.kernings) visit(kerning);
       });
   descriptor.Finish();
-  OutputFile texture(SiblingPath(container_path, ".dds"), {&font_input});
+  OutputFile texture(SiblingPath(container_path, ".dds"), {&font_input}, existing);
   const auto dds_header = MakeDdsHeader(records.texture.scaleW, records.texture.scaleH);
   texture.Write(dds_header.data(), dds_header.size());
   texture.Write(payload.data(), payload.size());
   texture.Finish();
-  OutputFile picture(SiblingPath(container_path, ".png"), {&font_input});
+  OutputFile picture(SiblingPath(container_path, ".png"), {&font_input}, existing);
   WritePng(atlas.picture, [&picture](const unsigned char* data, std::size_t count) {
     picture.Write(data, count);
   });
@@ -72,7 +75,7 @@ void WriteUnpacked(const std::filesystem::path& container_path, InputFile& font_
 
 MadeFont MakeFont(const std::filesystem::path& font_file,
                   const std::filesystem::path& container_path, const FontAtlasOptions& options,
-                  bool unpacked, const FontToReplace* like) {
+                  bool unpacked, const FontToReplace* like, ExistingTarget existing) {
   InputFile font_input(font_file);
   const FontAtlas atlas = BuildFontAtlas(ReadWholeFile(font_input), options);
   const std::vector<unsigned char> payload = EncodeDxt5Payload(atlas.picture);
@@ -97,9 +100,9 @@ MadeFont MakeFont(const std::filesystem::path& font_file,
   records.texture.scaleH = records.size.scaleH;
   records.texture.ddsDataLength = static_cast<std::int32_t>(payload.size());
   if (unpacked) {
-    WriteUnpacked(container_path, font_input, atlas, header, records, payload);
+    WriteUnpacked(container_path, font_input, atlas, header, records, payload, existing);
   } else {
-    WriteContainer(container_path, font_input, atlas, header, records, payload);
+    WriteContainer(container_path, font_input, atlas, header, records, payload, existing);
   }
   return {atlas.glyphs.size(),  atlas.kernings.size(), atlas.missing,    atlas.picture.width,
           atlas.picture.height, atlas.covered_pixels,  atlas.face_count, atlas.kerning_read};
@@ -107,11 +110,31 @@ MadeFont MakeFont(const std::filesystem::path& font_file,
 
 }  // namespace
 
+FontToReplace ReadFontToReplace(const std::filesystem::path& container) {
+  return ReportingOutOfMemory([&] {
+    InputFile file(container);
+    ContainerReader reader(file);
+    const ContainerLayout layout = CheckContainer(reader);
+    FontToReplace font{layout.header, layout.size, layout.texture, {}};
+    file.Seek(layout.glyphs_offset);
+    reader.ReadEach<GlyphRecord>(layout.glyphs.charCount, kInvalidNrek,
+                                 [&](const GlyphRecord& glyph) {
+                                   if (glyph.id >= 0 && glyph.id <= 0x10FFFF) {
+                                     font.characters.push_back(static_cast<char32_t>(glyph.id));
+                                   }
+                                 });
+    std::sort(font.characters.begin(), font.characters.end());
+    font.characters.erase(std::unique(font.characters.begin(), font.characters.end()),
+                          font.characters.end());
+    return font;
+  });
+}
+
 MadeFont MakeFontFile(const std::filesystem::path& font_file,
                       const std::filesystem::path& container_path, const FontAtlasOptions& options,
-                      bool unpacked, const FontToReplace* like) {
+                      bool unpacked, const FontToReplace* like, ExistingTarget existing) {
   return ReportingOutOfMemory(
-      [&] { return MakeFont(font_file, container_path, options, unpacked, like); });
+      [&] { return MakeFont(font_file, container_path, options, unpacked, like, existing); });
 }
 
 }  // namespace quib

@@ -5,10 +5,24 @@
 #include <filesystem>
 #include <vector>
 
-#include "conversion/font_to_replace.h"
+#include "conversion/output_file.h"
 #include "fonts/font_atlas.h"
+#include "formats/container.h"
 
 namespace quib {
+
+// What make-font --like takes from the container a new font is to replace: the values a font
+// file cannot know (FileHeader's u1; SizeChunk's u3, u4, u5 and p; TextureChunk's u1 and size),
+// and by default its pixel size, texture size and characters.
+struct FontToReplace {
+  FileHeader header;
+  SizeChunk size;
+  TextureChunk texture;
+  std::vector<char32_t> characters;  // its glyphs' ids that are character codes, sorted, each once
+};
+
+// Reads the container as unpacking reads it, so a damaged one fails with unpacking's message.
+FontToReplace ReadFontToReplace(const std::filesystem::path& container);
 
 // What was made, for the report.
 struct MadeFont {
@@ -32,8 +46,10 @@ struct MadeFont {
 // unpacked: instead of the container, NAME.xml, NAME.dds and NAME.png beside where it would go,
 // as unpacking it with --png would write them (the DDS header unpacking writes, the picture
 // before compression), committed together: all three or none.
+// existing: what the outputs do with files at their targets.
 MadeFont MakeFontFile(const std::filesystem::path& font_file,
                       const std::filesystem::path& container_path, const FontAtlasOptions& options,
-                      bool unpacked = false, const FontToReplace* like = nullptr);
+                      bool unpacked = false, const FontToReplace* like = nullptr,
+                      ExistingTarget existing = ExistingTarget::kReplace);
 
 }  // namespace quib

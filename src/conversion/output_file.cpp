@@ -19,8 +19,6 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr std::size_t kCopyBlockSize = 1024 * 1024;
 constexpr std::size_t kLargestSystemCopy = std::size_t{1} << 30;
 
-thread_local int outputs_never_replace = 0;
-
 std::string Quoted(const std::filesystem::path& path) {
   return "\"" + platform::PathText(path) + "\"";
 }
@@ -38,21 +36,22 @@ std::string LeftoverText(const std::filesystem::path& target, const platform::Le
 // The failure's whole text (a stream error's file and reason too, as the window shows the message
 // alone), then the lines of what could not be undone after it.
 std::string WithLeftovers(const Exception& failure, const std::string& lines) {
-  std::string message = failure.Message();
-  if (const auto& stream = failure.Stream()) {
-    message += " (" + platform::PathText(stream->file) + ": " + stream->reason.message() + ")";
-  }
-  return message + "." + lines;
+  return MessageWithReason(failure) + "." + lines;
 }
 
 }  // namespace
 
-OutputsNeverReplace::OutputsNeverReplace() { ++outputs_never_replace; }
-OutputsNeverReplace::~OutputsNeverReplace() { --outputs_never_replace; }
+std::string MessageWithReason(const Exception& failure) {
+  std::string message = failure.Message();
+  if (const auto& stream = failure.Stream()) {
+    message += " (" + platform::PathText(stream->file) + ": " + stream->reason.message() + ")";
+  }
+  return message;
+}
 
 OutputFile::OutputFile(const std::filesystem::path& target,
-                       std::initializer_list<const InputFile*> inputs)
-    : target_(target), buffer_(new unsigned char[kBufferSize]) {
+                       std::initializer_list<const InputFile*> inputs, ExistingTarget existing)
+    : target_(target), existing_(existing), buffer_(new unsigned char[kBufferSize]) {
   std::error_code error;
   file_ = platform::ReplacementFile::ForTarget(target, error);
   if (error) FailToCreate(error);
@@ -78,7 +77,7 @@ void OutputFile::CheckTarget() {
   const platform::TargetState target = file_.ExamineTarget(error);
   if (error) FailToCreate(error);
   replaces_ = target.kind != Kind::kMissing;
-  if (replaces_ && outputs_never_replace > 0) FailAsExisting();
+  if (replaces_ && existing_ == ExistingTarget::kKeep) FailAsExisting();
   switch (target.kind) {
     case Kind::kMissing:
       return;  // a new file
@@ -241,7 +240,7 @@ void OutputFile::MoveIntoPlace(bool keep_old) {
   if (failure.error == std::errc::file_exists && !failure.leftover && !replaces_) {
     // A file appeared at the target since it was checked: checked in turn, and replaced as any
     // other.
-    if (outputs_never_replace > 0) FailAsExisting();
+    if (existing_ == ExistingTarget::kKeep) FailAsExisting();
     CheckTarget();
     failure = file_.MoveIntoPlace(keep_old, /*replace=*/true);
   }

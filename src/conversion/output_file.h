@@ -16,18 +16,15 @@ namespace quib {
 
 class InputFile;
 
-// While one lives on this thread, outputs never replace a file (quibconv -n): a file at an
-// output's target when the output is made, or one that appears there before the commit, ends the
-// conversion with EOutputExists, and nothing is changed.
-class OutputsNeverReplace {
- public:
-  OutputsNeverReplace();
-  ~OutputsNeverReplace();
-  OutputsNeverReplace(const OutputsNeverReplace&) = delete;
-  OutputsNeverReplace& operator=(const OutputsNeverReplace&) = delete;
+// What an output does with a file at its target.
+enum class ExistingTarget {
+  kReplace,  // replaced once the output is complete
+  // Left alone (quibconv -n): a file at the target when the output is made, or one that appears
+  // there before the commit, ends the conversion with EOutputExists, and nothing is changed.
+  kKeep,
 };
 
-// "Cannot create file "%s". File exists", where OutputsNeverReplace holds.
+// "Cannot create file "%s". File exists", for an output that keeps an existing target.
 class EOutputExists : public EFCreateError {
   using EFCreateError::EFCreateError;
 };
@@ -42,9 +39,9 @@ class OutputFile {
  public:
   // Throws EFCreateError naming the target when it cannot be written: its folder is missing or
   // not writable, it is a folder, a pipe, a device or a socket, it is a read-only file, or it is
-  // the same file as one of the inputs; EOutputExists for any file there while
-  // OutputsNeverReplace holds.
-  OutputFile(const std::filesystem::path& target, std::initializer_list<const InputFile*> inputs);
+  // the same file as one of the inputs; EOutputExists for any file there when existing is kKeep.
+  OutputFile(const std::filesystem::path& target, std::initializer_list<const InputFile*> inputs,
+             ExistingTarget existing = ExistingTarget::kReplace);
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -95,6 +92,7 @@ class OutputFile {
   void ThrowCommitFailure(const platform::CommitFailure& failure) const;
 
   std::filesystem::path target_;  // as given, for messages
+  ExistingTarget existing_;
   platform::ReplacementFile file_;
   std::vector<platform::FileIdentity> inputs_;
   bool replaces_ = false;  // a file was at the target when it was last checked
@@ -104,13 +102,19 @@ class OutputFile {
   std::uint64_t written_ = 0;
 };
 
+// The failure's message with, for a stream error, the file and the system's reason: "Stream write
+// error (a.dds: No space left on device)". What a user who can see more than the window's box is
+// told.
+std::string MessageWithReason(const Exception& failure);
+
 // Puts finished outputs in place as one, in the order given, or changes none of them.
 //
 // Every output is finished and its target checked again (as when it was created: not a folder,
 // a pipe or a device, not an input, still writable; and not, through a link, the file an earlier
 // output replaces) before the first one moves, so a later move fails only when the system itself
 // refuses it. A file that appears at a target after that check is checked as well, and replaced
-// as any other (or, where OutputsNeverReplace holds, ends the commit with EOutputExists). Each
+// as any other (or, for an output that keeps an existing target, ends the commit with
+// EOutputExists). Each
 // output but the last keeps the file it replaces until all have moved; if a later move fails,
 // the earlier outputs are moved back and their old files take their places again, as they were,
 // and the later failure is thrown. Should the system refuse to undo a step, the error says so

@@ -32,16 +32,16 @@ void CheckPictureSize(const PngReader& picture, const TextureChunk& texture) {
   }
 }
 
-void Pack(const std::filesystem::path& FileName, const std::filesystem::path& container_path,
+void Pack(const std::filesystem::path& texture_path, const std::filesystem::path& container_path,
           const PackOptions& options) {
   const bool picture = options.picture;
-  InputFile texture(FileName);
-  const std::filesystem::path descriptor_path = SiblingPath(FileName, ".xml");
+  InputFile texture(texture_path);
+  const std::filesystem::path descriptor_path = SiblingPath(texture_path, ".xml");
   InputFile descriptor_file(descriptor_path);
   // The descriptor is read as it is parsed, keeping only what the container takes from it.
   StreamingFontReader font(descriptor_path);
   font.Read(descriptor_file);
-  OutputFile container(container_path, {&texture, &descriptor_file});
+  OutputFile container(container_path, {&texture, &descriptor_file}, options.existing);
 
   if (!font.HasFont()) ThrowNoFont(descriptor_path);
 
@@ -73,7 +73,7 @@ void Pack(const std::filesystem::path& FileName, const std::filesystem::path& co
       // Compressed straight into the container, a row of blocks at a time.
       EncodePictureAsDxt5(
           *png,
-          FindTextureToLend(SiblingPath(FileName, ".dds"), container_path, png->Width(),
+          FindTextureToLend(SiblingPath(texture_path, ".dds"), container_path, png->Width(),
                             png->Height()),
           [&container](const unsigned char* data, std::size_t count) {
             container.Write(data, count);
@@ -89,17 +89,17 @@ void Pack(const std::filesystem::path& FileName, const std::filesystem::path& co
 
 }  // namespace
 
-void PackFile(const std::filesystem::path& FileName) { PackFile(FileName, PackOptions{}); }
+void PackFile(const std::filesystem::path& texture) { PackFile(texture, PackOptions{}); }
 
-void PackFile(const std::filesystem::path& FileName, const std::filesystem::path& OutputFolder) {
-  PackFile(FileName, PackOptions{.output_folder = OutputFolder});
+void PackFile(const std::filesystem::path& texture, const std::filesystem::path& output_folder) {
+  PackFile(texture, PackOptions{.output_folder = output_folder});
 }
 
-void PackFile(const std::filesystem::path& FileName, const PackOptions& options) {
+void PackFile(const std::filesystem::path& texture, const PackOptions& options) {
   ReportingOutOfMemory([&] {
-    Pack(FileName,
-         options.output_folder ? SiblingPathIn(*options.output_folder, FileName, ".quib")
-                               : SiblingPath(FileName, ".quib"),
+    Pack(texture,
+         options.output_folder ? SiblingPathIn(*options.output_folder, texture, ".quib")
+                               : SiblingPath(texture, ".quib"),
          options);
   });
 }

@@ -3,22 +3,23 @@
 #include <filesystem>
 #include <optional>
 
+#include "conversion/output_file.h"
 #include "conversion/progress_report.h"
 
 namespace quib {
 
-// Packs the texture NAME.dds (FileName, whatever its extension) and the descriptor NAME.xml beside
+// Packs the texture NAME.dds (whatever its extension) and the descriptor NAME.xml beside
 // it into the container NAME.quib. The texture's first 128 bytes, its DDS header, are dropped
 // unread; the rest becomes the container's payload. The container replaces an existing file only
 // once it is complete, so a failure leaves the earlier file as it was.
-void PackFile(const std::filesystem::path& FileName);
+void PackFile(const std::filesystem::path& texture);
 
-// The same, with NAME.quib written into OutputFolder; NAME.xml is still read beside the texture.
-void PackFile(const std::filesystem::path& FileName, const std::filesystem::path& OutputFolder);
+// The same, with NAME.quib written into output_folder; NAME.xml is still read beside the texture.
+void PackFile(const std::filesystem::path& texture, const std::filesystem::path& output_folder);
 
 struct PackOptions {
   std::optional<std::filesystem::path> output_folder;  // for NAME.quib
-  // FileName is the picture NAME.png, any PNG file, instead of a texture: it is compressed to
+  // The texture is the picture NAME.png, any PNG file, instead of a texture: it is compressed to
   // DXT5 as it is read (EncodePictureAsDxt5), and the payload is what a .dds of it would hold
   // after its header. Its width and height must equal the descriptor's dds scaleW and scaleH,
   // which are checked before its pixels are read. The texture it replaces (NAME.dds beside it, or
@@ -26,7 +27,8 @@ struct PackOptions {
   bool picture = false;
   // Told the picture's rows compressed, for a picture.
   ProgressReport progress;
+  ExistingTarget existing = ExistingTarget::kReplace;
 };
-void PackFile(const std::filesystem::path& FileName, const PackOptions& options);
+void PackFile(const std::filesystem::path& texture, const PackOptions& options);
 
 }  // namespace quib

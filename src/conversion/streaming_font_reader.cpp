@@ -110,7 +110,8 @@ void StreamingFontReader::Read(DescriptorSource& source) {
   }
 }
 
-FaultLocation StreamingFontReader::At(const std::string& node, std::string_view attribute) const {
+FaultLocation StreamingFontReader::LocationOf(const std::string& node,
+                                              std::string_view attribute) const {
   return {.file = descriptor_, .line = line_, .place = node + " " + std::string(attribute)};
 }
 
@@ -132,7 +133,9 @@ void StreamingFontReader::RecordFailure(Part part, std::size_t index, std::excep
 void StreamingFontReader::ReadFont(const StartTag* tag, std::string_view name) {
   font_.found = true;
   if (tag != nullptr) font_.namespace_uri = StartTag::View(tag->NamespaceUri());
-  const auto locate = [&](std::string_view attribute) { return At(std::string(name), attribute); };
+  const auto locate = [&](std::string_view attribute) {
+    return LocationOf(std::string(name), attribute);
+  };
   std::exception_ptr error;
   auto failed = ReadFields(tag, font_.header, std::array{kFontHeaderField}, error, locate);
   if (!failed) failed = ReadFields(tag, font_.size, kFontSizeFields, error, locate, 1);
@@ -141,7 +144,9 @@ void StreamingFontReader::ReadFont(const StartTag* tag, std::string_view name) {
 
 void StreamingFontReader::ReadDds(const StartTag* tag, std::string_view name) {
   dds_found_ = true;
-  const auto locate = [&](std::string_view attribute) { return At(std::string(name), attribute); };
+  const auto locate = [&](std::string_view attribute) {
+    return LocationOf(std::string(name), attribute);
+  };
   std::exception_ptr error;
   if (const auto failed = ReadFields(tag, texture_, kTextureFields, error, locate)) {
     RecordFailure(kDdsPart, *failed, error);
@@ -159,7 +164,7 @@ void StreamingFontReader::AddEntry(Part part, EntryList<Record>& list, const Sta
   const auto locate = [&](std::string_view attribute) {
     const std::string entry =
         tag != nullptr ? QualifiedName(tag->Prefix(), tag->LocalName()) : std::string(node_name);
-    return At(list.name + "/" + entry + "[" + std::to_string(index + 1) + "]", attribute);
+    return LocationOf(list.name + "/" + entry + "[" + std::to_string(index + 1) + "]", attribute);
   };
   Record record;
   std::exception_ptr error;

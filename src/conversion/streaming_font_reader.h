@@ -81,7 +81,7 @@ class StreamingFontReader : private DescriptorEventHandler {
   void EndDocument() override;
   void AtLine(int line) override { line_ = line; }
   // Where a value of node ("chars/char[3]") read in the current event lies.
-  FaultLocation At(const std::string& node, std::string_view attribute) const;
+  FaultLocation LocationOf(const std::string& node, std::string_view attribute) const;
 
   Role ParentRole() const { return open_.empty() ? Role::kOther : open_.back(); }
   bool AtTopLevel() const { return open_.empty(); }

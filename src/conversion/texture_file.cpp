@@ -38,9 +38,8 @@ void PictureToTexture(InputFile& input, OutputFile& output, const std::filesyste
 
 void TextureToPicture(InputFile& input, OutputFile& output) {
   std::array<unsigned char, kDdsHeaderSize> header{};
-  if (input.Read(header.data(), header.size()) < header.size()) {
-    throw Exception("Error - Invalid DDS file");
-  }
+  // A header cut short is none: read as zeros, it fails as any file that is not a DDS texture.
+  if (input.Read(header.data(), header.size()) < header.size()) header.fill(0);
   const DdsTextureLayout layout = ReadDdsLayout(header);
   CheckTextureSides(layout.width, layout.height);
   // The largest level only, and no more than the file holds; read a row of blocks at a time.
@@ -61,17 +60,17 @@ bool IsPictureFile(const std::filesystem::path& path) {
   return extension == ".png";
 }
 
-void ConvertTextureFile(const std::filesystem::path& FileName,
+void ConvertTextureFile(const std::filesystem::path& texture_or_picture,
                         const std::optional<std::filesystem::path>& output_folder,
-                        const ProgressReport& progress) {
+                        const ProgressReport& progress, ExistingTarget existing) {
   ReportingOutOfMemory([&] {
-    const bool picture = IsPictureFile(FileName);
+    const bool picture = IsPictureFile(texture_or_picture);
     const char* extension = picture ? ".dds" : ".png";
-    const std::filesystem::path target = output_folder
-                                             ? SiblingPathIn(*output_folder, FileName, extension)
-                                             : SiblingPath(FileName, extension);
-    InputFile input(FileName);
-    OutputFile output(target, {&input});
+    const std::filesystem::path target =
+        output_folder ? SiblingPathIn(*output_folder, texture_or_picture, extension)
+                      : SiblingPath(texture_or_picture, extension);
+    InputFile input(texture_or_picture);
+    OutputFile output(target, {&input}, existing);
     if (picture) {
       PictureToTexture(input, output, target, progress);
     } else {

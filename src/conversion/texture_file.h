@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "conversion/output_file.h"
 #include "conversion/progress_report.h"
 
 namespace quib {
@@ -16,9 +17,11 @@ bool IsPictureFile(const std::filesystem::path& path);
 // NAME.dds, DXT5 with the header unpacking writes (EncodePictureAsDxt5), so packing it gives what
 // pack --png gives for the picture; an existing NAME.dds of its size lends its unchanged blocks.
 // The output goes beside the input, or into output_folder, and replaces an existing file only
-// once it is complete. progress is told the picture's rows compressed.
-void ConvertTextureFile(const std::filesystem::path& FileName,
+// once it is complete (or, with ExistingTarget::kKeep, never). progress is told the picture's rows
+// compressed.
+void ConvertTextureFile(const std::filesystem::path& texture_or_picture,
                         const std::optional<std::filesystem::path>& output_folder = std::nullopt,
-                        const ProgressReport& progress = {});
+                        const ProgressReport& progress = {},
+                        ExistingTarget existing = ExistingTarget::kReplace);
 
 }  // namespace quib

@@ -66,10 +66,11 @@ struct UnpackTargets {
   std::filesystem::path descriptor;
   std::filesystem::path texture;
   std::optional<std::filesystem::path> picture;
+  ExistingTarget existing;
 };
 
-void Unpack(const std::filesystem::path& FileName, const UnpackTargets& targets) {
-  InputFile container(FileName);
+void Unpack(const std::filesystem::path& container_path, const UnpackTargets& targets) {
+  InputFile container(container_path);
   ContainerReader reader(container);
 
   const ContainerLayout layout = CheckContainer(reader);
@@ -78,11 +79,11 @@ void Unpack(const std::filesystem::path& FileName, const UnpackTargets& targets)
   std::optional<DdsTextureLayout> picture;
   if (targets.picture) picture = PictureLayout(container, payload_offset, layout.texture);
 
-  OutputFile descriptor(targets.descriptor, {&container});
+  OutputFile descriptor(targets.descriptor, {&container}, targets.existing);
   WriteDescriptor(layout, reader, descriptor);
   descriptor.Finish();  // its failures come before the texture's, as when it was put in place first
 
-  OutputFile dds(targets.texture, {&container});
+  OutputFile dds(targets.texture, {&container}, targets.existing);
   const auto dds_header = MakeDdsHeader(layout.texture.scaleW, layout.texture.scaleH);
   dds.Write(dds_header.data(), dds_header.size());
   container.Seek(payload_offset);
@@ -93,7 +94,7 @@ void Unpack(const std::filesystem::path& FileName, const UnpackTargets& targets)
     return;
   }
   dds.Finish();
-  OutputFile png(*targets.picture, {&container});
+  OutputFile png(*targets.picture, {&container}, targets.existing);
   container.Seek(payload_offset);
   WriteTextureAsPng(container, *picture, [&png](const unsigned char* data, std::size_t count) {
     png.Write(data, count);
@@ -103,21 +104,22 @@ void Unpack(const std::filesystem::path& FileName, const UnpackTargets& targets)
 
 }  // namespace
 
-void UnpackFile(const std::filesystem::path& FileName) { UnpackFile(FileName, UnpackOptions{}); }
+void UnpackFile(const std::filesystem::path& container) { UnpackFile(container, UnpackOptions{}); }
 
-void UnpackFile(const std::filesystem::path& FileName, const std::filesystem::path& OutputFolder) {
-  UnpackFile(FileName, UnpackOptions{.output_folder = OutputFolder});
+void UnpackFile(const std::filesystem::path& container,
+                const std::filesystem::path& output_folder) {
+  UnpackFile(container, UnpackOptions{.output_folder = output_folder});
 }
 
-void UnpackFile(const std::filesystem::path& FileName, const UnpackOptions& options) {
+void UnpackFile(const std::filesystem::path& container, const UnpackOptions& options) {
   ReportingOutOfMemory([&] {
     const auto target = [&](const char* extension) {
-      return options.output_folder ? SiblingPathIn(*options.output_folder, FileName, extension)
-                                   : SiblingPath(FileName, extension);
+      return options.output_folder ? SiblingPathIn(*options.output_folder, container, extension)
+                                   : SiblingPath(container, extension);
     };
-    UnpackTargets targets{target(".xml"), target(".dds"), std::nullopt};
+    UnpackTargets targets{target(".xml"), target(".dds"), std::nullopt, options.existing};
     if (options.picture) targets.picture = target(".png");
-    Unpack(FileName, targets);
+    Unpack(container, targets);
   });
 }
 

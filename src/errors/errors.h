@@ -9,7 +9,9 @@
 
 namespace quib {
 
-// The error model. Every failure a user can cause (with a file, a name, a full disk, a file too
+// The error model. Its class names are those of the Delphi runtime library's exception classes
+// (E for an exception class, EF for a file stream's), the vocabulary this model was first written
+// in. Every failure a user can cause (with a file, a name, a full disk, a file too
 // large for the machine's memory) is one of the classes below, carrying the text the user is
 // shown; nothing between the place that raises it and the front end (window or command line)
 // catches it. A failure of the program's own logic is not one of these: it is a QUIB_ASSERT,

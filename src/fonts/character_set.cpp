@@ -14,7 +14,7 @@ namespace {
 constexpr char32_t kLastCodePoint = 0x10FFFF;
 
 [[noreturn]] void Refuse(std::string_view text, const std::string& why) {
-  throw Exception("Error - Invalid character set \"" + std::string(text) + "\", " + why);
+  throw InvalidCharacterSet("Invalid character set \"" + std::string(text) + "\", " + why);
 }
 
 // The characters Windows-1250 gives to the bytes 0x20 to 0xFF (the control codes below 0x20
@@ -38,14 +38,25 @@ std::vector<char32_t> WindowsCodePage1250() {
   return characters;
 }
 
-char32_t ReadCode(std::string_view whole, std::string_view number) {
+// A code in decimal, or in hex after U+ (as a Unicode chart writes it) or 0x, in either case.
+char32_t ReadCode(std::string_view whole, std::string_view code) {
+  std::string_view digits = code;
+  int base = 10;
+  for (const std::string_view prefix : {"U+", "u+", "0x", "0X"}) {
+    if (code.starts_with(prefix)) {
+      digits.remove_prefix(prefix.size());
+      base = 16;
+    }
+  }
   unsigned long value = 0;
-  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (number.empty() || error != std::errc{} || end != number.data() + number.size()) {
-    Refuse(whole, "\"" + std::string(number) + "\" is not a character code");
+  const auto [end, error] =
+      std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+  if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size()) {
+    Refuse(whole, "\"" + std::string(code) + "\" is not a character code");
   }
   if (value > kLastCodePoint) {
-    Refuse(whole, std::to_string(value) + " is beyond the last character code, 1114111");
+    const std::string as_given = base == 10 ? std::to_string(value) : std::string(code);
+    Refuse(whole, as_given + " is beyond the last character code, 1114111");
   }
   return static_cast<char32_t>(value);
 }

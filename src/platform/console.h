@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace quib::platform {
@@ -18,5 +20,10 @@ void UseUtf8ConsoleStreams();
 
 // Whether the standard error stream is a terminal a person watches, rather than a file or a pipe.
 bool StandardErrorIsTerminal();
+
+// Reads up to count bytes of standard input, whatever it is (a pipe, a file, a terminal), into
+// data. Returns how many were read, 0 at its end (a pipe whose writer has closed it counts as
+// the end); on failure sets error and returns 0. Fewer than count bytes do not mean the end.
+std::size_t ReadStandardInput(void* data, std::size_t count, std::error_code& error);
 
 }  // namespace quib::platform

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
+#include <system_error>
 
 namespace quib::platform {
 
@@ -20,5 +22,18 @@ void PrepareProcessForConversions();
 // descriptor; with 2 MiB pages they are a handful. Only whole huge pages inside the buffer are
 // affected; where the system does not offer them this changes nothing.
 void AdviseHugePages(const void* data, std::size_t bytes);
+
+// Linux only, for a command that is a program of its own installed with this one.
+
+// The program at relative, from the folder this program was started from. When that folder is
+// unknown (no /proc), error is set and nothing is returned: the same path taken from the current
+// folder could name another program than ours.
+std::filesystem::path ProgramBesideThisOne(const std::filesystem::path& relative,
+                                           std::error_code& error);
+
+// Runs the program in this process's place with the same arguments (argv as main received it):
+// the same process, standard streams and exit status. Returns only when the program cannot be
+// started, with the system's reason.
+std::error_code HandOverTo(const std::filesystem::path& program, char** argv);
 
 }  // namespace quib::platform

@@ -21,7 +21,15 @@ class Utf8Decoder {
 
   // Appends the decoded text of bytes to text; a character cut at the end of bytes waits for
   // the next piece.
-  void Decode(std::string_view bytes, std::string& text);
+  void Decode(std::string_view bytes, std::string& text) {
+    if (stopped_) return;
+    if (!converter_) {
+      text.append(bytes);
+      return;
+    }
+    carried_.append(bytes);
+    carried_.erase(0, DecodeCarried(text));
+  }
 
  private:
   // The system's part: appends the decoded text of the characters complete at the start of

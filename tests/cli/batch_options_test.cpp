@@ -303,31 +303,62 @@ TEST(BatchOptions, HelpListsEveryCommandAndOptionWithAnExample) {
 }
 
 // Each command's help lists exactly the options that command takes (an option's line begins
-// with two spaces; the examples below name more).
-TEST(BatchOptions, EachCommandsHelpListsItsOwnOptions) {
-  const std::vector<std::string> writing = {"\n  -o,--output-dir DIR", "\n  -n,--no-clobber",
-                                            "\n  -v,--verbose"};
+// with two spaces), says of them nothing about other commands, names its positional as the
+// usage line does and gives its own examples only.
+TEST(BatchOptions, EachCommandsHelpListsItsOwnOptionsAndExamples) {
+  const std::vector<std::string> every_option = {
+      "-o,--output-dir", "-r,--recursive", "--keep-going", "-n,--no-clobber",
+      "-v,--verbose",    "--png",          "-q,--quiet",   "--json",
+      "--size",          "--texture",      "--chars",      "--padding",
+      "--spacing",       "--like",         "--face",       "--unpacked"};
+  const std::vector<std::string> commands = {"unpack", "pack", "info", "texture", "make-font"};
   const struct {
     const char* command;
-    std::vector<std::string> listed;
-    std::vector<std::string> not_listed;
+    const char* usage;
+    std::vector<std::string> options;
   } cases[] = {
-      {"unpack", writing, {"\n  --json"}},
-      {"pack", writing, {"\n  --json"}},
-      {"info", {"\n  --json"}, writing},
+      {"unpack",
+       "Usage: quibconv unpack [OPTIONS] FILE...\n",
+       {"-o,--output-dir DIR", "-r,--recursive", "--keep-going", "-n,--no-clobber", "-v,--verbose",
+        "--png", "-q,--quiet"}},
+      {"pack",
+       "Usage: quibconv pack [OPTIONS] FILE...\n",
+       {"-o,--output-dir DIR", "-r,--recursive", "--keep-going", "-n,--no-clobber", "-v,--verbose",
+        "--png", "-q,--quiet"}},
+      {"info",
+       "Usage: quibconv info [OPTIONS] FILE...\n",
+       {"-r,--recursive", "--keep-going", "-q,--quiet", "--json"}},
+      {"texture",
+       "Usage: quibconv texture [OPTIONS] FILE...\n",
+       {"-o,--output-dir DIR", "--keep-going", "-n,--no-clobber", "-v,--verbose", "-q,--quiet"}},
+      {"make-font",
+       "Usage: quibconv make-font [OPTIONS] FONTFILE\n",
+       {"-o,--output-dir NAME.quib", "-n,--no-clobber", "-v,--verbose", "-q,--quiet", "--size PX",
+        "--texture WxH", "--chars SET", "--padding N", "--spacing N", "--like OLD.quib", "--face N",
+        "--unpacked"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
     const auto help = RunQuibconv({c.command, "--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* common : {"-r,--recursive", "--keep-going", "-q,--quiet"}) {
-      EXPECT_NE(help.out.find(common), std::string::npos) << common;
+    EXPECT_NE(help.out.find(c.usage), std::string::npos) << help.out;
+    const auto listed = [&](const std::string& option) {
+      return help.out.find("\n  " + option) != std::string::npos;
+    };
+    for (const std::string& option : c.options) EXPECT_TRUE(listed(option)) << option;
+    for (const std::string& option : every_option) {
+      const bool own =
+          std::any_of(c.options.begin(), c.options.end(),
+                      [&](const std::string& mine) { return mine.starts_with(option); });
+      if (!own) EXPECT_FALSE(listed(option)) << option;
     }
-    for (const std::string& option : c.listed) {
-      EXPECT_NE(help.out.find(option), std::string::npos) << option;
-    }
-    for (const std::string& option : c.not_listed) {
-      EXPECT_EQ(help.out.find(option), std::string::npos) << option;
+    EXPECT_EQ(help.out.find("TEXT"), std::string::npos);
+    const std::string examples = help.out.substr(help.out.find("Examples:"));
+    for (const std::string& command : commands) {
+      const bool shown = examples.find("quibconv " + command + " ") != std::string::npos;
+      EXPECT_EQ(shown, command == c.command) << command;
+      // Which commands an option is for is said on the main line only.
+      EXPECT_EQ(help.out.find(command + ":"), std::string::npos) << command;
     }
   }
 }

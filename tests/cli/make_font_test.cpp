@@ -129,6 +129,7 @@ TEST(MakeFont, LikeCarriesTheOldContainersValuesOver) {
        "quibconv: warning: " + kDejaVuSans +
            " lacks 1 of the 5 characters asked for, left out: U+E000\n"},
       {{"--size", "16", "--chars", "65-66", "--texture", "64x32"}, 16, 64, 32, 2, ""},
+      {{"--size", "16", "--chars", "U+0041,0x42", "--texture", "64x32"}, 16, 64, 32, 2, ""},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments{"make-font", "-q", kDejaVuSans, "-o", quib, "--like", like};
@@ -252,6 +253,11 @@ TEST(MakeFont, RefusesOptionsItCannotUse) {
        "--texture 32768x32 is neither auto nor WxH with each side a multiple of 4 from 4 to 16384"},
       {{"make-font", kDejaVuSans, "-o", "a.quib", "--chars", "90-65"},
        "--chars: Invalid character set \"90-65\", the range 90-65 runs backwards"},
+      {{"make-font", kDejaVuSans, "-o", "a.quib", "--chars", "U+0041-U+110000"},
+       "--chars: Invalid character set \"U+0041-U+110000\", U+110000 is beyond the last "
+       "character code, 1114111"},
+      {{"make-font", kDejaVuSans, "-o", "a.quib", "--keep-going"},
+       "--keep-going does not apply to make-font, which makes one font"},
       {{"make-font", kDejaVuSans, "-o", "a.quib", "--padding", "-1"},
        "--padding -1 is not a whole number from 0 to 256"},
       {{"make-font", kDejaVuSans, "-o", "a.quib", "--png"},

@@ -270,15 +270,16 @@ constexpr FileCall kMoveNew = kLinux ? FileCall::kLink : FileCall::kRename;
 // before the commit, or at the instant each moves in (the nth call that moves a new file in).
 // The failure's message, "exists: " and the message for EOutputExists.
 std::string CommitWhileThingsAppear(const TempFolder& folder,
-                                    const std::vector<std::pair<int, std::function<void()>>>& at) {
+                                    const std::vector<std::pair<int, std::function<void()>>>& at,
+                                    ExistingTarget existing = ExistingTarget::kReplace) {
   std::vector<std::unique_ptr<platform::BeforeFileCall>> hooks;
   for (const auto& [nth, action] : at) {
     hooks.push_back(std::make_unique<platform::BeforeFileCall>(kMoveNew, nth, action));
   }
   try {
-    OutputFile xml(folder / "font.xml", {});
+    OutputFile xml(folder / "font.xml", {}, existing);
     xml.Write("new", 3);
-    OutputFile dds(folder / "font.dds", {});
+    OutputFile dds(folder / "font.dds", {}, existing);
     dds.Write("new", 3);
     if (at.empty()) WriteFile(folder / "font.dds", "appeared");
     CommitTogether({&xml, &dds});
@@ -309,7 +310,6 @@ TEST(CommitFaults, AFileThatAppearsAtTheMoveIsKeptUntilTheCommitIsWhole) {
 // quibconv -n: a file that appears at a target during the conversion is left alone, and the
 // outputs already moved go again, whenever it appears.
 TEST(CommitFaults, OutputsThatNeverReplaceLeaveAnAppearedFileAlone) {
-  const OutputsNeverReplace never_replace;
   struct Case {
     const char* when;
     int nth;  // of the moves in; 0: before the commit
@@ -323,7 +323,7 @@ TEST(CommitFaults, OutputsThatNeverReplaceLeaveAnAppearedFileAlone) {
     const auto target = folder / each.target;
     std::vector<std::pair<int, std::function<void()>>> at;
     if (each.nth > 0) at.emplace_back(each.nth, [&] { WriteFile(target, "appeared"); });
-    EXPECT_EQ(CommitWhileThingsAppear(folder, at),
+    EXPECT_EQ(CommitWhileThingsAppear(folder, at, ExistingTarget::kKeep),
               "exists: Cannot create file \"" + platform::PathText(target) + "\". File exists");
     EXPECT_EQ(ReadFile(target), "appeared");
     EXPECT_EQ(folder.Listing(), each.target);

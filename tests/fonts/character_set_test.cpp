@@ -1,4 +1,4 @@
-// The characters make-font is asked for: codes, ranges and Windows-1250.
+// The characters make-font is asked for: codes (decimal and hex), ranges and Windows-1250.
 
 #include "fonts/character_set.h"
 
@@ -22,6 +22,15 @@ TEST(CharacterSet, ReadsCodesAndRangesSortedEachOnce) {
       {"90,65-66,66", {65, 66, 90}},
       {"1114111", {0x10FFFF}},
       {"0-2,1-3", {0, 1, 2, 3}},
+      // In hex, as a Unicode chart writes codes, in either letter case.
+      {"U+0159", {0x159}},
+      {"u+01a0", {0x1A0}},
+      {"0x159", {0x159}},
+      {"0X1A0", {0x1A0}},
+      {"U+4E00-U+4E02", {0x4E00, 0x4E01, 0x4E02}},
+      {"0x4e00-0x4E01,65", {65, 0x4E00, 0x4E01}},
+      {"U+0041-67", {65, 66, 67}},
+      {"U+10FFFF", {0x10FFFF}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ParseCharacterSet(c.text), c.characters) << c.text;
@@ -59,6 +68,15 @@ TEST(CharacterSet, RefusesWhatItCannotRead) {
       {"99999999999999999999", "\"99999999999999999999\" is not a character code"},
       {"0-65536", "more than 65536 characters"},
       {"0-40000,50000-80000", "more than 65536 characters"},
+      {"U+", "\"U+\" is not a character code"},
+      {"0x", "\"0x\" is not a character code"},
+      {"U+G1", "\"U+G1\" is not a character code"},
+      {"U+-41", "\"U+\" is not a character code"},  // a dash makes a range
+      {"0x+41", "\"0x+41\" is not a character code"},
+      {"U+0x41", "\"U+0x41\" is not a character code"},
+      {"x41", "\"x41\" is not a character code"},
+      {"U+110000", "U+110000 is beyond the last character code, 1114111"},
+      {"0x4E00-0x4DFF", "the range 0x4E00-0x4DFF runs backwards"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(test::FailureMessageOf([&] { ParseCharacterSet(c.text); }),

@@ -2,9 +2,12 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdint>
+
+#include "platform/linux/system_call.h"
 
 namespace quib::platform {
 
@@ -29,6 +32,18 @@ void AdviseHugePages(const void* data, std::size_t bytes) {
   const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
   const std::uintptr_t last = (begin + bytes) & ~(kHugePage - 1);
   if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+std::filesystem::path ProgramBesideThisOne(const std::filesystem::path& relative,
+                                           std::error_code& error) {
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  return (self.parent_path() / relative).lexically_normal();
+}
+
+std::error_code HandOverTo(const std::filesystem::path& program, char** argv) {
+  ::execv(program.c_str(), argv);
+  return LastError();
 }
 
 }  // namespace quib::platform
