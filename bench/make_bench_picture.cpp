@@ -1,6 +1,8 @@
 // Writes the pictures that cost the most for their size, for the benchmark and the fuzzer's seeds:
 //   make-bench-picture noisy-block OUT.png SIDE     one block of 16 noisy colours, repeated
 //   make-bench-picture noise OUT.png SIDE           noise of 16 colours and alphas in every block
+//   make-bench-picture gradients OUT.png SIDE       16 colours on a line in every block, each
+//                                                   block's line its own
 //   make-bench-picture one-bit OUT.png SIDE         a 1-bit grey picture: a few bytes a row
 //   make-bench-picture one-bit-cut OUT.png SIDE BYTES
 //                                                   the same interlaced, and cut short at BYTES
@@ -110,7 +112,8 @@ int main(int argc, char** argv) {
   if (argc < 4) {
     std::fprintf(
         stderr,
-        "usage: make-bench-picture noisy-block|noise|one-bit|one-bit-cut OUT.png SIDE [BYTES]\n");
+        "usage: make-bench-picture noisy-block|noise|gradients|one-bit|one-bit-cut OUT.png SIDE "
+        "[BYTES]\n");
     return 2;
   }
   const std::string kind = argv[1];
@@ -130,6 +133,30 @@ int main(int argc, char** argv) {
     std::uint32_t state = 2463534242u;
     file = Png({side, 8, 6, false}, [&](std::uint32_t, unsigned char* row, std::size_t bytes) {
       for (std::size_t x = 0; x < bytes; ++x) row[x] = static_cast<unsigned char>(Random(state));
+    });
+  } else if (kind == "gradients") {
+    // A colour fit's cost grows with a block's distinct colours, and colours on one line are the
+    // ones it cannot set aside: every block holds 16 of them, from its own start along its own
+    // direction (steps of 1 to 8 a channel, so none repeats), its alpha falling alike.
+    std::vector<std::array<int, 8>> lines((side + 3) / 4);
+    std::uint32_t state = 2463534242u;
+    file = Png({side, 8, 6, false}, [&](std::uint32_t y, unsigned char* row, std::size_t bytes) {
+      if (y % 4 == 0) {
+        for (auto& line : lines) {
+          for (int channel = 0; channel < 4; ++channel) {
+            line[channel] = static_cast<int>(Random(state) % 128);
+            line[4 + channel] = 1 + static_cast<int>(Random(state) % 8);
+          }
+        }
+      }
+      for (std::size_t x = 0; x < bytes / 4; ++x) {
+        const std::array<int, 8>& line = lines[x / 4];
+        const int step = static_cast<int>((y % 4) * 4 + x % 4);
+        for (int channel = 0; channel < 4; ++channel) {
+          const int value = line[channel] + step * line[4 + channel];
+          row[x * 4 + channel] = static_cast<unsigned char>(channel == 3 ? 255 - value : value);
+        }
+      }
     });
   } else if (kind == "one-bit" || kind == "one-bit-cut") {
     const bool cut = kind == "one-bit-cut";

@@ -102,6 +102,7 @@ void EncodePictureAsDxt5(PngReader& picture, TextureToLend earlier, const ByteWr
   std::vector<unsigned char> rows(kBlockSide * row_bytes);
   std::vector<unsigned char> blocks(BlockRowBytes(width, BlockFormat::kDxt5));
   std::vector<unsigned char> lent(earlier ? blocks.size() : 0);
+  Dxt5Encoder encoder(width, height);
   for (std::uint32_t y = 0; y < height; y += kBlockSide) {
     const std::uint32_t count = std::min(kBlockSide, height - y);
     for (std::uint32_t row = 0; row < count; ++row) {
@@ -109,8 +110,8 @@ void EncodePictureAsDxt5(PngReader& picture, TextureToLend earlier, const ByteWr
     }
     // A texture that changed since it was checked lends no more.
     if (earlier && earlier->Read(lent.data(), lent.size()) < lent.size()) earlier.reset();
-    EncodeDxt5BlockRow(
-        std::span(rows).first(count * row_bytes), width,
+    encoder.EncodeBlockRow(
+        std::span(rows).first(count * row_bytes),
         earlier ? std::span<const unsigned char>(lent) : std::span<const unsigned char>(), blocks);
     write(blocks.data(), blocks.size());
     if (progress) progress(y + count, height);

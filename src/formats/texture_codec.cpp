@@ -14,8 +14,11 @@ namespace {
 
 // Best colour fit libsquish has; colours weighed by alpha, so that pixels no one sees cost
 // nothing and the edges of glyphs get the precision.
-constexpr int kEncodeFlags =
+constexpr int kBestFlags =
     squish::kDxt5 | squish::kColourIterativeClusterFit | squish::kWeightColourByAlpha;
+// Its fastest, for the blocks past the budget: the colours' principal line, its ends, the points
+// between. Alpha is fitted alike by either.
+constexpr int kRangeFlags = squish::kDxt5 | squish::kColourRangeFit | squish::kWeightColourByAlpha;
 
 // A block's bytes: DXT1 holds colour alone, DXT3 and DXT5 add as much again for alpha.
 constexpr std::size_t BlockBytes(BlockFormat format) {
@@ -45,28 +48,40 @@ std::size_t PixelBytes(std::uint32_t width, std::uint32_t height) {
 constexpr std::size_t kBlockPixelBytes = kBlockSide * kBlockSide * 4;
 constexpr std::size_t kDxt5BlockBytes = BlockBytes(BlockFormat::kDxt5);
 
-// A block is lossy, and the fit libsquish finds for the decoded block is often another block of
-// the same or nearly the same pixels. A block that the encoder gives back from its own pixels
-// makes the encoding its own fixed point: a picture compressed, decoded and compressed again gives
-// back the same payload. So the encoder is run again on its output's pixels until it settles,
-// which takes a round or two (a rendered atlas's blocks all settle within two, smooth gradients'
-// within four); a block that has not settled after kRounds keeps the first, closest fit. The
-// bound keeps the worst block, one that never settles, at five fits.
-void EncodeStableBlock(const unsigned char* pixels, int mask, unsigned char* out) {
-  constexpr int kRounds = 4;
-  unsigned char first[16], current[16], next[16], decoded[kBlockPixelBytes];
-  squish::CompressMasked(pixels, mask, first, kEncodeFlags);
-  std::memcpy(current, first, sizeof current);
-  for (int round = 0; round < kRounds; ++round) {
-    squish::Decompress(decoded, current, kEncodeFlags);
-    squish::CompressMasked(decoded, mask, next, kEncodeFlags);
-    if (std::memcmp(next, current, sizeof next) == 0) {
-      std::memcpy(out, current, sizeof current);
-      return;
+// The budget of best fits, in units of BestFitWork: this much for each block along the side of a
+// square of the picture's blocks (the square root of their count). An atlas's costly blocks are its
+// glyphs' edges, which grow with the side of a texture whose glyphs grow with it; a budget that
+// grew with the area would let noise take as many times an atlas's time as the atlas is large.
+// Chosen by measurement (bench/run): render_atlas's coloured atlases of 512 to 4096 pixels spend
+// under a third of it, the same glyphs over dark outlines (the costliest real atlas) at most 81%,
+// and noise in every block, which spends it within its first twentieth, takes under four times a
+// coloured atlas of its size.
+constexpr std::uint64_t kBestFitWorkPerSideBlock = 20000;
+
+// The largest whole number whose square is at most blocks: counted, so alike on every system.
+std::uint64_t SideOfSquare(std::uint64_t blocks) {
+  std::uint64_t side = 0;
+  while ((side + 1) * (side + 1) <= blocks) ++side;
+  return side;
+}
+
+// The estimated cost of a best fit of these pixels: libsquish's cluster fit tries every split of
+// the block's n distinct colours (as its colour set counts them, the mask's pixels alone) into
+// four ordered runs, (n + 1)(n + 2)(n + 3) / 6 of them, a few times over; its time follows that
+// count within a factor of two (0.04 to 0.11 us each, measured over 2 to 16 colours, noise the
+// dearest). A block of one colour has a fit of its own, at no cost worth counting.
+std::uint64_t BestFitWork(const unsigned char* pixels, int mask) {
+  std::uint64_t distinct = 0;
+  for (std::size_t pixel = 0; pixel < kBlockSide * kBlockSide; ++pixel) {
+    if ((mask >> pixel & 1) == 0) continue;
+    bool seen = false;
+    for (std::size_t earlier = 0; earlier < pixel && !seen; ++earlier) {
+      seen = (mask >> earlier & 1) != 0 &&
+             std::memcmp(pixels + earlier * 4, pixels + pixel * 4, 3) == 0;
     }
-    std::memcpy(current, next, sizeof current);
+    if (!seen) ++distinct;
   }
-  std::memcpy(out, first, sizeof first);
+  return distinct <= 1 ? 0 : (distinct + 1) * (distinct + 2) * (distinct + 3) / 6;
 }
 
 // Whether the earlier block decodes to the pixels of the picture where the mask has them.
@@ -83,8 +98,51 @@ bool DecodesTo(const unsigned char* earlier, const unsigned char* pixels, int ma
 
 }  // namespace
 
-void EncodeDxt5BlockRow(std::span<const unsigned char> rows, std::uint32_t width,
-                        std::span<const unsigned char> earlier, std::span<unsigned char> out) {
+Dxt5Encoder::Dxt5Encoder(std::uint32_t width, std::uint32_t height)
+    : width_(width),
+      best_fit_work_left_(
+          SideOfSquare(BlockPayloadLength(width, height, BlockFormat::kDxt5) / kDxt5BlockBytes) *
+          kBestFitWorkPerSideBlock) {}
+
+// A block is lossy, and the fit libsquish finds for the decoded block is often another block of
+// the same or nearly the same pixels. A block that the encoder gives back from its own pixels
+// makes the encoding its own fixed point: a picture compressed, decoded and compressed again gives
+// back the same payload. So the encoder is run again on its output's pixels until it settles,
+// which takes a round or two (a rendered atlas's blocks all settle within two, smooth gradients'
+// within four); a block that has not settled after kRounds keeps the first, closest fit. The
+// bound keeps the worst block, one that never settles, at five fits, each charged to the budget.
+// Past the budget a block takes one range fit and no rounds: a range fit gives back its own
+// decoded block (99% of noise's blocks settled at the first round), so the rounds would double
+// the cost of what is left for next to nothing.
+void Dxt5Encoder::EncodeStableBlock(const unsigned char* pixels, int mask, unsigned char* out) {
+  if (best_fit_work_left_ == 0) {
+    squish::CompressMasked(pixels, mask, out, kRangeFlags);
+    return;
+  }
+  constexpr int kRounds = 4;
+  const auto fit = [&](const unsigned char* from, unsigned char* block) {
+    best_fit_work_left_ -= std::min(best_fit_work_left_, BestFitWork(from, mask));
+    squish::CompressMasked(from, mask, block, kBestFlags);
+  };
+  unsigned char first[16], current[16], next[16], decoded[kBlockPixelBytes];
+  fit(pixels, first);
+  std::memcpy(current, first, sizeof current);
+  for (int round = 0; round < kRounds; ++round) {
+    squish::Decompress(decoded, current, squish::kDxt5);
+    fit(decoded, next);
+    if (std::memcmp(next, current, sizeof next) == 0) {
+      std::memcpy(out, current, sizeof current);
+      return;
+    }
+    std::memcpy(current, next, sizeof current);
+  }
+  std::memcpy(out, first, sizeof first);
+}
+
+void Dxt5Encoder::EncodeBlockRow(std::span<const unsigned char> rows,
+                                 std::span<const unsigned char> earlier,
+                                 std::span<unsigned char> out) {
+  const std::uint32_t width = width_;
   const std::size_t row_bytes = std::size_t{width} * 4;
   QUIB_ASSERT(width > 0 && rows.size() % row_bytes == 0);
   const std::size_t height = rows.size() / row_bytes;
@@ -198,10 +256,11 @@ std::vector<unsigned char> EncodeDxt5Payload(const RgbaPicture& picture) {
       BlockPayloadLength(picture.width, picture.height, BlockFormat::kDxt5));
   const std::size_t row_bytes = std::size_t{picture.width} * 4;
   const std::size_t block_row_bytes = BlockRowBytes(picture.width, BlockFormat::kDxt5);
+  Dxt5Encoder encoder(picture.width, picture.height);
   for (std::uint32_t y = 0; y < picture.height; y += kBlockSide) {
     const std::size_t rows = std::min<std::size_t>(kBlockSide, picture.height - y);
-    EncodeDxt5BlockRow(
-        std::span(picture.pixels).subspan(y * row_bytes, rows * row_bytes), picture.width, {},
+    encoder.EncodeBlockRow(
+        std::span(picture.pixels).subspan(y * row_bytes, rows * row_bytes), {},
         std::span(payload).subspan(y / kBlockSide * block_row_bytes, block_row_bytes));
   }
   return payload;

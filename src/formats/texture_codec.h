@@ -46,20 +46,41 @@ void CheckEncodableSize(std::uint32_t width, std::uint32_t height);
 RgbaPicture DecodeTexturePayload(std::span<const unsigned char> payload, std::uint32_t width,
                                  std::uint32_t height, BlockFormat format = BlockFormat::kDxt5);
 
-// Compresses one row of 4 x 4 blocks at the library's best quality, with the colours weighed by
-// alpha (a glyph's edge lives in its alpha). rows holds the row's 1 to 4 rows of the picture,
-// width * 4 bytes each of RGBA (fewer than 4 only at the bottom of a picture whose height is not a
-// multiple of 4); pixels past the picture's right or bottom edge are left out of the fit, and
-// decode to whatever the block gives them. earlier, when not empty, is the same row of blocks of
-// an earlier DXT5 texture of this size (BlockRowBytes(width, BlockFormat::kDxt5) bytes): each of
-// its blocks whose pixels decode to the picture's is kept as it is, bit for bit, whatever encoder
-// made it. The others are encoded again, stable within a bound: encoding the decoded row again
-// mostly gives the same bytes. out takes as many.
-void EncodeDxt5BlockRow(std::span<const unsigned char> rows, std::uint32_t width,
-                        std::span<const unsigned char> earlier, std::span<unsigned char> out);
+// Compresses one picture to DXT5, a row of 4 x 4 blocks at a time, top to bottom, at the
+// library's best quality with the colours weighed by alpha (a glyph's edge lives in its alpha),
+// within a bound of work fixed by the picture's size. A best colour fit costs about the cube of the
+// block's distinct colours, so a block of noise costs dozens of times an atlas's; each fit is
+// charged an estimate of its cost, counted, never timed (the same bytes on every system and every
+// run), against a budget that real atlases never spend. Blocks past it are fitted by the library's
+// fastest fit instead: a picture of noise takes a few times what an atlas of its size takes, and
+// gives up colour precision where nobody could tell.
+class Dxt5Encoder {
+ public:
+  Dxt5Encoder(std::uint32_t width, std::uint32_t height);
+
+  // The next row of blocks. rows holds its 1 to 4 rows of the picture, width * 4 bytes each of
+  // RGBA (fewer than 4 only at the bottom of a picture whose height is not a multiple of 4);
+  // pixels past the picture's right or bottom edge are left out of the fit, and decode to
+  // whatever the block gives them. earlier, when not empty, is the same row of blocks of an
+  // earlier DXT5 texture of this size (BlockRowBytes(width, BlockFormat::kDxt5) bytes): each of
+  // its blocks whose pixels decode to the picture's is kept as it is, bit for bit, whatever
+  // encoder made it, at no cost. The others are encoded again, stable within a bound: encoding
+  // the decoded row again mostly gives the same bytes. out takes as many.
+  void EncodeBlockRow(std::span<const unsigned char> rows, std::span<const unsigned char> earlier,
+                      std::span<unsigned char> out);
+
+  // Whether the budget is spent, so that the blocks from here on are fitted by range.
+  bool BestFitBudgetSpent() const { return best_fit_work_left_ == 0; }
+
+ private:
+  void EncodeStableBlock(const unsigned char* pixels, int mask, unsigned char* out);
+
+  std::uint32_t width_;
+  std::uint64_t best_fit_work_left_;
+};
 
 // A whole picture as the DXT5 payload of a texture of its size, one level, a row of blocks at a
-// time (EncodeDxt5BlockRow). Throws Exception when a side is 0 or larger than
+// time (Dxt5Encoder). Throws Exception when a side is 0 or larger than
 // kLargestPictureSide.
 std::vector<unsigned char> EncodeDxt5Payload(const RgbaPicture& picture);
 

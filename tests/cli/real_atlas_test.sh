@@ -3,7 +3,8 @@
 # picture, packed with --png, unpacked with --png. Prints the quality and checks it (alpha at least
 # 40 dB PSNR, colour at least 35 dB), checks that packing the unpacked picture again gives the same
 # container, and that ImageMagick's DDS reader, given a copy of the texture whose header flags are
-# the usual ones, sees exactly the pixels of the unpacked picture.
+# the usual ones, sees exactly the pixels of the unpacked picture. Last, that real atlases never
+# reach the encoder's bound on work: their textures keep their pinned bytes.
 #
 # real_atlas_test.sh RENDER_ATLAS QUIBCONV FONT.ttf
 set -euo pipefail
@@ -63,3 +64,24 @@ convert dds:standard.dds png32:imagemagick.png
 differing=$(compare -metric AE imagemagick.png font/atlas.png null: 2>&1 || true)
 echo "pixels where ImageMagick's decoding differs: $differing"
 [ "$differing" = 0 ]
+
+# Real atlases are encoded at the best quality throughout: the textures of the coloured atlases at
+# three sizes, and of the same glyphs over dark outlines (the costliest real atlas), are the bytes
+# the encoder gave before it had a bound on its work. A FreeType or libsquish of another version
+# changes them too: then make sure the bound is not what moved before pinning them again.
+mkdir pinned
+while read -r digest style size; do
+  picture=pinned/$style$size.png
+  "$render_atlas" "$font" "$picture" "$size" "$style"
+  "$quibconv" -q texture "$picture"
+  got=$(sha256sum "${picture%.png}.dds" | cut -d' ' -f1)
+  [ "$got" = "$digest" ] || { echo "$style atlas of $size: texture $got, pinned $digest" >&2; exit 1; }
+done <<'PINNED'
+3237947cfdc7fccfb902781aec9abf393bfeec41a0edf4b4f02b5ee0ffad6555 coloured 512
+848f485c089c81f47202c935e58982b8347206c5908d20438e8ba1ac6fb7f8dd coloured 1024
+91af877a42111ef5fa147e1b80c88fd76542c44926db78022c941d839f82448c coloured 2048
+6929b2fc7acd49df17c876e0cd0b66cf5c63885e36815555a5b3de63916a3d22 outlined 512
+18c828c773257bbd0ad90a8c08a7362e83150954e9371db159e96a3ef75d2d94 outlined 1024
+fffafc586e54030d4e0e453a151fff410a329c3303346318f5fb411d7c9b8dcd outlined 2048
+PINNED
+echo "real atlases keep their pinned textures"

@@ -297,25 +297,41 @@ TEST_F(PackTest, AFullDiskKeepsTheOldContainer) {
   }
 }
 
+// Takes every byte the heap still has free, in blocks of every size: glibc serves a request only
+// from a free block at least that large, and keeps freed blocks of each small size for requests of
+// that size alone. Each block is stored where the compiler must keep it: a loop of allocations
+// that nobody uses may be dropped whole (GCC dropped the fill this test had, so a process that
+// had run other tests packed on their freed heap and the test failed only there).
+void UseUpTheHeap() {
+  [[maybe_unused]] static void* volatile taken = nullptr;
+  const auto take_all = [](std::size_t size) {
+    for (void* block; (block = std::malloc(size)) != nullptr;) taken = block;
+  };
+  constexpr std::size_t kEverySizeBelow = 2048;
+  for (std::size_t size = std::size_t{1} << 20; size >= kEverySizeBelow; size /= 2) take_all(size);
+  for (std::size_t size = kEverySizeBelow - 1; size > 0; --size) take_all(size);
+}
+
 // Out of memory is a failure like any other: reported with its message, and nothing changed.
+// The child takes what the test itself needs (the path) first, then is left no address space
+// beyond what it uses and no free heap, so the conversion's first allocation fails whatever
+// earlier tests in this process left behind.
 TEST_F(PackTest, RunningOutOfMemoryIsReportedAndChangesNothing) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
 #endif
   PlaceFont(ExampleFont());
   WriteFile(Quib(), kOldQuib);
+  const std::filesystem::path texture = Dds();
   const std::string message = test::RunInChild([&] {
-                                // No address space beyond what is in use, and the heap's free room
-                                // used up.
                                 long pages = 0;
                                 std::ifstream("/proc/self/statm") >> pages;
                                 const auto in_use =
                                     static_cast<rlim_t>(pages * ::sysconf(_SC_PAGESIZE));
                                 const rlimit limit{in_use, in_use};
                                 ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
-                                while (std::malloc(1024) != nullptr) {
-                                }
-                                PackFile(Dds());
+                                UseUpTheHeap();
+                                PackFile(texture);
                               }).message;
   EXPECT_EQ(message, "Out of memory");
   EXPECT_EQ(ReadFile(Quib()), kOldQuib);

@@ -17,15 +17,21 @@ namespace {
 
 using test::TestPicture;
 
-double AlphaPsnr(const RgbaPicture& a, const RgbaPicture& b) {
+// The PSNR of channels first to last (0 red to 3 alpha) of two pictures of one size.
+double Psnr(const RgbaPicture& a, const RgbaPicture& b, std::size_t first, std::size_t last) {
   double squares = 0;
-  for (std::size_t i = 3; i < a.pixels.size(); i += 4) {
-    const double d = double(a.pixels[i]) - b.pixels[i];
-    squares += d * d;
+  for (std::size_t pixel = 0; pixel < a.pixels.size(); pixel += 4) {
+    for (std::size_t channel = first; channel <= last; ++channel) {
+      const double d = double(a.pixels[pixel + channel]) - b.pixels[pixel + channel];
+      squares += d * d;
+    }
   }
-  const double mean = squares / (a.pixels.size() / 4);
+  const double mean = squares / (a.pixels.size() / 4 * (last - first + 1));
   return 10 * std::log10(255.0 * 255.0 / mean);
 }
+
+double AlphaPsnr(const RgbaPicture& a, const RgbaPicture& b) { return Psnr(a, b, 3, 3); }
+double ColourPsnr(const RgbaPicture& a, const RgbaPicture& b) { return Psnr(a, b, 0, 2); }
 
 // One DXT5 block by the format's own layout: alpha endpoints and 3-bit indices, then two RGB565
 // colours and 2-bit indices.
@@ -108,18 +114,18 @@ TEST(TextureCodec, AnEarlierTextureLendsTheBlocksWhosePixelsAreUnchanged) {
     const std::vector<unsigned char> earlier = SixLevelBlocks(4);
     std::vector<unsigned char> rows = RowOfBlocks(earlier, width, height);
     std::vector<unsigned char> out(BlockRowBytes(width, BlockFormat::kDxt5));
-    EncodeDxt5BlockRow(rows, width, earlier, out);
+    Dxt5Encoder(width, height).EncodeBlockRow(rows, earlier, out);
     EXPECT_EQ(out, earlier);
 
     rows[(width + 5) * 4 + 3] ^= 0x80;  // the alpha of (5, 1), in the second block
-    EncodeDxt5BlockRow(rows, width, earlier, out);
+    Dxt5Encoder(width, height).EncodeBlockRow(rows, earlier, out);
     for (std::size_t block = 0; block < 4; ++block) {
       const bool same = std::equal(out.begin() + block * 16, out.begin() + block * 16 + 16,
                                    earlier.begin() + block * 16);
       EXPECT_EQ(same, block != 1) << "block " << block;
     }
     // Without the earlier blocks, the six-level blocks are encoded again: not kept as they are.
-    EncodeDxt5BlockRow(rows, width, {}, out);
+    Dxt5Encoder(width, height).EncodeBlockRow(rows, {}, out);
     EXPECT_NE(out, earlier);
   }
 }
@@ -135,6 +141,84 @@ TEST(TextureCodec, EncodesPicturesOfPartBlocks) {
     EXPECT_GE(AlphaPsnr(picture, decoded), 35.0) << width << " x " << height;
     EXPECT_EQ(EncodeDxt5Payload(decoded), payload) << width << " x " << height;
   }
+}
+
+// Sixteen colours and alphas on a line in every block, each block's line its own: the costliest
+// blocks for the best fit that still decode close to their pixels.
+RgbaPicture BlockGradients(std::uint32_t width, std::uint32_t height) {
+  RgbaPicture picture{width, height, std::vector<unsigned char>(std::size_t{width} * height * 4)};
+  std::uint32_t seed = 2024;
+  const auto next = [&seed](std::uint32_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % below);
+  };
+  for (std::uint32_t by = 0; by < height; by += 4) {
+    for (std::uint32_t bx = 0; bx < width; bx += 4) {
+      int start[4], step[4];
+      for (int channel = 0; channel < 4; ++channel) {
+        start[channel] = next(128);
+        step[channel] = 1 + next(8);
+      }
+      for (std::uint32_t i = 0; i < 16; ++i) {
+        unsigned char* pixel =
+            &picture.pixels[((std::size_t{by} + i / 4) * width + bx + i % 4) * 4];
+        for (int channel = 0; channel < 4; ++channel) {
+          pixel[channel] = static_cast<unsigned char>(start[channel] + step[channel] * int(i));
+        }
+      }
+    }
+  }
+  return picture;
+}
+
+// The payload of a picture's rows first to first + count, as a picture of its own.
+std::vector<unsigned char> EncodeRows(const RgbaPicture& picture, std::uint32_t first,
+                                      std::uint32_t count) {
+  const std::size_t row_bytes = std::size_t{picture.width} * 4;
+  RgbaPicture part{picture.width, count, {}};
+  part.pixels.assign(
+      picture.pixels.begin() + static_cast<std::ptrdiff_t>(first * row_bytes),
+      picture.pixels.begin() + static_cast<std::ptrdiff_t>((first + count) * row_bytes));
+  return EncodeDxt5Payload(part);
+}
+
+// A picture whose blocks cost more best fitting than its size allows: the encoder spends its
+// budget on the first rows and fits the rest by range. The bound holds across the rows of one
+// picture (the first rows are as their own picture would have them, the last are not), the bytes
+// are the same at every run, and the texture decodes close to the picture and lends back every
+// block when the decoded picture is encoded over it.
+TEST(TextureCodec, APictureBeyondTheBudgetEncodesCloseToItsPixelsAndAlike) {
+  constexpr std::uint32_t kSide = 256;
+  const RgbaPicture picture = BlockGradients(kSide, kSide);
+  const std::size_t row_bytes = std::size_t{kSide} * 4;
+  const std::size_t block_row_bytes = BlockRowBytes(kSide, BlockFormat::kDxt5);
+  std::vector<unsigned char> payload(BlockPayloadLength(kSide, kSide, BlockFormat::kDxt5));
+  Dxt5Encoder encoder(kSide, kSide);
+  EXPECT_FALSE(encoder.BestFitBudgetSpent());
+  for (std::uint32_t y = 0; y < kSide; y += kBlockSide) {
+    encoder.EncodeBlockRow(std::span(picture.pixels).subspan(y * row_bytes, 4 * row_bytes), {},
+                           std::span(payload).subspan(y / 4 * block_row_bytes, block_row_bytes));
+  }
+  EXPECT_TRUE(encoder.BestFitBudgetSpent());
+  EXPECT_EQ(EncodeDxt5Payload(picture), payload);
+
+  const std::vector<unsigned char> top = EncodeRows(picture, 0, 16);
+  EXPECT_TRUE(std::equal(top.begin(), top.end(), payload.begin()));
+  const std::vector<unsigned char> bottom = EncodeRows(picture, kSide - 16, 16);
+  EXPECT_FALSE(std::equal(bottom.begin(), bottom.end(), payload.end() - bottom.size()));
+
+  const RgbaPicture decoded = DecodeTexturePayload(payload, kSide, kSide);
+  EXPECT_GE(AlphaPsnr(picture, decoded), 35.0);
+  EXPECT_GE(ColourPsnr(picture, decoded), 28.0);
+  std::vector<unsigned char> again(payload.size());
+  Dxt5Encoder over_earlier(kSide, kSide);
+  for (std::uint32_t y = 0; y < kSide; y += kBlockSide) {
+    over_earlier.EncodeBlockRow(
+        std::span(decoded.pixels).subspan(y * row_bytes, 4 * row_bytes),
+        std::span(payload).subspan(y / 4 * block_row_bytes, block_row_bytes),
+        std::span(again).subspan(y / 4 * block_row_bytes, block_row_bytes));
+  }
+  EXPECT_EQ(again, payload);
 }
 
 TEST(TextureCodec, RefusesWhatCannotBeATexture) {

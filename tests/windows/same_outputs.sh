@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows quibconv.exe, run under Wine, against the Linux quibconv on the same inputs: unpack
 # and pack give the same bytes, on the example font and on a large generated one, and so do the
-# picture commands on a real atlas and make-font; info --json parses and says the same; a damaged
-# container gives the same message.
+# picture commands on real atlases and on pictures past the encoder's budget, and make-font;
+# info --json parses and says the same; a damaged container gives the same message.
 #   tests/windows/same_outputs.sh LINUX_BUILD WINDOWS_BUILD EXAMPLES
 # Wine's settings (WINEPREFIX and the rest) come from the caller, as for the Windows tests.
 set -euo pipefail
@@ -12,6 +12,7 @@ windows=$(realpath "$2/bin/quibconv.exe")
 examples=$(realpath "$3")
 generator=$(realpath "$1/bin/make-bench-font")
 render_atlas=$(realpath "$1/bin/render_atlas")
+bench_picture=$(realpath "$1/bin/make-bench-picture")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -85,6 +86,19 @@ same_files atlas.xml atlas.dds atlas.png
 rm "$work/lin/atlas.dds" "$work/win/atlas.dds"
 both texture atlas.png
 same_files atlas.dds
+
+# The encoder's every path: a coloured atlas of 1024 (where a build of libsquish on its SSE2 path
+# once gave another byte), the same glyphs outlined, and noise and 16-colour lines in every block,
+# which spend the encoder's budget of work and have the blocks after it fitted by range.
+rm -rf "$work/lin" "$work/win"
+mkdir -p "$work/lin" "$work/win"
+"$render_atlas" /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$work/lin/coloured.png" 1024
+"$render_atlas" /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$work/lin/outlined.png" 1024 outlined
+"$bench_picture" noise "$work/lin/noise.png" 512
+"$bench_picture" gradients "$work/lin/gradients.png" 512
+cp "$work"/lin/*.png "$work/win/"
+both texture coloured.png outlined.png noise.png gradients.png
+same_files coloured.dds outlined.dds noise.dds gradients.dds
 
 # Fonts made from DejaVu Sans: the same container, unpacked files and report from both builds, so
 # that FreeType, HarfBuzz and the packer place and draw every glyph alike; at 32 pixels, at 13
