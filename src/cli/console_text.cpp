@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "formats/utf8.h"
+#include "formats/text/utf8.h"
 #include "platform/path_text.h"
 
 namespace quibconv {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "cli/command_line.h"
-#include "formats/ascii.h"
+#include "formats/text/ascii.h"
 #include "platform/path_text.h"
 
 namespace quibconv {

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "errors/errors.h"
-#include "formats/descriptor_fields.h"
+#include "formats/descriptor/descriptor_fields.h"
 
 namespace quib {
 

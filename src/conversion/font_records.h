@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "formats/container.h"
+#include "formats/container/container.h"
 #include "formats/descriptor_reader.h"
 
 namespace quib {

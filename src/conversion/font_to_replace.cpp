@@ -4,7 +4,7 @@
 
 #include "conversion/input_file.h"
 #include "errors/errors.h"
-#include "formats/container_layout.h"
+#include "formats/container/container_layout.h"
 
 namespace quib {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "formats/container.h"
+#include "formats/container/container.h"
 
 namespace quib {
 

@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "errors/errors.h"
-#include "formats/descriptor_names.h"
+#include "formats/descriptor/reading_rules.h"
 #include "formats/descriptor_reader.h"
-#include "formats/text_to_integer.h"
+#include "formats/numbers/text_to_integer.h"
 
 namespace quib {
 

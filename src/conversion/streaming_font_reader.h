@@ -13,11 +13,11 @@
 
 #include "conversion/font_records.h"
 #include "errors/errors.h"
-#include "formats/character_data_runs.h"
-#include "formats/container.h"
-#include "formats/descriptor_events.h"
-#include "formats/descriptor_fields.h"
-#include "formats/descriptor_source.h"
+#include "formats/container/container.h"
+#include "formats/descriptor/character_data_runs.h"
+#include "formats/descriptor/descriptor_fields.h"
+#include "formats/descriptor/descriptor_parser.h"
+#include "formats/descriptor/descriptor_source.h"
 
 namespace quib {
 

@@ -10,10 +10,10 @@
 #include "conversion/sibling_path.h"
 #include "conversion/texture_to_picture.h"
 #include "errors/errors.h"
-#include "formats/dds_header.h"
-#include "formats/dds_texture.h"
-#include "formats/png_picture.h"
-#include "formats/texture_codec.h"
+#include "formats/picture/dds.h"
+#include "formats/picture/dds_header.h"
+#include "formats/picture/png_picture.h"
+#include "formats/picture/texture_codec.h"
 
 namespace quib {
 

@@ -7,7 +7,7 @@
 #include "fonts/atlas_layout.h"
 #include "fonts/glyph_rendering.h"
 #include "fonts/kerning.h"
-#include "formats/texture_codec.h"
+#include "formats/picture/texture_codec.h"
 
 namespace quib {
 

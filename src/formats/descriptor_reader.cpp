@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "formats/descriptor_events.h"
-#include "formats/descriptor_names.h"
-#include "formats/descriptor_source.h"
+#include "formats/descriptor/descriptor_parser.h"
+#include "formats/descriptor/descriptor_source.h"
+#include "formats/descriptor/parse_error_message.h"
+#include "formats/descriptor/reading_rules.h"
 #include "formats/descriptor_tree_builder.h"
-#include "formats/parse_error_message.h"
-#include "formats/text_to_integer.h"
+#include "formats/numbers/text_to_integer.h"
 
 namespace quib {
 

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/character_data_runs.h"
+#include "formats/descriptor/character_data_runs.h"
+#include "formats/descriptor/descriptor_parser.h"
 #include "formats/descriptor_document.h"
-#include "formats/descriptor_events.h"
 
 namespace quib {
 
