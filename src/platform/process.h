@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstddef>
-
 namespace quib::platform {
 
 // What a program that converts fonts sets up once, at start, for the whole process:
@@ -14,11 +12,5 @@ namespace quib::platform {
 //   it in afresh (a third of the time of a batch of small fonts); freed memory now stays with the
 //   process for the next file.
 void PrepareProcessForConversions();
-
-// Asks the system to back a large buffer that is not touched yet with huge pages. Filling tens of
-// megabytes page by page costs thousands of page faults, which dominate the time to load a large
-// descriptor; with 2 MiB pages they are a handful. Only whole huge pages inside the buffer are
-// affected; where the system does not offer them this changes nothing.
-void AdviseHugePages(const void* data, std::size_t bytes);
 
 }  // namespace quib::platform

@@ -6,9 +6,9 @@
 
 #include "conversion/input_file.h"
 #include "errors/errors.h"
-#include "formats/descriptor_reader.h"
 #include "formats/text/windows_code_pages.h"
 #include "platform/utf8_decoder.h"
+#include "reference/descriptor_reader.h"
 #include "support/temp_folder.h"
 
 namespace quib {

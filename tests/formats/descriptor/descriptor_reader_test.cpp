@@ -1,4 +1,4 @@
-#include "formats/descriptor_reader.h"
+#include "reference/descriptor_reader.h"
 
 #include <gtest/gtest.h>
 

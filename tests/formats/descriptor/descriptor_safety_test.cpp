@@ -13,7 +13,7 @@
 #include <string>
 
 #include "errors/errors.h"
-#include "formats/descriptor_reader.h"
+#include "reference/descriptor_reader.h"
 #include "support/temp_folder.h"
 
 namespace quib {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "errors/errors.h"
-#include "formats/descriptor_reader.h"
+#include "reference/descriptor_reader.h"
 #include "support/reading_outcome.h"
 
 namespace quib {

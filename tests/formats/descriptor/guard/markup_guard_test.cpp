@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "errors/errors.h"
-#include "formats/descriptor_reader.h"
+#include "reference/descriptor_reader.h"
 
 namespace quib {
 namespace {

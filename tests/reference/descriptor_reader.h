@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "formats/descriptor/descriptor_source.h"
-#include "formats/descriptor_document.h"
+#include "reference/descriptor_document.h"
 
 // Reading the font descriptor NAME.xml, the way packing reads it: the file becomes a tree of
 // nodes, elements are found by name, and attribute texts become signed 32-bit integers. The rules

@@ -8,7 +8,7 @@
 
 #include "formats/descriptor/character_data_runs.h"
 #include "formats/descriptor/descriptor_parser.h"
-#include "formats/descriptor_document.h"
+#include "reference/descriptor_document.h"
 
 namespace quib {
 

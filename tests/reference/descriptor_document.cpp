@@ -1,10 +1,14 @@
-#include "formats/descriptor_document.h"
+#include "reference/descriptor_document.h"
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+#include <cstdint>
 #include <limits>
 #include <string>
 
 #include "errors/errors.h"
-#include "platform/process.h"
 
 namespace quib {
 
@@ -17,6 +21,20 @@ std::uint32_t CheckedIndex(std::size_t index) {
                          std::to_string(kMaxIndex) + " nodes, attributes or bytes of text");
   }
   return static_cast<std::uint32_t>(index);
+}
+
+// Asks the system to back a large buffer that is not touched yet with huge pages. Filling tens of
+// megabytes page by page costs thousands of page faults, which dominate the time to load a large
+// descriptor; with 2 MiB pages they are a handful. Only whole huge pages inside the buffer are
+// affected. Linux's alone: Windows' large pages need a privilege ordinary users lack.
+void AdviseHugePages([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t bytes) {
+#ifdef __linux__
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  const auto begin = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t last = (begin + bytes) & ~(kHugePage - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
 }
 }  // namespace
 
@@ -32,10 +50,10 @@ void DescriptorDocument::Reserve(std::size_t document_size) {
   children_.reserve(document_size / 32);
   attributes_.reserve(document_size / 8);
   attribute_texts_.reserve(document_size / 3);
-  platform::AdviseHugePages(nodes_.data(), nodes_.capacity() * sizeof(Node));
-  platform::AdviseHugePages(children_.data(), children_.capacity() * sizeof(NodeRef));
-  platform::AdviseHugePages(attributes_.data(), attributes_.capacity() * sizeof(Attr));
-  platform::AdviseHugePages(attribute_texts_.data(), attribute_texts_.capacity());
+  AdviseHugePages(nodes_.data(), nodes_.capacity() * sizeof(Node));
+  AdviseHugePages(children_.data(), children_.capacity() * sizeof(NodeRef));
+  AdviseHugePages(attributes_.data(), attributes_.capacity() * sizeof(Attr));
+  AdviseHugePages(attribute_texts_.data(), attribute_texts_.capacity());
 }
 
 std::string_view DescriptorDocument::LocalName(NodeRef node) const {

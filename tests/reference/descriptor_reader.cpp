@@ -1,4 +1,4 @@
-#include "formats/descriptor_reader.h"
+#include "reference/descriptor_reader.h"
 
 #include <string>
 
@@ -6,8 +6,8 @@
 #include "formats/descriptor/descriptor_source.h"
 #include "formats/descriptor/parse_error_message.h"
 #include "formats/descriptor/reading_rules.h"
-#include "formats/descriptor_tree_builder.h"
 #include "formats/numbers/text_to_integer.h"
+#include "reference/descriptor_tree_builder.h"
 
 namespace quib {
 

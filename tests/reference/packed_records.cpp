@@ -1,15 +1,17 @@
-#include "conversion/font_records.h"
+#include "reference/packed_records.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <utility>
 
-#include "errors/errors.h"
+#include "conversion/streaming_font_reader.h"
 #include "formats/descriptor/descriptor_fields.h"
 
 namespace quib {
 
 namespace {
-
-constexpr const char* kNoFont = "Error - Invalid XML file, it has no font element";
 
 // Reads a record's fields from one node's attributes, in the order they are written.
 template <class Record, std::size_t N>
@@ -28,13 +30,20 @@ Record ReadRecord(const DescriptorDocument& document, NodeRef node,
   return record;
 }
 
-}  // namespace
+class StringSink : public RecordSink {
+ public:
+  void Write(const unsigned char* bytes, std::size_t count) override {
+    text.append(reinterpret_cast<const char*>(bytes), count);
+  }
+  std::string text;
+};
 
-void ThrowNoFont(const std::filesystem::path& descriptor) {
-  Exception error(kNoFont);
-  if (!descriptor.empty()) error.SetLocation({.file = descriptor});
-  throw error;
+std::string WithTextureChunk(StringSink& sink, const FontRecords& records) {
+  WriteRecord(sink, records.texture);
+  return std::move(sink.text);
 }
+
+}  // namespace
 
 NodeRef FindFont(const DescriptorDocument& document) {
   const std::optional<NodeRef> font = FindChild(document, kDocumentNode, "font");
@@ -69,6 +78,24 @@ FontRecords WriteFontRecords(DescriptorDocument& document, NodeRef font, RecordS
 
   ReadFields(document, GetOrAddChild(document, font, "dds"), records.texture, kTextureFields);
   return records;
+}
+
+std::string PackedRecordsFromTree(std::string_view descriptor_bytes) {
+  DescriptorDocument document = ParseDescriptor(descriptor_bytes);
+  const NodeRef font = FindFont(document);
+  StringSink sink;
+  const FontRecords records = WriteFontRecords(document, font, sink);
+  return WithTextureChunk(sink, records);
+}
+
+std::string PackedRecordsStreaming(std::string_view descriptor_bytes) {
+  MemoryDescriptorSource source(descriptor_bytes);
+  StreamingFontReader reader;
+  reader.Read(source);
+  if (!reader.HasFont()) ThrowNoFont();
+  StringSink sink;
+  const FontRecords records = reader.WriteRecords(sink);
+  return WithTextureChunk(sink, records);
 }
 
 }  // namespace quib

@@ -1,4 +1,4 @@
-#include "formats/descriptor_tree_builder.h"
+#include "reference/descriptor_tree_builder.h"
 
 #include <span>
 #include <string>
