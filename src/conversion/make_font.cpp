@@ -6,7 +6,7 @@
 #include "conversion/output_file.h"
 #include "conversion/sibling_path.h"
 #include "errors/errors.h"
-#include "formats/picture/dds_header.h"
+#include "formats/picture/dds.h"
 #include "formats/picture/png_picture.h"
 #include "formats/picture/texture_codec.h"
 

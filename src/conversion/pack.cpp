@@ -13,7 +13,7 @@
 #include "conversion/sibling_path.h"
 #include "conversion/streaming_font_reader.h"
 #include "errors/errors.h"
-#include "formats/picture/dds_header.h"
+#include "formats/picture/dds.h"
 #include "formats/picture/png_picture.h"
 #include "formats/picture/texture_codec.h"
 

@@ -11,7 +11,6 @@
 #include "errors/errors.h"
 #include "formats/container/container_layout.h"
 #include "formats/picture/dds.h"
-#include "formats/picture/dds_header.h"
 #include "formats/picture/texture_codec.h"
 
 namespace quib {

@@ -14,10 +14,10 @@
 #include "conversion/font_records.h"
 #include "errors/errors.h"
 #include "formats/container/container.h"
-#include "formats/descriptor/character_data_runs.h"
 #include "formats/descriptor/descriptor_fields.h"
 #include "formats/descriptor/descriptor_parser.h"
 #include "formats/descriptor/descriptor_source.h"
+#include "formats/descriptor/reading_rules.h"
 
 namespace quib {
 

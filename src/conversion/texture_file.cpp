@@ -11,7 +11,6 @@
 #include "conversion/texture_to_picture.h"
 #include "errors/errors.h"
 #include "formats/picture/dds.h"
-#include "formats/picture/dds_header.h"
 #include "formats/picture/png_picture.h"
 #include "formats/picture/texture_codec.h"
 

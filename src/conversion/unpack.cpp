@@ -17,7 +17,6 @@
 #include "formats/descriptor/descriptor_fields.h"
 #include "formats/descriptor/descriptor_writer.h"
 #include "formats/picture/dds.h"
-#include "formats/picture/dds_header.h"
 #include "formats/picture/texture_codec.h"
 
 namespace quib {

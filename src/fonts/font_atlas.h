@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "formats/container/container.h"
-#include "formats/picture/rgba_picture.h"
+#include "formats/picture/png_picture.h"
 
 namespace quib {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/descriptor/character_data_runs.h"
 #include "formats/descriptor/descriptor_parser.h"
+#include "formats/descriptor/reading_rules.h"
 #include "reference/descriptor_document.h"
 
 namespace quib {

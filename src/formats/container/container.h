@@ -8,12 +8,15 @@
 
 // The container NAME.quib: fixed-width records of 32-bit little-endian words, one after another,
 // then the texture's bytes after its DDS header and an end marker.
+// The records, their fields and the tags keep the names of the game's own file layout (SizeChunk,
+// scaleW, u3, pcnt, ddsChunkOffset), as the file names them, so that a reader can hold the code
+// against a hex dump.
 //
 //   FileHeader | SizeChunk | GlyphTableHeader | GlyphRecord x charCount | KerningTableHeader |
 //   KerningRecord x kerningCount | TextureChunk | payload (ddsDataLength bytes) | end marker
 //
-// Every record lists its words in file order through Words(), so one pair of functions reads and
-// writes them all.
+// Every record lists its words in file order through Words(), so that DecodeRecord and
+// EncodeRecord read and write them all.
 namespace quib {
 
 // Tags are four fixed bytes; read as a little-endian word, their letters spell the name.
@@ -79,27 +82,5 @@ struct TextureChunk {
 };
 
 inline constexpr std::size_t kEndMarkerSize = 4;
-
-template <class Record>
-Record DecodeRecord(const unsigned char* bytes) {
-  Record record;
-  std::apply(
-      [&](auto&... word) {
-        std::size_t at = 0;
-        ((word = ReadInt32LE(bytes + at), at += 4), ...);
-      },
-      record.Words());
-  return record;
-}
-
-template <class Record>
-void EncodeRecord(Record record, unsigned char* bytes) {
-  std::apply(
-      [&](auto&... word) {
-        std::size_t at = 0;
-        ((WriteInt32LE(bytes + at, word), at += 4), ...);
-      },
-      record.Words());
-}
 
 }  // namespace quib

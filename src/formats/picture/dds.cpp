@@ -10,10 +10,21 @@ namespace quib {
 
 namespace {
 
-constexpr std::size_t kHeight = 12, kWidth = 16, kPixelFlags = 80, kFourCC = 84, kBitCount = 88;
-constexpr std::size_t kMasks = 92;            // red, green, blue, alpha
-constexpr std::uint32_t kMagic = 0x20534444;  // "DDS "
+// Offsets within the header, the 4-byte magic included.
+constexpr std::size_t kMagic = 0, kSize = 4, kFlags = 8, kHeight = 12, kWidth = 16;
+constexpr std::size_t kPixelFormatSize = 76, kPixelFormatFlags = 80, kFourCC = 84, kBitCount = 88;
+constexpr std::size_t kMasks = 92;  // red, green, blue, alpha
+
+constexpr std::uint32_t kMagicDds = 0x20534444;  // "DDS "
+constexpr std::uint32_t kHeaderSize = 124;       // the header after the magic
+// DDSD_CAPS | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT: the flags our containers have always
+// been unpacked with (no DDSD_WIDTH), kept so that unpacked textures stay byte-identical.
+constexpr std::uint32_t kFlagsValue = 0x100B;
+constexpr std::uint32_t kPixelFormatSizeValue = 32;
+// The pixel format's flags: DDPF_ALPHAPIXELS, DDPF_FOURCC, DDPF_RGB.
 constexpr std::uint32_t kAlphaPixels = 0x1, kFourCCFlag = 0x4, kRgb = 0x40;
+constexpr std::uint32_t kFourCCDxt1 = 0x31545844, kFourCCDxt3 = 0x33545844;
+constexpr std::uint32_t kFourCCDxt5 = 0x35545844;
 
 std::uint32_t Word(std::span<const unsigned char, kDdsHeaderSize> header, std::size_t offset) {
   return static_cast<std::uint32_t>(ReadInt32LE(&header[offset]));
@@ -38,23 +49,39 @@ unsigned char Channel(std::uint32_t pixel, std::uint32_t mask) {
 
 }  // namespace
 
+std::array<unsigned char, kDdsHeaderSize> MakeDdsHeader(std::int32_t width, std::int32_t height) {
+  std::array<unsigned char, kDdsHeaderSize> header{};
+  const auto put = [&header](std::size_t offset, std::uint32_t word) {
+    WriteInt32LE(&header[offset], static_cast<std::int32_t>(word));
+  };
+  put(kMagic, kMagicDds);
+  put(kSize, kHeaderSize);
+  put(kFlags, kFlagsValue);
+  WriteInt32LE(&header[kHeight], height);
+  WriteInt32LE(&header[kWidth], width);
+  put(kPixelFormatSize, kPixelFormatSizeValue);
+  put(kPixelFormatFlags, kFourCCFlag);
+  put(kFourCC, kFourCCDxt5);  // whatever the payload holds
+  return header;
+}
+
 std::uint64_t DdsTextureLayout::PayloadLength() const {
   return compressed ? BlockPayloadLength(width, height, blocks) : std::uint64_t{width} * height * 4;
 }
 
 DdsTextureLayout ReadDdsLayout(std::span<const unsigned char, kDdsHeaderSize> header) {
-  if (Word(header, 0) != kMagic) throw Exception("Error - Invalid DDS file");
+  if (Word(header, kMagic) != kMagicDds) throw Exception("Error - Invalid DDS file");
   DdsTextureLayout layout;
   layout.width = Word(header, kWidth);
   layout.height = Word(header, kHeight);
-  const std::uint32_t flags = Word(header, kPixelFlags);
+  const std::uint32_t flags = Word(header, kPixelFormatFlags);
   if (flags & kFourCCFlag) {
     const std::uint32_t code = Word(header, kFourCC);
-    if (code == 0x31545844) {
+    if (code == kFourCCDxt1) {
       layout.blocks = BlockFormat::kDxt1;
-    } else if (code == 0x33545844) {
+    } else if (code == kFourCCDxt3) {
       layout.blocks = BlockFormat::kDxt3;
-    } else if (code != 0x35545844) {
+    } else if (code != kFourCCDxt5) {
       throw Exception("Error - DDS pixel format " + FourCCText(code) +
                       " is not DXT1, DXT3, DXT5 or 32-bit RGBA");
     }

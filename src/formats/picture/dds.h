@@ -1,14 +1,20 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
-#include "formats/picture/dds_header.h"
-#include "formats/picture/rgba_picture.h"
+#include "formats/picture/png_picture.h"
 #include "formats/picture/texture_codec.h"
 
 namespace quib {
+
+// Every texture starts with a 128-byte DDS header. Packing drops it unread; unpacking writes a
+// fixed one, where only the width and the height vary.
+inline constexpr std::size_t kDdsHeaderSize = 128;
+
+std::array<unsigned char, kDdsHeaderSize> MakeDdsHeader(std::int32_t width, std::int32_t height);
 
 // What a DDS file's header says of its largest level: its size and how its pixels are stored.
 // The header is read by its fields whatever its flags claim, as the textures our containers

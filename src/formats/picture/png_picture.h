@@ -7,10 +7,21 @@
 #include <functional>
 #include <memory>
 #include <span>
-
-#include "formats/picture/rgba_picture.h"
+#include <vector>
 
 namespace quib {
+
+// A picture as editors see it: width x height pixels of 8-bit red, green, blue and alpha, row
+// after row from the top, with nothing between the rows.
+struct RgbaPicture {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<unsigned char> pixels;  // width * height * 4 bytes
+};
+
+// The widest and tallest texture a graphics card takes (Direct3D 11's limit); nothing larger is
+// read or written as a picture, so no header can ask for more than 1 GiB of pixels.
+inline constexpr std::uint32_t kLargestPictureSide = 16384;
 
 // The eight bytes every PNG file begins with.
 inline constexpr std::array<unsigned char, 8> kPngSignature = {0x89, 'P',  'N',  'G',

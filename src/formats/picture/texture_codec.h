@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "formats/picture/rgba_picture.h"
+#include "formats/picture/png_picture.h"
 
 namespace quib {
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "formats/descriptor/guard/markup_scanner.h"
-#include "formats/text/code_units.h"
 
 namespace quib {
 
