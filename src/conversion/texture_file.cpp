@@ -10,6 +10,7 @@
 #include "conversion/sibling_path.h"
 #include "conversion/texture_to_picture.h"
 #include "errors/errors.h"
+#include "formats/messages.h"
 #include "formats/picture/dds.h"
 #include "formats/picture/png_picture.h"
 #include "formats/picture/texture_codec.h"
@@ -38,7 +39,7 @@ void PictureToTexture(InputFile& input, OutputFile& output, const std::filesyste
 void TextureToPicture(InputFile& input, OutputFile& output) {
   std::array<unsigned char, kDdsHeaderSize> header{};
   if (input.Read(header.data(), header.size()) < header.size()) {
-    throw Exception("Error - Invalid DDS file");
+    throw Exception(kInvalidDds);
   }
   const DdsTextureLayout layout = ReadDdsLayout(header);
   CheckTextureSides(layout.width, layout.height);

@@ -6,15 +6,9 @@
 
 #include "errors/errors.h"
 #include "formats/container/container.h"
+#include "formats/messages.h"
 
 namespace quib {
-
-// The messages a damaged container gives, the same whichever command reads it.
-inline constexpr const char* kInvalidQuib = "Error - Invalid QUIB file";
-inline constexpr const char* kInvalidSize = "Error - Invalid SIZE section";
-inline constexpr const char* kInvalidTncc = "Error - Invalid TNCC section";
-inline constexpr const char* kInvalidNrek = "Error - Invalid NREK section";
-inline constexpr const char* kInvalidSddq = "Error - Invalid SDDQ section";
 
 // Reads the container's records in order. A record that the file cannot supply in full fails
 // with the message of the check that would come next: the tag check of the record itself while

@@ -5,6 +5,7 @@
 
 #include "errors/errors.h"
 #include "formats/little_endian.h"
+#include "formats/messages.h"
 
 namespace quib {
 
@@ -70,7 +71,7 @@ std::uint64_t DdsTextureLayout::PayloadLength() const {
 }
 
 DdsTextureLayout ReadDdsLayout(std::span<const unsigned char, kDdsHeaderSize> header) {
-  if (Word(header, kMagic) != kMagicDds) throw Exception("Error - Invalid DDS file");
+  if (Word(header, kMagic) != kMagicDds) throw Exception(kInvalidDds);
   DdsTextureLayout layout;
   layout.width = Word(header, kWidth);
   layout.height = Word(header, kHeight);
@@ -82,15 +83,14 @@ DdsTextureLayout ReadDdsLayout(std::span<const unsigned char, kDdsHeaderSize> he
     } else if (code == kFourCCDxt3) {
       layout.blocks = BlockFormat::kDxt3;
     } else if (code != kFourCCDxt5) {
-      throw Exception("Error - DDS pixel format " + FourCCText(code) +
-                      " is not DXT1, DXT3, DXT5 or 32-bit RGBA");
+      throw Exception(UnsupportedDdsFormatMessage(FourCCText(code)));
     }
   } else if ((flags & kRgb) && Word(header, kBitCount) == 32) {
     layout.compressed = false;
     for (std::size_t i = 0; i < 3; ++i) layout.masks[i] = Word(header, kMasks + 4 * i);
     layout.masks[3] = (flags & kAlphaPixels) ? Word(header, kMasks + 12) : 0;
   } else {
-    throw Exception("Error - DDS pixel format is not DXT1, DXT3, DXT5 or 32-bit RGBA");
+    throw Exception(UnsupportedDdsFormatMessage());
   }
   return layout;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "errors/errors.h"
+#include "formats/messages.h"
 #include "formats/picture/png_picture_samples.h"
 
 namespace quib {
@@ -83,9 +84,9 @@ std::array<unsigned char, kPngSignature.size()> ReadSignature(const ByteReader& 
     got += more;
   }
   if (!std::equal(bytes.begin(), bytes.begin() + got, kPngSignature.begin())) {
-    throw Exception("Error - Invalid PNG file, it does not begin with the PNG signature");
+    throw Exception(InvalidPngMessage(kPngWithoutSignature));
   }
-  if (got < bytes.size()) throw Exception("Error - Invalid PNG file, it ends too soon");
+  if (got < bytes.size()) throw Exception(InvalidPngMessage(kPngCutShort));
   return bytes;
 }
 
@@ -93,11 +94,9 @@ std::array<unsigned char, kPngSignature.size()> ReadSignature(const ByteReader& 
   if (state.failure) std::rethrow_exception(state.failure);
   if (error == SPNG_EMEM) throw std::bad_alloc();
   if (error == SPNG_EUSER_WIDTH || error == SPNG_EUSER_HEIGHT) {
-    throw Exception("Error - Picture too large, more than " + std::to_string(kLargestPictureSide) +
-                    " pixels a side");
+    throw Exception(PictureTooLargeMessage(kLargestPictureSide));
   }
-  throw Exception(std::string("Error - Invalid PNG file, ") +
-                  (error == SPNG_IO_EOF ? "it ends too soon" : spng_strerror(error)));
+  throw Exception(InvalidPngMessage(error == SPNG_IO_EOF ? kPngCutShort : spng_strerror(error)));
 }
 
 void Check(const StreamState& state, int error) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "errors/errors.h"
+#include "formats/messages.h"
 
 namespace quib {
 
@@ -32,10 +33,6 @@ int SquishFormat(BlockFormat format) {
       break;
   }
   return squish::kDxt5;
-}
-
-std::string SizeText(std::uint32_t width, std::uint32_t height) {
-  return std::to_string(width) + " x " + std::to_string(height);
 }
 
 std::size_t PixelBytes(std::uint32_t width, std::uint32_t height) {
@@ -125,16 +122,14 @@ void EncodeDxt5BlockRow(std::span<const unsigned char> rows, std::uint32_t width
 
 void CheckTextureSides(std::uint32_t width, std::uint32_t height) {
   if (width == 0 || height == 0 || width > kLargestPictureSide || height > kLargestPictureSide) {
-    throw Exception("Error - Texture size " + SizeText(width, height) + " is not 1 to " +
-                    std::to_string(kLargestPictureSide) + " pixels a side");
+    throw Exception(TextureSidesMessage(width, height, kLargestPictureSide));
   }
 }
 
 void CheckEncodableSize(std::uint32_t width, std::uint32_t height) {
   CheckTextureSides(width, height);
   if (width % kBlockSide != 0 || height % kBlockSide != 0) {
-    throw Exception("Error - Picture size " + SizeText(width, height) +
-                    " is not a multiple of 4 both ways, as a DXT5 texture's must be");
+    throw Exception(NotWholeBlocksMessage(width, height));
   }
 }
 
@@ -147,9 +142,7 @@ std::uint64_t BlockPayloadLength(std::uint32_t width, std::uint32_t height, Bloc
 void CheckPayloadLength(std::uint64_t available, std::uint64_t needed, std::uint32_t width,
                         std::uint32_t height) {
   if (available < needed) {
-    throw Exception("Error - Texture payload of " + std::to_string(available) +
-                    " bytes is too short for a texture of " + SizeText(width, height) +
-                    ", which needs " + std::to_string(needed));
+    throw Exception(PayloadTooShortMessage(available, needed, width, height));
   }
 }
 
