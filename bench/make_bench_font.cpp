@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/container.h"
+#include "formats/container/container.h"
 
 namespace {
 

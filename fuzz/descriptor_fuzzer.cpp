@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "conversion/streaming_font_reader.h"
 #include "errors/errors.h"
+#include "reference/packed_records.h"
 #include "scratch_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

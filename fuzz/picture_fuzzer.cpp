@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "errors/errors.h"
-#include "formats/dds_texture.h"
-#include "formats/png_picture.h"
-#include "formats/texture_codec.h"
+#include "formats/picture/dds.h"
+#include "formats/picture/png_picture.h"
+#include "formats/picture/texture_codec.h"
 
 namespace {
 

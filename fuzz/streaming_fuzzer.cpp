@@ -9,8 +9,8 @@
 #include <string>
 #include <typeinfo>
 
-#include "conversion/streaming_font_reader.h"
 #include "errors/errors.h"
+#include "reference/packed_records.h"
 #include "scratch_files.h"
 
 namespace {

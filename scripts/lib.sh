@@ -81,7 +81,9 @@ quib_check_format() {
 # header. The layers, bottom up: errors and platform (each on its own), formats, conversion, then
 # the two front ends (cli, ui), which share nothing. Inside ui, the batch rules in src/ui itself
 # include no toolkit; the Qt window (src/ui/qt) alone includes Qt, and the Win32 window
-# (src/ui/win32) alone the Win32 API's window headers, which are no file system access.
+# (src/ui/win32) alone the Win32 API's window headers, which are no file system access. Inside
+# formats, text/ is at the bottom, numbers/ and picture/ stand on it alone, container/ never reads
+# the descriptor, and nothing in src/ includes the tests' reference reader.
 quib_check_layers() {
   cd "$QUIB_ROOT" || return 1
   declare -A allowed=(
@@ -95,14 +97,33 @@ quib_check_layers() {
   local system_headers='^#include <(unistd|fcntl|malloc|iconv|pthread|strings|dirent|termios|windows|io)\.h>|^#include <(sys|linux)/|^#include <(csignal|signal\.h)>'
   local window_headers='^#include <(windows|commctrl|commdlg|shellapi|objbase)\.h>'
   local qt_headers='^#include <Q'
-  local wrong=() file layer include toolkit
+  # Inside formats, by folder: what each idea may include of the others ("." is the root of
+  # formats/, the byte order and the messages every format shares, which include no folder).
+  declare -A formats_allowed=(
+    [.]="."
+    [text]="text"
+    [numbers]=". text numbers"
+    [picture]=". text picture"
+    [container]=". text container"
+    [descriptor]=". text numbers container descriptor")
+  local wrong=() file layer include toolkit idea target
   while IFS= read -r file; do
     layer=${file#src/}
     layer=${layer%%/*}
     toolkit=""
     case $file in src/ui/qt/*) toolkit=qt ;; src/ui/win32/*) toolkit=win32 ;; esac
+    idea=${file#src/formats/}
+    [[ $idea == */* ]] && idea=${idea%%/*} || idea=.
     while IFS= read -r include; do
       [[ " ${allowed[$layer]:-} " == *" ${include%%/*} "* ]] || wrong+=("$file: $include")
+      [[ $include == reference/* ]] &&
+        wrong+=("$file: $include (the reference reader is the tests' own)")
+      if [ "$layer" = formats ] && [[ $include == formats/* ]]; then
+        target=${include#formats/}
+        [[ $target == */* ]] && target=${target%%/*} || target=.
+        [[ " ${formats_allowed[$idea]:-} " == *" $target "* ]] ||
+          wrong+=("$file: $include (formats/$idea may include only: ${formats_allowed[$idea]:-})")
+      fi
       case $include in
         ui/qt/* | ui/win32/*)
           [[ $include == "ui/$toolkit/"* ]] || wrong+=("$file: $include (another window's own)") ;;

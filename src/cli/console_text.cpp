@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "conversion/output_file.h"
-#include "formats/utf8.h"
+#include "formats/text/utf8.h"
 #include "platform/path_text.h"
 
 namespace quibconv {

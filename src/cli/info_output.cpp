@@ -5,7 +5,7 @@
 
 #include "cli/console_text.h"
 #include "cli/json_writer.h"
-#include "formats/descriptor_fields.h"
+#include "formats/descriptor/descriptor_fields.h"
 
 namespace quibconv {
 

@@ -4,7 +4,7 @@
 
 #include "cli/command_line.h"
 #include "errors/errors.h"
-#include "formats/ascii.h"
+#include "formats/text/ascii.h"
 #include "platform/path_text.h"
 
 namespace quibconv {

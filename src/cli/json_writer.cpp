@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "formats/utf8.h"
+#include "formats/text/utf8.h"
 
 namespace quibconv {
 

@@ -7,8 +7,8 @@
 #include "conversion/input_file.h"
 #include "conversion/sibling_path.h"
 #include "errors/errors.h"
-#include "formats/ascii.h"
-#include "formats/png_picture.h"
+#include "formats/picture/png_picture.h"
+#include "formats/text/ascii.h"
 #include "platform/path_text.h"
 
 namespace quibconv {

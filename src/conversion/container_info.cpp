@@ -9,7 +9,7 @@
 
 #include "conversion/input_file.h"
 #include "errors/errors.h"
-#include "formats/texture_codec.h"
+#include "formats/picture/texture_codec.h"
 #include "platform/console.h"
 #include "platform/file_error.h"
 

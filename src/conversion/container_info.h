@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/container_layout.h"
+#include "formats/container/container_layout.h"
 
 namespace quib {
 

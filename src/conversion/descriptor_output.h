@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "conversion/output_file.h"
-#include "formats/container.h"
-#include "formats/descriptor_fields.h"
-#include "formats/descriptor_writer.h"
+#include "formats/container/container.h"
+#include "formats/descriptor/descriptor_fields.h"
+#include "formats/descriptor/descriptor_writer.h"
 
 namespace quib {
 

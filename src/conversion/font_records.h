@@ -2,11 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <string_view>
 
-#include "formats/container.h"
-#include "formats/descriptor_reader.h"
+#include "formats/container/container.h"
 
 namespace quib {
 
@@ -30,17 +27,5 @@ struct FontRecords {
   SizeChunk size;
   TextureChunk texture;
 };
-
-// The root element font, among the document's top-level nodes. Throws quib::Exception when the
-// descriptor has none, since every value comes from it.
-NodeRef FindFont(const DescriptorDocument& document);
-// The failure of a descriptor without font, located in the descriptor when its path is given.
-[[noreturn]] void ThrowNoFont(const std::filesystem::path& descriptor = {});
-
-// Writes FileHeader, SizeChunk (ddsChunkOffset 0), the glyph table and the kerning table from the
-// descriptor's font element, then reads the dds element's values. Every value is read at the
-// moment its record is formed, in file order, so the first faulty value in the file is the one
-// reported and the records before it have already gone to the sink.
-FontRecords WriteFontRecords(DescriptorDocument& document, NodeRef font, RecordSink& sink);
 
 }  // namespace quib

@@ -7,7 +7,7 @@
 #include <optional>
 #include <span>
 
-#include "formats/descriptor_source.h"
+#include "formats/descriptor/descriptor_source.h"
 #include "platform/readable_file.h"
 
 namespace quib {

@@ -8,10 +8,10 @@
 #include "conversion/output_file.h"
 #include "conversion/sibling_path.h"
 #include "errors/errors.h"
-#include "formats/container_layout.h"
-#include "formats/dds_header.h"
-#include "formats/png_picture.h"
-#include "formats/texture_codec.h"
+#include "formats/container/container_layout.h"
+#include "formats/picture/dds.h"
+#include "formats/picture/png_picture.h"
+#include "formats/picture/texture_codec.h"
 
 namespace quib {
 

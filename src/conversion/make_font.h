@@ -7,7 +7,7 @@
 
 #include "conversion/output_file.h"
 #include "fonts/font_atlas.h"
-#include "formats/container.h"
+#include "formats/container/container.h"
 
 namespace quib {
 

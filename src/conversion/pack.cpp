@@ -13,9 +13,9 @@
 #include "conversion/sibling_path.h"
 #include "conversion/streaming_font_reader.h"
 #include "errors/errors.h"
-#include "formats/dds_header.h"
-#include "formats/png_picture.h"
-#include "formats/texture_codec.h"
+#include "formats/picture/dds.h"
+#include "formats/picture/png_picture.h"
+#include "formats/picture/texture_codec.h"
 
 namespace quib {
 

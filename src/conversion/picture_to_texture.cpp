@@ -9,10 +9,9 @@
 
 #include "conversion/input_file.h"
 #include "errors/errors.h"
-#include "formats/container_layout.h"
-#include "formats/dds_header.h"
-#include "formats/dds_texture.h"
-#include "formats/texture_codec.h"
+#include "formats/container/container_layout.h"
+#include "formats/picture/dds.h"
+#include "formats/picture/texture_codec.h"
 
 namespace quib {
 

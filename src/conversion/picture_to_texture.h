@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "conversion/progress_report.h"
-#include "formats/png_picture.h"
+#include "formats/picture/png_picture.h"
 
 namespace quib {
 

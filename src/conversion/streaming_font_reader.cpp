@@ -4,9 +4,8 @@
 #include <optional>
 
 #include "errors/errors.h"
-#include "formats/descriptor_names.h"
-#include "formats/descriptor_reader.h"
-#include "formats/text_to_integer.h"
+#include "formats/descriptor/reading_rules.h"
+#include "formats/numbers/text_to_integer.h"
 
 namespace quib {
 
@@ -81,23 +80,18 @@ std::optional<std::size_t> ReadFields(const StartTag* tag, Record& record,
   return std::nullopt;
 }
 
+constexpr const char* kNoFont = "Error - Invalid XML file, it has no font element";
+
 // The DOM's name of a text node, for an entry that is one.
 constexpr std::string_view kTextNodeName = "#text";
 
-class StringSink : public RecordSink {
- public:
-  void Write(const unsigned char* bytes, std::size_t count) override {
-    text.append(reinterpret_cast<const char*>(bytes), count);
-  }
-  std::string text;
-};
-
-std::string WithTextureChunk(StringSink& sink, const FontRecords& records) {
-  WriteRecord(sink, records.texture);
-  return std::move(sink.text);
-}
-
 }  // namespace
+
+void ThrowNoFont(const std::filesystem::path& descriptor) {
+  Exception error(kNoFont);
+  if (!descriptor.empty()) error.SetLocation({.file = descriptor});
+  throw error;
+}
 
 void StreamingFontReader::Read(DescriptorSource& source) {
   try {
@@ -302,24 +296,6 @@ FontRecords StreamingFontReader::WriteRecords(RecordSink& sink) const {
   }
   if (failures_[kDdsPart]) std::rethrow_exception(failures_[kDdsPart]->error);
   return FontRecords{font_.size, texture_};
-}
-
-std::string PackedRecordsFromTree(std::string_view descriptor_bytes) {
-  DescriptorDocument document = ParseDescriptor(descriptor_bytes);
-  const NodeRef font = FindFont(document);
-  StringSink sink;
-  const FontRecords records = WriteFontRecords(document, font, sink);
-  return WithTextureChunk(sink, records);
-}
-
-std::string PackedRecordsStreaming(std::string_view descriptor_bytes) {
-  MemoryDescriptorSource source(descriptor_bytes);
-  StreamingFontReader reader;
-  reader.Read(source);
-  if (!reader.HasFont()) ThrowNoFont();
-  StringSink sink;
-  const FontRecords records = reader.WriteRecords(sink);
-  return WithTextureChunk(sink, records);
 }
 
 }  // namespace quib

@@ -13,11 +13,11 @@
 
 #include "conversion/font_records.h"
 #include "errors/errors.h"
-#include "formats/character_data_runs.h"
-#include "formats/container.h"
-#include "formats/descriptor_events.h"
-#include "formats/descriptor_fields.h"
-#include "formats/descriptor_source.h"
+#include "formats/container/container.h"
+#include "formats/descriptor/descriptor_fields.h"
+#include "formats/descriptor/descriptor_parser.h"
+#include "formats/descriptor/descriptor_source.h"
+#include "formats/descriptor/reading_rules.h"
 
 namespace quib {
 
@@ -26,8 +26,9 @@ namespace quib {
 // kernings lists as container records, and the values of its first dds. Each value is converted
 // as it comes; of each part only the first failure is kept, since the packer stops there.
 //
-// The results are those of the tree (LoadDescriptor, FindChild, GetOrAddChild, ChildCount,
-// ChildAt, AttributeAsInteger, as WriteFontRecords uses them): the same nodes match and count as
+// The results are those of the whole tree that the tests and fuzzers hold it against
+// (tests/reference: LoadDescriptor, FindChild, GetOrAddChild, ChildCount, ChildAt,
+// AttributeAsInteger, as WriteFontRecords uses them): the same nodes match and count as
 // entries, and WriteRecords raises the failure the packer's reading order meets first. A parse
 // error comes before any of that, as the tree is loaded whole before its first value is read.
 //
@@ -123,11 +124,7 @@ class StreamingFontReader : private DescriptorEventHandler {
   CharacterDataRuns runs_;  // text and CDATA nodes, formed as in the tree
 };
 
-// The container's bytes before the texture chunk and the texture chunk (ddsDataLength 0), as
-// packing reads them from descriptor bytes, through the tree or through the streaming reader.
-// No file is touched. Throws what packing would throw. For tests and the fuzzer, which compare
-// the two.
-std::string PackedRecordsFromTree(std::string_view descriptor_bytes);
-std::string PackedRecordsStreaming(std::string_view descriptor_bytes);
+// The failure of a descriptor without font, located in the descriptor when its path is given.
+[[noreturn]] void ThrowNoFont(const std::filesystem::path& descriptor = {});
 
 }  // namespace quib

@@ -10,10 +10,10 @@
 #include "conversion/sibling_path.h"
 #include "conversion/texture_to_picture.h"
 #include "errors/errors.h"
-#include "formats/dds_header.h"
-#include "formats/dds_texture.h"
-#include "formats/png_picture.h"
-#include "formats/texture_codec.h"
+#include "formats/messages.h"
+#include "formats/picture/dds.h"
+#include "formats/picture/png_picture.h"
+#include "formats/picture/texture_codec.h"
 
 namespace quib {
 
@@ -38,8 +38,9 @@ void PictureToTexture(InputFile& input, OutputFile& output, const std::filesyste
 
 void TextureToPicture(InputFile& input, OutputFile& output) {
   std::array<unsigned char, kDdsHeaderSize> header{};
-  // A header cut short is none: read as zeros, it fails as any file that is not a DDS texture.
-  if (input.Read(header.data(), header.size()) < header.size()) header.fill(0);
+  if (input.Read(header.data(), header.size()) < header.size()) {
+    throw Exception(kInvalidDds);
+  }
   const DdsTextureLayout layout = ReadDdsLayout(header);
   CheckTextureSides(layout.width, layout.height);
   // The largest level only, and no more than the file holds; read a row of blocks at a time.

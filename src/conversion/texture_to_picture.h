@@ -1,7 +1,7 @@
 #pragma once
 
-#include "formats/dds_texture.h"
-#include "formats/png_picture.h"
+#include "formats/picture/dds.h"
+#include "formats/picture/png_picture.h"
 
 namespace quib {
 

@@ -12,13 +12,12 @@
 #include "conversion/sibling_path.h"
 #include "conversion/texture_to_picture.h"
 #include "errors/errors.h"
-#include "formats/container.h"
-#include "formats/container_layout.h"
-#include "formats/dds_header.h"
-#include "formats/dds_texture.h"
-#include "formats/descriptor_fields.h"
-#include "formats/descriptor_writer.h"
-#include "formats/texture_codec.h"
+#include "formats/container/container.h"
+#include "formats/container/container_layout.h"
+#include "formats/descriptor/descriptor_fields.h"
+#include "formats/descriptor/descriptor_writer.h"
+#include "formats/picture/dds.h"
+#include "formats/picture/texture_codec.h"
 
 namespace quib {
 

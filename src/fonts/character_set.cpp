@@ -5,7 +5,7 @@
 #include <string>
 
 #include "errors/errors.h"
-#include "formats/windows_code_pages.h"
+#include "formats/text/windows_code_pages.h"
 
 namespace quib {
 

@@ -7,7 +7,8 @@
 #include "fonts/atlas_layout.h"
 #include "fonts/glyph_rendering.h"
 #include "fonts/kerning.h"
-#include "formats/texture_codec.h"
+#include "formats/messages.h"
+#include "formats/picture/texture_codec.h"
 
 namespace quib {
 
@@ -22,10 +23,6 @@ struct PlacedGlyph {
   RectangleSize size;
   RectanglePlace place;
 };
-
-std::string SizeText(std::uint32_t width, std::uint32_t height) {
-  return std::to_string(width) + " x " + std::to_string(height);
-}
 
 TextureSize ChooseTexture(const std::vector<RectangleSize>& sizes,
                           const FontAtlasOptions& options) {

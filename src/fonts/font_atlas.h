@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "formats/container.h"
-#include "formats/rgba_picture.h"
+#include "formats/container/container.h"
+#include "formats/picture/png_picture.h"
 
 namespace quib {
 

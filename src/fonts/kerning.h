@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "formats/container.h"
+#include "formats/container/container.h"
 
 namespace quib {
 

@@ -10,7 +10,7 @@ namespace quib::platform {
 // The system's own readings of a descriptor's text in the user's locale, where the system has
 // them: on Windows oleaut32's VarI4FromStr and VarBoolFromStr, with LOCALE_USER_DEFAULT and no
 // flags. Where it has none (Linux), each gives nothing, and the converter reads the text with its
-// model of them instead (formats/text_to_integer.cpp).
+// model of them instead (formats/numbers/text_to_integer.cpp).
 
 enum class LocaleReading {
   kValue,

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <filesystem>
 #include <system_error>
 
@@ -16,12 +15,6 @@ namespace quib::platform {
 //   it in afresh (a third of the time of a batch of small fonts); freed memory now stays with the
 //   process for the next file.
 void PrepareProcessForConversions();
-
-// Asks the system to back a large buffer that is not touched yet with huge pages. Filling tens of
-// megabytes page by page costs thousands of page faults, which dominate the time to load a large
-// descriptor; with 2 MiB pages they are a handful. Only whole huge pages inside the buffer are
-// affected; where the system does not offer them this changes nothing.
-void AdviseHugePages(const void* data, std::size_t bytes);
 
 // Linux only, for a command that is a program of its own installed with this one.
 

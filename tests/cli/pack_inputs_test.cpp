@@ -9,7 +9,7 @@
 
 #include "cli/command_cases.h"
 #include "cli/run_quibconv.h"
-#include "formats/png_picture.h"
+#include "formats/picture/png_picture.h"
 #include "support/container_builder.h"
 #include "support/temp_folder.h"
 #include "support/test_picture.h"

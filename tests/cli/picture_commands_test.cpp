@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cli/run_quibconv.h"
-#include "formats/png_picture.h"
-#include "formats/texture_codec.h"
+#include "formats/picture/png_picture.h"
+#include "formats/picture/texture_codec.h"
 #include "support/container_builder.h"
 #include "support/temp_folder.h"
 #include "support/test_picture.h"

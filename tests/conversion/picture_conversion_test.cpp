@@ -9,8 +9,8 @@
 
 #include "conversion/pack.h"
 #include "conversion/unpack.h"
-#include "formats/png_picture.h"
-#include "formats/texture_codec.h"
+#include "formats/picture/png_picture.h"
+#include "formats/picture/texture_codec.h"
 #include "support/container_builder.h"
 #include "support/failure_message.h"
 #include "support/temp_folder.h"

@@ -1,5 +1,3 @@
-#include "conversion/streaming_font_reader.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "errors/errors.h"
 #include "formats/little_endian.h"
+#include "reference/packed_records.h"
 
 namespace quib {
 namespace {

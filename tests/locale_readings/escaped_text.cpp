@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "formats/utf8.h"
+#include "formats/text/utf8.h"
 
 namespace quib {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "formats/rgba_picture.h"
+#include "formats/picture/png_picture.h"
 
 namespace quib::test {
 

@@ -1,11 +1,9 @@
 #include "platform/process.h"
 
 #include <malloc.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdint>
 
 #include "platform/linux/system_call.h"
 
@@ -24,14 +22,6 @@ void PrepareProcessForConversions() {
   std::signal(SIGXFSZ, SIG_IGN);
   mallopt(M_TRIM_THRESHOLD, kKeptBytes);
   mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
-}
-
-void AdviseHugePages(const void* data, std::size_t bytes) {
-  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-  const auto begin = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-  const std::uintptr_t last = (begin + bytes) & ~(kHugePage - 1);
-  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 std::filesystem::path ProgramBesideThisOne(const std::filesystem::path& relative,

@@ -10,7 +10,4 @@ void PrepareProcessForConversions() {
   ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 }
 
-// The system's large pages need a privilege ordinary users lack; the hint is Linux's.
-void AdviseHugePages(const void*, std::size_t) {}
-
 }  // namespace quib::platform
