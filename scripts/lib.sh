@@ -13,7 +13,7 @@ QUIB_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 QUIB_PACKAGES=(cmake g++ make pkg-config clang-format libxml2-dev qt6-base-dev libgtest-dev libcli11-dev
   nlohmann-json3-dev locales-all dpkg-dev file groff-base appstream lintian
   libspng-dev zlib1g-dev libsquish-dev libfreetype-dev libpng-dev fonts-dejavu-core fonts-urw-base35 imagemagick libstb-dev libharfbuzz-dev
-  desktop-file-utils shared-mime-info)
+  desktop-file-utils shared-mime-info unicode-data)
 # Only for the Windows build (scripts/build-windows): the cross compiler, Wine to run the tests
 # and Xvfb for the display Wine's consoles and windows need, dpkg-dev to unpack Debian's libxml2
 # sources and the autotools to regenerate its build files as Debian does after patching, the
@@ -23,7 +23,7 @@ QUIB_PACKAGES=(cmake g++ make pkg-config clang-format libxml2-dev qt6-base-dev l
 # DejaVu font its tests make fonts from.
 QUIB_WINDOWS_PACKAGES=(cmake make pkg-config g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev xvfb
   autoconf automake libtool googletest libcli11-dev nlohmann-json3-dev locales-all imagemagick
-  fonts-wine nsis libstb-dev fonts-dejavu-core fonts-urw-base35)
+  fonts-wine nsis libstb-dev fonts-dejavu-core fonts-urw-base35 unicode-data)
 # Only for scripts/screenshot: a virtual X display, xwininfo to find the window, and
 # ImageMagick's import to photograph it.
 QUIB_SCREENSHOT_PACKAGES=(xvfb x11-utils imagemagick openbox)

@@ -13,24 +13,23 @@
 #include "conversion/sibling_path.h"
 #include "conversion/streaming_font_reader.h"
 #include "errors/errors.h"
+#include "formats/messages.h"
 #include "formats/picture/dds.h"
 #include "formats/picture/png_picture.h"
 #include "formats/picture/texture_codec.h"
 
 namespace quib {
 
-namespace {
-
-// Refuses a picture whose size is not the descriptor's dds scaleW x scaleH.
-void CheckPictureSize(const PngReader& picture, const TextureChunk& texture) {
-  if (static_cast<std::int64_t>(picture.Width()) != texture.scaleW ||
-      static_cast<std::int64_t>(picture.Height()) != texture.scaleH) {
-    throw Exception("Error - Picture size " + std::to_string(picture.Width()) + " x " +
-                    std::to_string(picture.Height()) +
+void CheckPictureSize(std::uint32_t width, std::uint32_t height, const TextureChunk& texture) {
+  if (static_cast<std::int64_t>(width) != texture.scaleW ||
+      static_cast<std::int64_t>(height) != texture.scaleH) {
+    throw Exception("Error - Picture size " + SizeText(width, height) +
                     " differs from the descriptor's dds scaleW " + std::to_string(texture.scaleW) +
                     " and scaleH " + std::to_string(texture.scaleH));
   }
 }
+
+namespace {
 
 void Pack(const std::filesystem::path& texture_path, const std::filesystem::path& container_path,
           const PackOptions& options) {
@@ -62,7 +61,7 @@ void Pack(const std::filesystem::path& texture_path, const std::filesystem::path
     // The picture's size is checked before any of its pixels is read, and the payload's length
     // follows from it.
     png.emplace(read_picture, texture.Size());
-    CheckPictureSize(*png, records.texture);
+    CheckPictureSize(png->Width(), png->Height(), records.texture);
     payload_length = BlockPayloadLength(png->Width(), png->Height(), BlockFormat::kDxt5);
   } else {
     const std::uint64_t texture_size = texture.Size();

@@ -5,6 +5,7 @@
 
 #include "conversion/output_file.h"
 #include "conversion/progress_report.h"
+#include "formats/container/container.h"
 
 namespace quib {
 
@@ -16,6 +17,9 @@ void PackFile(const std::filesystem::path& texture);
 
 // The same, with NAME.quib written into output_folder; NAME.xml is still read beside the texture.
 void PackFile(const std::filesystem::path& texture, const std::filesystem::path& output_folder);
+
+// Refuses a picture to be packed whose size is not the descriptor's dds scaleW x scaleH.
+void CheckPictureSize(std::uint32_t width, std::uint32_t height, const TextureChunk& texture);
 
 struct PackOptions {
   std::optional<std::filesystem::path> output_folder;  // for NAME.quib

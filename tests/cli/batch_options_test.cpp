@@ -350,7 +350,9 @@ TEST(BatchOptions, EachCommandsHelpListsItsOwnOptionsAndExamples) {
       const bool own =
           std::any_of(c.options.begin(), c.options.end(),
                       [&](const std::string& mine) { return mine.starts_with(option); });
-      if (!own) EXPECT_FALSE(listed(option)) << option;
+      if (!own) {
+        EXPECT_FALSE(listed(option)) << option;
+      }
     }
     EXPECT_EQ(help.out.find("TEXT"), std::string::npos);
     const std::string examples = help.out.substr(help.out.find("Examples:"));

@@ -1,0 +1,157 @@
+#include "conversion/bitmap_font.h"
+
+#include <algorithm>
+#include <span>
+#include <string>
+#include <system_error>
+
+#include "conversion/font_records.h"
+#include "conversion/input_file.h"
+#include "conversion/pack.h"
+#include "conversion/sibling_path.h"
+#include "conversion/streaming_font_reader.h"
+#include "errors/errors.h"
+#include "formats/container/container_layout.h"
+#include "formats/picture/dds.h"
+#include "formats/picture/png_picture.h"
+#include "formats/picture/texture_codec.h"
+#include "formats/text/ascii.h"
+#include "platform/path_text.h"
+
+namespace quib {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The records packing writes before the texture, kept as bytes to be read back as a container's.
+class RecordBytes : public RecordSink {
+ public:
+  void Write(const unsigned char* bytes, std::size_t count) override {
+    bytes_.insert(bytes_.end(), bytes, bytes + count);
+  }
+  std::size_t Read(void* data, std::size_t count) {
+    const std::size_t taken = std::min(count, bytes_.size() - position_);
+    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(position_), taken,
+                static_cast<unsigned char*>(data));
+    position_ += taken;
+    return taken;
+  }
+  std::uint64_t Position() const { return position_; }
+  std::uint64_t Size() const { return bytes_.size(); }
+  void Seek(std::uint64_t position) { position_ = static_cast<std::size_t>(position); }
+
+ private:
+  std::vector<unsigned char> bytes_;
+  std::size_t position_ = 0;
+};
+
+template <class File>
+void ReadRecords(File& file, BitmapFont& font) {
+  ContainerReader reader(file);
+  const ContainerLayout layout = CheckContainer(reader);
+  font.header = layout.header;
+  font.size = layout.size;
+  font.texture = layout.texture;
+  const std::uint64_t after_texture_chunk = file.Position();
+  file.Seek(layout.glyphs_offset);
+  reader.template ReadEach<GlyphRecord>(
+      layout.glyphs.charCount, kInvalidNrek,
+      [&](const GlyphRecord& glyph) { font.glyphs.push_back(glyph); });
+  file.Seek(layout.kernings_offset);
+  reader.template ReadEach<KerningRecord>(
+      layout.kernings.kerningCount, kInvalidSddq,
+      [&](const KerningRecord& kerning) { font.kernings.push_back(kerning); });
+  font.payload_offset = after_texture_chunk;
+}
+
+std::optional<fs::file_time_type> LastChange(const fs::path& path) {
+  std::error_code error;
+  const auto time = fs::last_write_time(path, error);
+  if (error) return std::nullopt;
+  return time;
+}
+
+void ReadDescriptorFont(const fs::path& descriptor_path, BitmapFont& font) {
+  InputFile descriptor(descriptor_path);
+  StreamingFontReader reader(descriptor_path);
+  reader.Read(descriptor);
+  if (!reader.HasFont()) ThrowNoFont(descriptor_path);
+  RecordBytes records;
+  const FontRecords values = reader.WriteRecords(records);
+  // The texture chunk follows the tables as packing writes it, its payload length unknown yet.
+  WriteRecord(records, values.texture);
+  ReadRecords(records, font);
+  font.texture.ddsDataLength = 0;
+  font.payload_offset = kDdsHeaderSize;
+
+  const fs::path png = SiblingPath(descriptor_path, ".png");
+  font.texture_file = SiblingPath(descriptor_path, ".dds");
+  const auto png_time = LastChange(png);
+  const auto dds_time = LastChange(font.texture_file);
+  font.texture_source = BitmapFont::TextureSource::kDdsFile;
+  if (png_time && (!dds_time || *png_time > *dds_time)) {
+    font.texture_source = BitmapFont::TextureSource::kPngFile;
+    font.texture_file = png;
+  }
+}
+
+}  // namespace
+
+BitmapFont ReadBitmapFont(const fs::path& path) {
+  return ReportingOutOfMemory([&] {
+    BitmapFont font;
+    if (EndsWithIgnoringAsciiCase(platform::PathText(path.filename()), ".xml")) {
+      ReadDescriptorFont(path, font);
+    } else {
+      InputFile container(path);
+      ReadRecords(container, font);
+      font.texture_source = BitmapFont::TextureSource::kContainerPayload;
+      font.texture_file = path;
+    }
+    return font;
+  });
+}
+
+RgbaPicture ReadBitmapFontTexture(const BitmapFont& font) {
+  return ReportingOutOfMemory([&] {
+    const TextureChunk& texture = font.texture;
+    // A side of 0 or below is refused as a side of 0.
+    const auto width = static_cast<std::uint32_t>(std::max(texture.scaleW, 0));
+    const auto height = static_cast<std::uint32_t>(std::max(texture.scaleH, 0));
+    CheckTextureSides(width, height);
+    InputFile file(font.texture_file);
+    if (font.texture_source == BitmapFont::TextureSource::kPngFile) {
+      return ReadPng(
+          [&file](unsigned char* data, std::size_t count) { return file.Read(data, count); },
+          file.Size(),
+          [&](std::uint32_t picture_width, std::uint32_t picture_height) {
+            CheckPictureSize(picture_width, picture_height, texture);
+          });
+    }
+    // As packing takes it: the bytes after the header are the payload, whatever the header says.
+    const std::uint64_t needed = BlockPayloadLength(width, height, BlockFormat::kDxt5);
+    const std::uint64_t size = file.Size();
+    std::uint64_t available = size - std::min(size, font.payload_offset);
+    if (font.texture_source == BitmapFont::TextureSource::kContainerPayload) {
+      available =
+          std::min<std::uint64_t>(available, static_cast<std::uint64_t>(texture.ddsDataLength));
+    }
+    CheckPayloadLength(available, needed, width, height);
+    file.Seek(font.payload_offset);
+    RgbaPicture picture{width, height, std::vector<unsigned char>(std::size_t{width} * height * 4)};
+    std::vector<unsigned char> blocks(BlockRowBytes(width, BlockFormat::kDxt5));
+    const std::size_t row_bytes = std::size_t{width} * 4;
+    for (std::uint32_t y = 0; y < height; y += kBlockSide) {
+      if (file.Read(blocks.data(), blocks.size()) < blocks.size()) {
+        CheckPayloadLength(0, needed, width, height);
+      }
+      const std::uint32_t rows = std::min(kBlockSide, height - y);
+      DecodeBlockRow(blocks, width, BlockFormat::kDxt5,
+                     std::span(picture.pixels).subspan(y * row_bytes, rows * row_bytes));
+    }
+    return picture;
+  });
+}
+
+}  // namespace quib

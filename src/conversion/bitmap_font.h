@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "formats/container/container.h"
+#include "formats/picture/png_picture.h"
+
+namespace quib {
+
+// A game's bitmap font as the commands that look at one read it, whichever form it is in: a
+// container NAME.quib, or a descriptor NAME.xml unpacked for editing, with its texture beside it.
+// The records are those packing would write, so what is seen is what the game will get.
+struct BitmapFont {
+  FileHeader header;
+  SizeChunk size;
+  std::vector<GlyphRecord> glyphs;      // in the file's order, every one
+  std::vector<KerningRecord> kernings;  // in the file's order, every one
+  TextureChunk texture;                 // ddsDataLength is the container's, 0 for a descriptor
+
+  // Where the texture's pixels are: a container's payload, or beside a descriptor NAME.png when
+  // it changed after NAME.dds (an edit in a picture editor shows at once), else NAME.dds.
+  enum class TextureSource { kContainerPayload, kDdsFile, kPngFile };
+  TextureSource texture_source = TextureSource::kContainerPayload;
+  std::filesystem::path texture_file;
+  std::uint64_t payload_offset = 0;  // in texture_file, for a payload
+};
+
+// Reads the font at path: a descriptor when its extension is .xml in any letter case, else a
+// container. A damaged container fails as unpacking fails, a descriptor as packing fails.
+BitmapFont ReadBitmapFont(const std::filesystem::path& path);
+
+// The texture's pixels, texture.scaleW x texture.scaleH as RGBA, decoded as unpacking decodes
+// them. Throws Exception when the texture is missing, damaged, too short or of another size.
+RgbaPicture ReadBitmapFontTexture(const BitmapFont& font);
+
+}  // namespace quib

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "conversion/bitmap_font.h"
+#include "formats/picture/png_picture.h"
+
+namespace quib {
+
+// One thing wrong in a font itself, whatever text it is to draw.
+struct FontFault {
+  enum class Kind {
+    kOutsideTexture,       // a glyph's rectangle reaches past the texture
+    kOverlap,              // two glyphs' rectangles share pixels
+    kCharacterTwice,       // a character listed again: the game takes its first glyph
+    kKerningWithoutGlyph,  // a kerning pair names a character the font lacks
+    kInvisibleGlyph,       // a rectangle with width and height, and not one visible pixel
+    kUnreadableTexture,    // the texture could not be read, so no glyph's pixels were looked at
+  };
+  Kind kind;
+  std::vector<std::int32_t> characters;  // the glyphs' or the pair's ids, in the font's order
+  std::string text;                      // the sentence a user reads, numbers included
+};
+
+// The name scripts know a kind by, as --json prints it: "outside-texture", "overlap", ...
+const char* FontFaultName(FontFault::Kind kind);
+
+// At most this many overlaps are listed: a font whose glyphs all lie on one another would
+// otherwise give a pair for every two of them. The last fault then says that more were not sought.
+inline constexpr std::size_t kMostOverlapsListed = 1000;
+
+// Every fault of the font, in the order of the kinds above, each kind in the font's own order.
+// texture is the font's decoded texture, or null when it could not be read (texture_error says
+// why): the glyphs' pixels are then not looked at.
+std::vector<FontFault> FindFontFaults(const BitmapFont& font, const RgbaPicture* texture,
+                                      const std::string& texture_error = {});
+
+}  // namespace quib

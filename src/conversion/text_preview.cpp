@@ -1,0 +1,280 @@
+#include "conversion/text_preview.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "conversion/font_measures.h"
+#include "errors/errors.h"
+
+namespace quib {
+
+namespace {
+
+using Colour = std::array<unsigned char, 3>;
+constexpr Colour kMissingColour{0xFF, 0x00, 0xFF};  // magenta: no font draws its glyphs in it
+constexpr Colour kGlyphBoxColour{0x00, 0xFF, 0xFF};
+constexpr Colour kPenColour{0xFF, 0xFF, 0x00};
+// Around the text, and between the texts of two fonts, in pixels of the font.
+constexpr std::int64_t kMargin = 4;
+
+struct Box {
+  std::int64_t left = 0, top = 0, width = 0, height = 0;
+};
+
+// What one font's text is, before it is drawn: its glyphs, boxes and pens, relative to the top
+// left of its first line.
+struct Block {
+  struct Drawn {
+    const GlyphRecord* glyph;
+    std::int64_t x, y;  // where the glyph's rectangle goes
+  };
+  std::vector<Drawn> glyphs;
+  std::vector<Box> missing_boxes;
+  std::vector<std::pair<std::int64_t, std::int64_t>> pens;  // x, line top
+  std::int64_t line_height = 1;
+  std::optional<std::int64_t> baseline;  // where measured
+  std::int64_t lines = 0;
+  std::int64_t left = 0, top = 0, right = 1, bottom = 1;  // what the block covers
+
+  void Cover(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
+    left = std::min(left, x0);
+    top = std::min(top, y0);
+    right = std::max(right, x1);
+    bottom = std::max(bottom, y1);
+  }
+};
+
+class Glyphs {
+ public:
+  explicit Glyphs(const BitmapFont& font) {
+    for (const GlyphRecord& glyph : font.glyphs) first_.emplace(glyph.id, &glyph);
+    for (const KerningRecord& kerning : font.kernings) {
+      kernings_.emplace(Pair(kerning.first, kerning.second), kerning.amount);
+    }
+  }
+  const GlyphRecord* Find(char32_t c) const {
+    const auto found = first_.find(static_cast<std::int32_t>(c));
+    return found == first_.end() ? nullptr : found->second;
+  }
+  std::int64_t Kerning(std::int32_t first, std::int32_t second) const {
+    const auto found = kernings_.find(Pair(first, second));
+    return found == kernings_.end() ? 0 : found->second;
+  }
+
+ private:
+  static std::uint64_t Pair(std::int32_t first, std::int32_t second) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(first)) << 32 |
+           static_cast<std::uint32_t>(second);
+  }
+  std::unordered_map<std::int32_t, const GlyphRecord*> first_;  // the game takes the first
+  std::unordered_map<std::uint64_t, std::int64_t> kernings_;    // and the first pair
+};
+
+Block Lay(const std::vector<std::u32string>& lines, const PreviewFont& preview,
+          std::vector<char32_t>& missing) {
+  const BitmapFont& font = *preview.font;
+  const Glyphs glyphs(font);
+  Block block;
+  block.line_height = PreviewLineHeight(font);
+  block.baseline = MeasureFont(font, *preview.texture).baseline;
+  const std::int64_t box_width = std::max<std::int64_t>(block.line_height / 2, 3);
+  std::unordered_set<char32_t> missing_seen;
+  std::vector<const std::u32string*> all_lines;
+  if (!preview.label.empty()) all_lines.push_back(&preview.label);
+  for (const std::u32string& line : lines) all_lines.push_back(&line);
+  for (const std::u32string* line : all_lines) {
+    const std::int64_t top = block.lines * block.line_height;
+    std::int64_t pen = 0;
+    const GlyphRecord* previous = nullptr;
+    for (const char32_t c : *line) {
+      const GlyphRecord* glyph = glyphs.Find(c);
+      if (glyph == nullptr) {
+        if (line != &preview.label && missing_seen.insert(c).second) missing.push_back(c);
+        block.pens.emplace_back(pen, top);
+        block.missing_boxes.push_back({pen, top, box_width, block.line_height});
+        block.Cover(pen, top, pen + box_width, top + block.line_height);
+        pen += box_width + 1;
+        previous = nullptr;
+        continue;
+      }
+      if (previous != nullptr) pen += glyphs.Kerning(previous->id, glyph->id);
+      block.pens.emplace_back(pen, top);
+      const std::int64_t x = pen + glyph->xoffset;
+      const std::int64_t y = top + glyph->yoffset;
+      block.glyphs.push_back({glyph, x, y});
+      block.Cover(x, y, x + std::max(glyph->width, 0), y + std::max(glyph->height, 0));
+      pen += glyph->xadvance;
+      block.Cover(pen, top, pen, top + block.line_height);
+      previous = glyph;
+    }
+    block.pens.emplace_back(pen, top);
+    block.Cover(0, top, pen, top + block.line_height);
+    ++block.lines;
+  }
+  return block;
+}
+
+class Canvas {
+ public:
+  Canvas(std::int64_t width, std::int64_t height, const Colour& background)
+      : picture_{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                 std::vector<unsigned char>(static_cast<std::size_t>(width * height) * 4)} {
+    for (std::size_t i = 0; i < picture_.pixels.size(); i += 4) {
+      std::copy(background.begin(), background.end(), &picture_.pixels[i]);
+      picture_.pixels[i + 3] = 0xFF;
+    }
+  }
+
+  // Lays the pixel over what is there by its alpha.
+  void Blend(std::int64_t x, std::int64_t y, const unsigned char* rgba) {
+    if (x < 0 || y < 0 || x >= picture_.width || y >= picture_.height) return;
+    unsigned char* pixel = &picture_.pixels[(static_cast<std::size_t>(y) * picture_.width + x) * 4];
+    const unsigned alpha = rgba[3];
+    for (int i = 0; i < 3; ++i)
+      pixel[i] =
+          static_cast<unsigned char>((rgba[i] * alpha + pixel[i] * (255 - alpha) + 127) / 255);
+  }
+  void Paint(std::int64_t x, std::int64_t y, const Colour& colour) {
+    const unsigned char rgba[4] = {colour[0], colour[1], colour[2], 0xFF};
+    Blend(x, y, rgba);
+  }
+  void Outline(const Box& box, const Colour& colour) {
+    for (std::int64_t x = box.left; x < box.left + box.width; ++x) {
+      Paint(x, box.top, colour);
+      Paint(x, box.top + box.height - 1, colour);
+    }
+    for (std::int64_t y = box.top; y < box.top + box.height; ++y) {
+      Paint(box.left, y, colour);
+      Paint(box.left + box.width - 1, y, colour);
+    }
+  }
+  void Cross(const Box& box, const Colour& colour) {
+    const std::int64_t steps = std::max(box.width, box.height);
+    for (std::int64_t i = 0; i < steps; ++i) {
+      const std::int64_t x = box.left + i * box.width / steps;
+      const std::int64_t y = box.top + i * box.height / steps;
+      Paint(x, y, colour);
+      Paint(box.left + box.width - 1 - (x - box.left), y, colour);
+    }
+  }
+
+  // Every pixel becomes a square of scale x scale pixels.
+  void Enlarge(int factor) {
+    if (factor == 1) return;
+    const auto scale = static_cast<std::uint32_t>(factor);
+    RgbaPicture large{picture_.width * scale, picture_.height * scale, {}};
+    large.pixels.resize(std::size_t{large.width} * large.height * 4);
+    for (std::uint32_t y = 0; y < large.height; ++y) {
+      const unsigned char* from = &picture_.pixels[std::size_t{y / scale} * picture_.width * 4];
+      unsigned char* to = &large.pixels[std::size_t{y} * large.width * 4];
+      for (std::uint32_t x = 0; x < large.width; ++x)
+        std::copy_n(from + (x / scale) * 4, 4, to + x * 4);
+    }
+    picture_ = std::move(large);
+  }
+
+  RgbaPicture Take() { return std::move(picture_); }
+
+ private:
+  RgbaPicture picture_;
+};
+
+void DrawGlyphs(const Block& block, const RgbaPicture& texture, std::int64_t left, std::int64_t top,
+                Canvas& canvas) {
+  for (const Block::Drawn& drawn : block.glyphs) {
+    const GlyphRecord& glyph = *drawn.glyph;
+    for (std::int64_t row = 0; row < glyph.height; ++row) {
+      const std::int64_t source_y = std::int64_t{glyph.y} + row;
+      if (source_y < 0 || source_y >= texture.height) continue;
+      for (std::int64_t column = 0; column < glyph.width; ++column) {
+        const std::int64_t source_x = std::int64_t{glyph.x} + column;
+        if (source_x < 0 || source_x >= texture.width) continue;
+        canvas.Blend(left + drawn.x + column, top + drawn.y + row,
+                     &texture.pixels[(static_cast<std::size_t>(source_y) * texture.width +
+                                      static_cast<std::size_t>(source_x)) *
+                                     4]);
+      }
+    }
+  }
+  for (const Box& box : block.missing_boxes) {
+    const Box placed{left + box.left, top + box.top, box.width, box.height};
+    canvas.Outline(placed, kMissingColour);
+    canvas.Cross(placed, kMissingColour);
+  }
+}
+
+// The lines that check metrics, drawn one pixel thin whatever the scale.
+void DrawMetrics(const Block& block, std::int64_t left, std::int64_t top, std::int64_t width,
+                 int scale, Canvas& canvas) {
+  for (const Block::Drawn& drawn : block.glyphs) {
+    if (drawn.glyph->width <= 0 || drawn.glyph->height <= 0) continue;
+    canvas.Outline({(left + drawn.x) * scale, (top + drawn.y) * scale, drawn.glyph->width * scale,
+                    drawn.glyph->height * scale},
+                   kGlyphBoxColour);
+  }
+  for (std::int64_t line = 0; line < block.lines && block.baseline; ++line) {
+    const std::int64_t y = (top + line * block.line_height + *block.baseline) * scale;
+    for (std::int64_t x = 0; x < width * scale; ++x) canvas.Paint(x, y, kPenColour);
+  }
+  for (const auto& [pen, line_top] : block.pens) {
+    const std::int64_t x = (left + pen) * scale;
+    for (std::int64_t y = (top + line_top) * scale;
+         y < (top + line_top + block.line_height) * scale; ++y) {
+      canvas.Paint(x, y, kPenColour);
+    }
+  }
+}
+
+}  // namespace
+
+std::int64_t PreviewLineHeight(const BitmapFont& font) {
+  std::int64_t height = 1;
+  for (const GlyphRecord& glyph : font.glyphs) {
+    if (glyph.height > 0) height = std::max(height, std::int64_t{glyph.yoffset} + glyph.height);
+  }
+  return height;
+}
+
+Preview DrawPreview(const std::vector<std::u32string>& lines, const std::vector<PreviewFont>& fonts,
+                    const PreviewOptions& options) {
+  QUIB_ASSERT(options.scale >= 1 && options.scale <= kLargestPreviewScale);
+  Preview preview;
+  std::vector<Block> blocks;
+  std::int64_t width = 0;
+  std::int64_t height = kMargin;
+  for (const PreviewFont& font : fonts) {
+    preview.missing.emplace_back();
+    blocks.push_back(Lay(lines, font, preview.missing.back()));
+    const Block& block = blocks.back();
+    width = std::max(width, block.right - block.left + 2 * kMargin);
+    height += block.bottom - block.top + kMargin;
+  }
+  const std::int64_t largest = kLargestPictureSide;
+  if (width * options.scale > largest || height * options.scale > largest) {
+    throw Exception("Error - The preview would be " + std::to_string(width * options.scale) +
+                    " x " + std::to_string(height * options.scale) + " pixels, larger than " +
+                    std::to_string(largest) + " a side; shorten the text or lower --scale");
+  }
+  Canvas canvas(width, height, options.background);
+  std::vector<std::pair<std::int64_t, std::int64_t>> origins;
+  std::int64_t top = kMargin;
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const Block& block = blocks[i];
+    origins.emplace_back(kMargin - block.left, top - block.top);
+    DrawGlyphs(block, *fonts[i].texture, origins.back().first, origins.back().second, canvas);
+    top += block.bottom - block.top + kMargin;
+  }
+  canvas.Enlarge(options.scale);
+  if (options.boxes) {
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      DrawMetrics(blocks[i], origins[i].first, origins[i].second, width, options.scale, canvas);
+    }
+  }
+  preview.picture = canvas.Take();
+  return preview;
+}
+
+}  // namespace quib
