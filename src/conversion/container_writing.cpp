@@ -2,17 +2,13 @@
 
 #include <limits>
 
+#include "conversion/messages.h"
 #include "conversion/output_file.h"
 #include "errors/errors.h"
 
 namespace quib {
 
 namespace {
-
-constexpr const char* kTextureTooLarge =
-    "Error - Texture too large, more than 2147483647 bytes after its header";
-constexpr const char* kTooManyRecords =
-    "Error - Too many glyphs and kerning pairs, the container cannot describe them";
 
 constexpr std::uint64_t kLargestField = std::numeric_limits<std::int32_t>::max();
 constexpr std::uint64_t kSizeChunkOffset = FileHeader::kSize;
@@ -25,9 +21,9 @@ void ContainerSink::Write(const unsigned char* bytes, std::size_t count) {
 
 void FinishContainer(OutputFile& container, FontRecords records, std::uint64_t payload_length,
                      const std::function<void()>& write_payload) {
-  if (payload_length > kLargestField) throw Exception(kTextureTooLarge);
+  if (payload_length > kLargestField) throw Exception(kTextureTooLargeMessage);
   const std::uint64_t texture_offset = container.Position();
-  if (texture_offset > kLargestField) throw Exception(kTooManyRecords);
+  if (texture_offset > kLargestField) throw Exception(kTooManyRecordsMessage);
 
   ContainerSink sink(container);
   records.texture.ddsDataLength = static_cast<std::int32_t>(payload_length);

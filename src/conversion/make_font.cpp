@@ -5,6 +5,7 @@
 #include "conversion/container_writing.h"
 #include "conversion/descriptor_output.h"
 #include "conversion/input_file.h"
+#include "conversion/messages.h"
 #include "conversion/output_file.h"
 #include "conversion/sibling_path.h"
 #include "errors/errors.h"
@@ -24,7 +25,7 @@ constexpr std::int32_t kPages = 1;
 
 std::vector<unsigned char> ReadWholeFile(InputFile& file) {
   const std::uint64_t size = file.Size();
-  if (size > kLargestFontFile) throw Exception("Error - Invalid font file, larger than 256 MiB");
+  if (size > kLargestFontFile) throw Exception(FontFileTooLargeMessage(kLargestFontFile));
   std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
   if (file.Read(bytes.data(), bytes.size()) != bytes.size()) throw EReadError(kStreamReadError);
   return bytes;

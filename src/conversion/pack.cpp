@@ -8,6 +8,7 @@
 #include "conversion/container_writing.h"
 #include "conversion/font_records.h"
 #include "conversion/input_file.h"
+#include "conversion/messages.h"
 #include "conversion/output_file.h"
 #include "conversion/picture_to_texture.h"
 #include "conversion/sibling_path.h"
@@ -23,9 +24,7 @@ namespace quib {
 void CheckPictureSize(std::uint32_t width, std::uint32_t height, const TextureChunk& texture) {
   if (static_cast<std::int64_t>(width) != texture.scaleW ||
       static_cast<std::int64_t>(height) != texture.scaleH) {
-    throw Exception("Error - Picture size " + SizeText(width, height) +
-                    " differs from the descriptor's dds scaleW " + std::to_string(texture.scaleW) +
-                    " and scaleH " + std::to_string(texture.scaleH));
+    throw Exception(PictureSizeDiffersMessage(width, height, texture.scaleW, texture.scaleH));
   }
 }
 

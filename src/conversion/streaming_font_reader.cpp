@@ -3,6 +3,7 @@
 #include <cstring>
 #include <optional>
 
+#include "conversion/messages.h"
 #include "errors/errors.h"
 #include "formats/descriptor/reading_rules.h"
 #include "formats/numbers/text_to_integer.h"
@@ -80,15 +81,13 @@ std::optional<std::size_t> ReadFields(const StartTag* tag, Record& record,
   return std::nullopt;
 }
 
-constexpr const char* kNoFont = "Error - Invalid XML file, it has no font element";
-
 // The DOM's name of a text node, for an entry that is one.
 constexpr std::string_view kTextNodeName = "#text";
 
 }  // namespace
 
 void ThrowNoFont(const std::filesystem::path& descriptor) {
-  Exception error(kNoFont);
+  Exception error(kNoFontMessage);
   if (!descriptor.empty()) error.SetLocation({.file = descriptor});
   throw error;
 }

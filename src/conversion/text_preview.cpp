@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "conversion/font_measures.h"
+#include "conversion/messages.h"
 #include "errors/errors.h"
 
 namespace quib {
@@ -254,9 +255,7 @@ Preview DrawPreview(const std::vector<std::u32string>& lines, const std::vector<
   }
   const std::int64_t largest = kLargestPictureSide;
   if (width * options.scale > largest || height * options.scale > largest) {
-    throw Exception("Error - The preview would be " + std::to_string(width * options.scale) +
-                    " x " + std::to_string(height * options.scale) + " pixels, larger than " +
-                    std::to_string(largest) + " a side; shorten the text or lower --scale");
+    throw Exception(PreviewTooLargeMessage(width * options.scale, height * options.scale, largest));
   }
   Canvas canvas(width, height, options.background);
   std::vector<std::pair<std::int64_t, std::int64_t>> origins;

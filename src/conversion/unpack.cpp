@@ -8,6 +8,7 @@
 
 #include "conversion/descriptor_output.h"
 #include "conversion/input_file.h"
+#include "conversion/messages.h"
 #include "conversion/output_file.h"
 #include "conversion/sibling_path.h"
 #include "conversion/texture_to_picture.h"
@@ -44,8 +45,7 @@ void WriteDescriptor(const ContainerLayout& layout, ContainerReader<InputFile>& 
 DdsTextureLayout PictureLayout(const InputFile& container, std::uint64_t payload_offset,
                                const TextureChunk& texture) {
   if (texture.scaleW <= 0 || texture.scaleH <= 0) {
-    throw Exception("Error - Texture size " + std::to_string(texture.scaleW) + " x " +
-                    std::to_string(texture.scaleH) + " cannot be a picture");
+    throw Exception(TextureNotAPictureMessage(texture.scaleW, texture.scaleH));
   }
   DdsTextureLayout layout;
   layout.width = static_cast<std::uint32_t>(texture.scaleW);

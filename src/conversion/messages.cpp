@@ -1,0 +1,29 @@
+#include "conversion/messages.h"
+
+#include "formats/messages.h"
+
+namespace quib {
+
+std::string PictureSizeDiffersMessage(std::uint32_t width, std::uint32_t height,
+                                      std::int32_t dds_width, std::int32_t dds_height) {
+  return "Error - Picture size " + SizeText(width, height) +
+         " differs from the descriptor's dds scaleW " + std::to_string(dds_width) + " and scaleH " +
+         std::to_string(dds_height);
+}
+
+std::string TextureNotAPictureMessage(std::int32_t width, std::int32_t height) {
+  return "Error - Texture size " + std::to_string(width) + " x " + std::to_string(height) +
+         " cannot be a picture";
+}
+
+std::string FontFileTooLargeMessage(std::uint64_t largest_bytes) {
+  return "Error - Invalid font file, larger than " + std::to_string(largest_bytes >> 20) + " MiB";
+}
+
+std::string PreviewTooLargeMessage(std::int64_t width, std::int64_t height, std::int64_t largest) {
+  return "Error - The preview would be " + std::to_string(width) + " x " + std::to_string(height) +
+         " pixels, larger than " + std::to_string(largest) +
+         " a side; shorten the text or lower --scale";
+}
+
+}  // namespace quib
