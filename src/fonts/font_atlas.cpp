@@ -7,15 +7,13 @@
 #include "fonts/atlas_layout.h"
 #include "fonts/glyph_rendering.h"
 #include "fonts/kerning.h"
+#include "fonts/messages.h"
 #include "formats/messages.h"
 #include "formats/picture/texture_codec.h"
 
 namespace quib {
 
 namespace {
-
-constexpr const char* kTooLarge =
-    "Error - The glyphs do not fit in the largest texture, 16384 x 16384";
 
 struct PlacedGlyph {
   char32_t character;
@@ -29,16 +27,16 @@ TextureSize ChooseTexture(const std::vector<RectangleSize>& sizes,
   const std::optional<TextureSize> smallest =
       SmallestFittingTexture(sizes, options.spacing, kLargestPictureSide);
   if (!options.texture_width) {
-    if (!smallest) throw Exception(kTooLarge);
+    if (!smallest) throw Exception(GlyphsTooLargeMessage(kLargestPictureSide));
     return *smallest;
   }
   const TextureSize asked{*options.texture_width, *options.texture_height};
   CheckEncodableSize(asked.width, asked.height);
   if (!PlaceRectangles(sizes, asked.width, asked.height, options.spacing)) {
-    throw Exception("Error - Texture " + SizeText(asked.width, asked.height) +
-                    " is too small for the glyphs" +
-                    (smallest ? "; " + SizeText(smallest->width, smallest->height) + " would fit"
-                              : ", and so is the largest, 16384 x 16384"));
+    throw Exception(TextureTooSmallMessage(
+        asked.width, asked.height,
+        smallest ? std::optional(std::pair(smallest->width, smallest->height)) : std::nullopt,
+        kLargestPictureSide));
   }
   return asked;
 }
@@ -106,8 +104,7 @@ GlyphRecord RecordOf(const PlacedGlyph& glyph, std::int32_t ascender, std::int32
 FontAtlas DrawGlyphAtlas(std::span<const unsigned char> font_bytes,
                          const FontAtlasOptions& options) {
   if (options.pixel_size < 1 || options.pixel_size > kLargestPixelSize) {
-    throw Exception("Error - Font size " + std::to_string(options.pixel_size) +
-                    " is not a pixel size from 1 to " + std::to_string(kLargestPixelSize));
+    throw Exception(FontSizeMessage(options.pixel_size, kLargestPixelSize));
   }
   const FontFace face(font_bytes, options.face, options.pixel_size);
   const std::uint32_t largest_width = LargestGlyphSide(options.texture_width, options.padding);
@@ -129,10 +126,11 @@ FontAtlas DrawGlyphAtlas(std::span<const unsigned char> font_bytes,
     // Glyphs that cannot fit are not all rendered first: that bounds the memory a large size or
     // a long list of characters can take.
     area += std::uint64_t{glyph.size.width} * glyph.size.height;
-    if (area > std::uint64_t{kLargestPictureSide} * kLargestPictureSide) throw Exception(kTooLarge);
+    if (area > std::uint64_t{kLargestPictureSide} * kLargestPictureSide)
+      throw Exception(GlyphsTooLargeMessage(kLargestPictureSide));
     glyphs.push_back(std::move(glyph));
   }
-  if (glyphs.empty()) throw Exception("Error - The font has none of the characters asked for");
+  if (glyphs.empty()) throw Exception(kNoCharacterOfTheFontMessage);
 
   std::vector<RectangleSize> sizes;
   for (const PlacedGlyph& glyph : glyphs) sizes.push_back(glyph.size);

@@ -10,12 +10,11 @@
 #include <string>
 
 #include "errors/errors.h"
+#include "fonts/messages.h"
 
 namespace quib {
 
 namespace {
-
-constexpr const char* kNotAFont = "Error - Invalid font file, FreeType cannot read it as a font";
 
 std::int32_t WholePixels(FT_Pos value) { return static_cast<std::int32_t>((value + 32) >> 6); }
 
@@ -67,21 +66,19 @@ struct FontFace::Library {
 
 FontFace::FontFace(std::span<const unsigned char> bytes, unsigned face_index, int pixel_size)
     : library_(std::make_unique<Library>()), pixel_size_(pixel_size) {
-  if (FT_Init_FreeType(&library_->library) != 0) throw Exception("Error - FreeType cannot start");
+  if (FT_Init_FreeType(&library_->library) != 0) throw Exception(kFreeTypeCannotStartMessage);
   const auto open = [&](FT_Long index) {
     library_->face = nullptr;
     if (FT_New_Memory_Face(library_->library, bytes.data(), static_cast<FT_Long>(bytes.size()),
                            index, &library_->face) != 0) {
       library_->face = nullptr;
-      throw Exception(kNotAFont);
+      throw Exception(kNotAFontMessage);
     }
   };
   open(0);
   const FT_Long faces = library_->face->num_faces;
   if (face_index >= static_cast<unsigned long>(faces)) {
-    throw Exception("Error - The font file holds " + std::to_string(faces) +
-                    (faces == 1 ? " face, 0" : " faces, 0 to " + std::to_string(faces - 1)) +
-                    "; there is no face " + std::to_string(face_index));
+    throw Exception(NoSuchFaceMessage(faces, face_index));
   }
   if (face_index != 0) {
     FT_Done_Face(library_->face);
@@ -90,8 +87,7 @@ FontFace::FontFace(std::span<const unsigned char> bytes, unsigned face_index, in
   if (FT_Set_Pixel_Sizes(library_->face, 0, static_cast<FT_UInt>(pixel_size)) != 0) {
     const FT_Face face = library_->face;
     const bool bitmaps_only = !FT_IS_SCALABLE(face) && face->num_fixed_sizes > 0;
-    throw Exception("Error - The font cannot be drawn at " + std::to_string(pixel_size) + " px" +
-                    (bitmaps_only ? "; it holds bitmaps of " + BitmapSizes(face) + " only" : ""));
+    throw Exception(CannotDrawAtSizeMessage(pixel_size, bitmaps_only ? BitmapSizes(face) : ""));
   }
 }
 
@@ -108,16 +104,15 @@ bool FontFace::IsSfnt() const { return FT_IS_SFNT(library_->face); }
 RenderedGlyph FontFace::Render(char32_t character, std::uint32_t largest_width,
                                std::uint32_t largest_height) const {
   const FT_Face face = library_->face;
-  const std::string cannot = "Error - FreeType cannot render the character ";
   if (FT_Load_Char(face, character, FT_LOAD_DEFAULT) != 0) {
-    throw Exception(cannot + std::to_string(character));
+    throw Exception(CannotRenderMessage(character));
   }
   const FT_GlyphSlot slot = face->glyph;
   if (std::optional<RenderedGlyph> measured = TooLarge(slot, largest_width, largest_height)) {
     return *std::move(measured);
   }
   if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) {
-    throw Exception(cannot + std::to_string(character));
+    throw Exception(CannotRenderMessage(character));
   }
   const FT_Bitmap& bitmap = slot->bitmap;
   RenderedGlyph glyph;
@@ -137,8 +132,7 @@ RenderedGlyph FontFace::Render(char32_t character, std::uint32_t largest_width,
       } else if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && bitmap.num_grays == 256) {
         target[column] = source[column];
       } else {
-        throw Exception("Error - FreeType drew the character " + std::to_string(character) +
-                        " in a form other than 8-bit coverage");
+        throw Exception(NotCoverageMessage(character));
       }
     }
   }

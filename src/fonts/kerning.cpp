@@ -15,6 +15,7 @@
 
 #include "errors/errors.h"
 #include "fonts/kern_table.h"
+#include "fonts/messages.h"
 #include "fonts/text_shaper.h"
 
 namespace quib {
@@ -442,8 +443,7 @@ std::vector<KerningRecord> FindKerningPairs(std::span<const unsigned char> font_
       const auto amount = static_cast<std::int32_t>(std::lround(pixels));
       if (amount == 0) continue;
       if (pairs.size() == largest_count) {
-        throw Exception("Error - The font kerns more than " + std::to_string(largest_count) +
-                        " pairs of these characters, more than a container holds beside them");
+        throw Exception(TooManyKerningPairsMessage(largest_count));
       }
       pairs.push_back({static_cast<std::int32_t>(characters[first]),
                        static_cast<std::int32_t>(characters[second]), amount});
