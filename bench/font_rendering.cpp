@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "fonts/character_set.h"
 #include "fonts/font_atlas.h"
 #include "fonts/kerning.h"
+#include "formats/text/character_set.h"
 
 namespace {
 

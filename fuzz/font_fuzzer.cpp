@@ -10,9 +10,9 @@
 #include <span>
 
 #include "errors/errors.h"
-#include "fonts/character_set.h"
 #include "fonts/font_atlas.h"
 #include "fonts/kern_table.h"
+#include "formats/text/character_set.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "conversion/output_file.h"
 #include "conversion/sibling_path.h"
 #include "errors/errors.h"
-#include "fonts/character_set.h"
+#include "formats/text/character_set.h"
 #include "platform/path_text.h"
 
 namespace quibconv {

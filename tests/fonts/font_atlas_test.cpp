@@ -20,7 +20,7 @@
 #endif
 
 #include "errors/errors.h"
-#include "fonts/character_set.h"
+#include "formats/text/character_set.h"
 #include "support/debian_fonts.h"
 #include "support/failure_message.h"
 

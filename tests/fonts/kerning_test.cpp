@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "errors/errors.h"
-#include "fonts/character_set.h"
 #include "fonts/text_shaper.h"
+#include "formats/text/character_set.h"
 #include "support/debian_fonts.h"
 
 namespace quib {

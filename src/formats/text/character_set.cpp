@@ -1,4 +1,4 @@
-#include "fonts/character_set.h"
+#include "formats/text/character_set.h"
 
 #include <algorithm>
 #include <charconv>

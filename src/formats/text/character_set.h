@@ -8,10 +8,11 @@
 
 namespace quib {
 
-// The characters a font is made for, from a text such as "32-126,160-255" or "U+4E00-U+9FFF"
-// (codes and ranges of codes separated by commas; a code in decimal, or in hex after U+ or 0x,
-// either letter case) or "cp1250" (every character Windows-1250 has, control characters aside).
-// Sorted, each once. Throws InvalidCharacterSet saying what is wrong with the text.
+// The characters a font is made for, or checked for, from a text such as "32-126,160-255" or
+// "U+4E00-U+9FFF" (codes and ranges of codes separated by commas; a code in decimal, or in hex
+// after U+ or 0x, either letter case) or "cp1250" (every character Windows-1250 has, control
+// characters aside). Sorted, each once. Throws InvalidCharacterSet saying what is wrong with the
+// text.
 std::vector<char32_t> ParseCharacterSet(std::string_view text);
 
 // A text that is not a character set: "Error - Invalid character set "A", ...". Problem() is the

@@ -1,6 +1,7 @@
-// The characters make-font is asked for: codes (decimal and hex), ranges and Windows-1250.
+// The characters make-font and check are asked for: codes (decimal and hex), ranges and
+// Windows-1250.
 
-#include "fonts/character_set.h"
+#include "formats/text/character_set.h"
 
 #include <gtest/gtest.h>
 
