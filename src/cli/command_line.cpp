@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/console_text.h"
+#include "cli/text_files.h"
 #include "platform/path_text.h"
 
 namespace quibconv {
@@ -31,7 +32,8 @@ enum Commands : unsigned {
   kInfo = 4,
   kTexture = 8,
   kMakeFont = 16,
-  kAllCommands = 31
+  kCheck = 32,
+  kAllCommands = 63
 };
 
 struct Example {
@@ -58,6 +60,14 @@ constexpr Example kExamples[] = {
     {kMakeFont,
      "quibconv make-font DejaVuSans.ttf -o fonts/greek.quib --chars U+0020-U+007E,U+0370-U+03FF",
      "the characters as a Unicode chart writes them"},
+    {kMakeFont, "quibconv make-font DejaVuSans.ttf -o fonts/cs.quib --chars-from strings/cs.po",
+     "the characters the translation uses"},
+    {kCheck, "quibconv check fonts/arial.quib --text strings/cs.txt",
+     "the characters the text needs that the font lacks, and the font's own faults"},
+    {kCheck, "quibconv check fonts/arial.xml -r --text strings",
+     "the unpacked font being edited, against every text below strings"},
+    {kCheck, "quibconv check --json fonts/arial.quib --chars cp1250",
+     "a character set instead of texts, as one JSON document"},
 };
 
 // The help's footer for the commands given: their examples, each command line with what it does
@@ -76,13 +86,19 @@ std::string HelpFooter(unsigned commands) {
     }
     footer += line + example.what_it_does + "\n";
   }
+  if (commands == kCheck) {
+    return footer +
+           "\nExit status: 0 when nothing is missing or wrong, 1 when something is (or a file "
+           "cannot be read), 2 for a usage error.";
+  }
   return footer +
          "\nExit status: 0 when every file was converted (or read), 1 when one failed, 2 for a "
          "usage error.";
 }
 
-// The name of the positional of the commands that take any number of files.
+// The names of the positionals of the commands that take any number of files, or of fonts.
 constexpr const char* kFiles = "FILE";
+constexpr const char* kFonts = "FONT";
 
 // Positionals as the usage line names them, FILE... or FONTFILE: without CLI11's brackets, as
 // none may be left out, and without a type, as each is a path.
@@ -93,7 +109,7 @@ class HelpFormatter : public CLI::Formatter {
   }
   std::string make_option_usage(const CLI::Option* option) const override {
     const std::string name = option->get_name();
-    return name == kFiles ? name + "..." : name;
+    return name == kFiles || name == kFonts ? name + "..." : name;
   }
 };
 
@@ -116,13 +132,32 @@ void CheckOptionsFitCommand(const Request& request) {
   if (request.command == Command::kTexture && request.recursive) {
     throw UsageError("-r, --recursive applies to unpack, pack and info; texture takes files");
   }
-  if (request.command != Command::kInfo && request.json) {
-    throw UsageError("--json applies to info only");
+  const bool check = request.command == Command::kCheck;
+  if (request.command != Command::kInfo && !check && request.json) {
+    throw UsageError("--json applies to info and check");
+  }
+  if (check && (request.output_folder || request.no_clobber || request.verbose || request.picture ||
+                request.keep_going)) {
+    throw UsageError(
+        "-o, -n, -v, --png and --keep-going do not apply to check, which writes nothing");
+  }
+  if (!check && !request.texts.empty()) throw UsageError("--text applies to check only");
+  if (check && !request.texts.empty() && !request.font_chars.empty()) {
+    throw UsageError("check takes --text or --chars, not both");
+  }
+  if (check && request.recursive && request.texts.empty()) {
+    throw UsageError("-r applies to check's --text folders, and no --text is given");
+  }
+  if (request.command != Command::kMakeFont && !request.chars_from.empty()) {
+    throw UsageError("--chars-from applies to make-font only");
+  }
+  if (request.command != Command::kMakeFont && !check && !request.font_chars.empty()) {
+    throw UsageError("--chars applies to make-font and check");
   }
   const bool font_options = !request.font_size.empty() || !request.font_texture.empty() ||
-                            !request.font_chars.empty() || !request.font_padding.empty() ||
-                            !request.font_spacing.empty() || !request.font_like.empty() ||
-                            !request.font_face.empty() || request.unpacked;
+                            !request.font_padding.empty() || !request.font_spacing.empty() ||
+                            !request.font_like.empty() || !request.font_face.empty() ||
+                            request.unpacked;
   if (request.command != Command::kMakeFont && font_options) {
     throw UsageError(
         "--size, --texture, --chars, --padding, --spacing, --like, --face and --unpacked apply "
@@ -142,7 +177,7 @@ void CheckOptionsFitCommand(const Request& request) {
   }
 }
 
-constexpr const char* kCommandNames = "unpack, pack, info, texture and make-font";
+constexpr const char* kCommandNames = "unpack, pack, info, texture, make-font and check";
 
 // What the parser could not place: an unknown option or command, or no command at all.
 std::optional<std::string> ProblemWithWhatIsLeft(const std::vector<std::string>& left,
@@ -176,11 +211,12 @@ struct CommandLineGrammar {
   // Options that take a value, with where it goes: given empty (an unset shell variable, say),
   // one is refused rather than read as not given.
   std::vector<std::pair<CLI::Option*, const std::string*>> valued_options;
-  std::array<CommandFiles, 5> commands{{{Command::kUnpack, nullptr, {}},
+  std::array<CommandFiles, 6> commands{{{Command::kUnpack, nullptr, {}},
                                         {Command::kPack, nullptr, {}},
                                         {Command::kInfo, nullptr, {}},
                                         {Command::kTexture, nullptr, {}},
-                                        {Command::kMakeFont, nullptr, {}}}};
+                                        {Command::kMakeFont, nullptr, {}},
+                                        {Command::kCheck, nullptr, {}}}};
 
   CommandLineGrammar() {
     app.set_version_flag("--version", "quibconv " QUIB_VERSION);
@@ -210,6 +246,11 @@ struct CommandLineGrammar {
         4, "make-font",
         "Render the glyphs of a TrueType or OpenType FONTFILE into the container -o NAME.quib",
         "FONTFILE", "The font file: TrueType, OpenType or a collection of them (.ttc)");
+    AddCommand(5, "check",
+               "Check each FONT for the characters texts need and for faults of its own; writes "
+               "nothing",
+               "FONT",
+               "Fonts to check: containers NAME.quib, or descriptors NAME.xml being edited");
   }
 
   static constexpr unsigned kWriting = kUnpack | kPack | kTexture | kMakeFont;
@@ -236,14 +277,18 @@ struct CommandLineGrammar {
               ->type_name(font_only ? "NAME.quib" : "DIR"));
       valued_options.emplace_back(output_folder_options.back(), &output_folder);
     }
-    if (takes(kFonts | kInfo)) {
+    if (takes(kFonts | kInfo | kCheck)) {
+      const std::string check_text =
+          "A --text folder stands for every text below it (" + TextFileExtensionsText() + ")";
       to.add_flag("-r,--recursive", request.recursive,
-                  text("A folder stands for every *.quib (unpack, info) or *.dds (pack) below it",
-                       commands == kPack ? "A folder stands for every *.dds below it (with --png, "
-                                           "every *.png)"
-                                         : "A folder stands for every *.quib below it"));
+                  text("A folder stands for every *.quib (unpack, info), *.dds (pack) or text "
+                       "(check --text) below it",
+                       commands == kPack    ? "A folder stands for every *.dds below it (with "
+                                              "--png, every *.png)"
+                       : commands == kCheck ? check_text.c_str()
+                                            : "A folder stands for every *.quib below it"));
     }
-    if (takes(kAllCommands & ~kMakeFont)) {
+    if (takes(kAllCommands & ~kMakeFont & ~kCheck)) {
       to.add_flag(
           "--keep-going", request.keep_going,
           text("Go on after a failure; end with \"N converted, M failed\"",
@@ -270,11 +315,28 @@ struct CommandLineGrammar {
                 text("Print nothing but errors (info: and the values)",
                      commands == kInfo       ? "Print nothing but errors and the values"
                      : commands == kMakeFont ? "Print nothing but errors and warnings"
+                     : commands == kCheck    ? "Print nothing but errors; the exit status says "
+                                               "whether anything is missing or wrong"
                                              : "Print nothing but errors"));
-    if (takes(kInfo)) {
+    if (takes(kInfo | kCheck)) {
       to.add_flag("--json", request.json,
-                  text("info: print the values as one JSON document",
-                       "Print the values as one JSON document"));
+                  text("info, check: print the values, or the report, as one JSON document",
+                       commands == kCheck ? "Print the report as one JSON document"
+                                          : "Print the values as one JSON document"));
+    }
+    if (takes(kCheck)) {
+      to.add_option("--text", request.texts,
+                    text("check: the texts whose characters each FONT must have",
+                         "The texts whose characters each FONT must have: UTF-8, UTF-16 with its "
+                         "byte-order mark, gettext catalogues .po (their msgstr texts)"))
+          ->type_name("FILE");
+    }
+    if (commands == kCheck) {
+      AddValuedOption(to, "--chars", request.font_chars,
+                      "The characters each FONT must have, in place of texts: codes and ranges "
+                      "such as 32-126,160-255, in decimal or in hex as U+0100-U+017F or "
+                      "0x100-0x17F, or cp1250 for every character of Windows-1250",
+                      "SET");
     }
     if (takes(kMakeFont)) {
       // make-font's own options: on the main line, the command's name before each text.
@@ -285,18 +347,24 @@ struct CommandLineGrammar {
       };
       const auto add_valued = [&](const char* name, std::string& value, const char* help,
                                   const char* type) {
-        valued_options.emplace_back(to.add_option(name, value, own(help))->type_name(type), &value);
+        AddValuedOption(to, name, value, own(help), type);
       };
       add_valued("--size", request.font_size, "the glyphs' size in pixels (32)", "PX");
       add_valued("--texture", request.font_texture,
                  "the texture's size, each side a multiple of 4, or auto, the smallest of powers "
                  "of two that holds the glyphs (auto)",
                  "WxH");
-      add_valued("--chars", request.font_chars,
-                 "the characters, codes and ranges such as 32-126,160-255, in decimal or in hex "
-                 "as U+4E00-U+9FFF or 0x4E00-0x9FFF, or cp1250 for every character of "
-                 "Windows-1250 (cp1250)",
-                 "SET");
+      const std::string chars_help =
+          "the characters, codes and ranges such as 32-126,160-255, in decimal or in hex as "
+          "U+4E00-U+9FFF or 0x4E00-0x9FFF, or cp1250 for every character of Windows-1250 (cp1250)";
+      // check takes the same sets, which the main line says.
+      AddValuedOption(to, "--chars", request.font_chars,
+                      main_line ? "make-font, check: " + chars_help : own(chars_help), "SET");
+      to.add_option(
+            "--chars-from", request.chars_from,
+            own("the characters the texts use, read as check --text reads them, and those of "
+                "--chars when it is given too"))
+          ->type_name("FILE");
       add_valued("--padding", request.font_padding,
                  "transparent pixels around each glyph in its rectangle (0)", "N");
       add_valued("--spacing", request.font_spacing, "pixels at least between two rectangles (1)",
@@ -310,6 +378,10 @@ struct CommandLineGrammar {
       to.add_flag("--unpacked", request.unpacked,
                   own("write NAME.xml, NAME.dds and NAME.png beside NAME.quib instead"));
     }
+  }
+  void AddValuedOption(CLI::App& to, const char* name, std::string& value, const std::string& help,
+                       const char* type) {
+    valued_options.emplace_back(to.add_option(name, value, help)->type_name(type), &value);
   }
   CommandLineGrammar(const CommandLineGrammar&) = delete;  // CLI11 holds pointers into it
   CommandLineGrammar& operator=(const CommandLineGrammar&) = delete;

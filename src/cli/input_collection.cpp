@@ -36,16 +36,22 @@ fs::path FolderEnteredAfter(const fs::directory_entry& entry) {
   return real_folder ? entry.path() : entry.path().parent_path();
 }
 
-std::vector<fs::path> FilesBelow(const fs::path& folder, std::string_view extension) {
+bool EndsInOneOf(const fs::path& file, std::span<const std::string_view> extensions) {
+  const std::string name = quib::platform::PathText(file.filename());
+  return std::any_of(extensions.begin(), extensions.end(), [&](std::string_view extension) {
+    return quib::EndsWithIgnoringAsciiCase(name, extension);
+  });
+}
+
+std::vector<fs::path> FilesBelow(const fs::path& folder,
+                                 std::span<const std::string_view> extensions) {
   std::vector<fs::path> files;
   std::error_code error;
   fs::recursive_directory_iterator walk(folder, fs::directory_options::none, error);
   if (error) FailToList(folder, error);
   while (walk != fs::recursive_directory_iterator()) {
     const fs::directory_entry entry = *walk;
-    if (IsCandidateFile(entry) &&
-        quib::EndsWithIgnoringAsciiCase(quib::platform::PathText(entry.path().filename()),
-                                        extension)) {
+    if (IsCandidateFile(entry) && EndsInOneOf(entry.path(), extensions)) {
       files.push_back(entry.path());
     }
     walk.increment(error);
@@ -59,6 +65,11 @@ std::vector<fs::path> FilesBelow(const fs::path& folder, std::string_view extens
 
 std::vector<fs::path> CollectInputs(const std::vector<std::string>& arguments, bool recursive,
                                     std::string_view extension) {
+  return CollectInputs(arguments, recursive, std::span(&extension, 1));
+}
+
+std::vector<fs::path> CollectInputs(const std::vector<std::string>& arguments, bool recursive,
+                                    std::span<const std::string_view> extensions) {
   std::vector<fs::path> inputs;
   for (const std::string& argument : arguments) {
     const fs::path path = quib::platform::PathFromText(argument);
@@ -70,7 +81,7 @@ std::vector<fs::path> CollectInputs(const std::vector<std::string>& arguments, b
     if (!recursive) {
       throw UsageError(argument + ": is a folder; add -r to take the files below it");
     }
-    const std::vector<fs::path> below = FilesBelow(path, extension);
+    const std::vector<fs::path> below = FilesBelow(path, extensions);
     inputs.insert(inputs.end(), below.begin(), below.end());
   }
   return inputs;

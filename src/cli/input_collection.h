@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,5 +18,9 @@ namespace quibconv {
 // located at the folder, when a folder cannot be read, as the batch cannot know its files.
 std::vector<std::filesystem::path> CollectInputs(const std::vector<std::string>& arguments,
                                                  bool recursive, std::string_view extension);
+// The same, a folder standing for the files below it whose names end in any of extensions.
+std::vector<std::filesystem::path> CollectInputs(const std::vector<std::string>& arguments,
+                                                 bool recursive,
+                                                 std::span<const std::string_view> extensions);
 
 }  // namespace quibconv

@@ -5,6 +5,7 @@
 //   quibconv info FILE...     what each container holds; writes nothing
 //   quibconv texture FILE...  each texture NAME.dds -> NAME.png, each NAME.png -> NAME.dds
 //   quibconv make-font FONTFILE -o NAME.quib   a font file's glyphs rendered into a container
+//   quibconv check FONT... [--text FILE...]    what texts need that each font lacks, its faults
 //
 // Files are converted in the order given and the first failure stops the batch, as in the window,
 // unless --keep-going. Exit status: 0 when every file converted, 1 when one failed, 2 for a usage
@@ -16,6 +17,7 @@
 #include <optional>
 
 #include "cli/batch.h"
+#include "cli/check_command.h"
 #include "cli/command_line.h"
 #include "cli/console_text.h"
 #include "cli/info_output.h"
@@ -135,6 +137,7 @@ int RunRequest(const Request& request) {
 #ifndef QUIB_MAKE_FONT_SEPARATE_PROGRAM
   if (request.command == Command::kMakeFont) return RunMakeFont(request);
 #endif
+  if (request.command == Command::kCheck) return RunCheck(request);
   const char* packed_texture = request.picture ? ".png" : ".dds";
   const char* extension = request.command == Command::kPack ? packed_texture : ".quib";
   std::vector<path> files;

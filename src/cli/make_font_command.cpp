@@ -1,14 +1,17 @@
 #include "cli/make_font_command.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <string>
 
 #include "cli/batch.h"
 #include "cli/console_text.h"
 #include "cli/output_plan.h"
+#include "conversion/characters_in_texts.h"
 #include "conversion/output_file.h"
 #include "conversion/sibling_path.h"
 #include "errors/errors.h"
@@ -54,7 +57,7 @@ void TakeWhatWasNotGiven(const Request& request, const quib::FontToReplace& like
     options.texture_width = static_cast<std::uint32_t>(like.texture.scaleW);
     options.texture_height = static_cast<std::uint32_t>(like.texture.scaleH);
   }
-  if (request.font_chars.empty()) {
+  if (request.font_chars.empty() && request.chars_from.empty()) {
     if (like.characters.size() > quib::kLargestCharacterSet) {
       throw quib::Exception("Error - The container has " + std::to_string(like.characters.size()) +
                             " characters, more than the " +
@@ -96,6 +99,35 @@ std::string CharacterList(const std::vector<char32_t>& characters, std::size_t s
   return list;
 }
 
+// Adds the characters the texts of --chars-from use to those of --chars, each text's fault
+// reported as check reports it. Returns the exit status.
+int AddCharactersFromTexts(const Request& request, quib::FontAtlasOptions& options) {
+  quib::CharactersUsed used;
+  std::vector<std::filesystem::path> texts;
+  for (const std::string& text : request.chars_from) {
+    texts.push_back(quib::platform::PathFromText(text));
+  }
+  const FileAction read = [&](const std::filesystem::path& text) {
+    quib::ReadTextCharacters(text, used);
+    return FileOutcome{};
+  };
+  const int status = RunBatch(texts, read, {.quiet = true});
+  if (status != kExitSuccess) return status;
+  std::vector<char32_t> characters;
+  const std::vector<char32_t> from_texts = used.Sorted();
+  std::set_union(options.characters.begin(), options.characters.end(), from_texts.begin(),
+                 from_texts.end(), std::back_inserter(characters));
+  if (characters.empty() || characters.size() > quib::kLargestCharacterSet) {
+    std::cerr << "quibconv: make-font: the texts"
+              << (request.font_chars.empty() ? "" : " and --chars") << " ask for "
+              << characters.size() << " characters to draw, and a font is made for 1 to "
+              << quib::kLargestCharacterSet << '\n';
+    return kExitFailed;
+  }
+  options.characters = std::move(characters);
+  return kExitSuccess;
+}
+
 }  // namespace
 
 quib::FontAtlasOptions MakeFontOptionsOf(const Request& request) {
@@ -123,9 +155,13 @@ quib::FontAtlasOptions MakeFontOptionsOf(const Request& request) {
     options.texture_width = static_cast<std::uint32_t>(*width);
     options.texture_height = static_cast<std::uint32_t>(*height);
   }
+  // Characters taken from texts replace the default set; --chars adds to them.
+  const std::string_view fallback = request.chars_from.empty() ? "cp1250" : "";
   try {
-    options.characters =
-        quib::ParseCharacterSet(request.font_chars.empty() ? "cp1250" : request.font_chars);
+    if (!request.font_chars.empty() || !fallback.empty()) {
+      options.characters =
+          quib::ParseCharacterSet(request.font_chars.empty() ? fallback : request.font_chars);
+    }
   } catch (const quib::InvalidCharacterSet& error) {
     throw UsageError("--chars: " + error.Problem());
   }
@@ -156,6 +192,10 @@ int RunMakeFont(const Request& request) {
     CheckOutputs(font, outputs);
   } catch (const UsageError& error) {
     return ReportUsageError(error.what());
+  }
+  if (!request.chars_from.empty()) {
+    const int status = AddCharactersFromTexts(request, options);
+    if (status != kExitSuccess) return status;
   }
   // The container to replace is read first, and its faults are its own.
   std::optional<quib::FontToReplace> like;

@@ -107,7 +107,7 @@ TEST(BatchOptions, CommandLinesAndTheirOutcomes) {
        ""},
       {{"unpack", "--json", "D/a.quib"},
        2,
-       "quibconv: --json applies to info only\n" + std::string(kUsage),
+       "quibconv: --json applies to info and check\n" + std::string(kUsage),
        ""},
       {{"info", "-o", "D/out", "D/a.quib"},
        2,

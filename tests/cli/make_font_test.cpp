@@ -174,6 +174,31 @@ TEST(MakeFont, WarnsOfCharactersTheFontLacksAndLeavesThemOut) {
   EXPECT_EQ(descriptor.find("<char id=\"888\" "), std::string::npos);
 }
 
+// The characters of texts, read as check reads them (a catalogue's translations alone), with
+// those --chars adds; a text that cannot be read is named with its place, and nothing is made.
+TEST(MakeFont, CharsFromTakesTheTextsCharactersWithThoseOfChars) {
+  TempFolder folder;
+  const std::string po = (folder / "cs.po").string();
+  WriteFile(po, "msgid \"x\"\nmsgstr \"\xC5\x99\xC5\xBE A\"\n");  // ř, ž, a space, A
+  const std::string quib = (folder / "f.quib").string();
+  auto result = RunQuibconv(
+      {"make-font", "-q", kDejaVuSans, "-o", quib, "--chars", "48", "--chars-from", po});
+  ASSERT_EQ(result.status, 0) << result.err;
+  result = RunQuibconv({"info", "--json", quib});
+  EXPECT_EQ(nlohmann::json::parse(result.out)[0]["charCount"], 5) << "0, space, A, ř, ž";
+  result = RunQuibconv({"check", quib, "--text", po});
+  EXPECT_EQ(result.status, 0) << result.out;
+
+  const std::string bad = (folder / "bad.txt").string();
+  WriteFile(bad, "A\xFF");
+  const std::string other = (folder / "other.quib").string();
+  result = RunQuibconv({"make-font", kDejaVuSans, "-o", other, "--chars-from", po, bad});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "quibconv: " + bad + ": Error - Invalid UTF-8 byte 0xFF at line 1, column 2.\n");
+  EXPECT_EQ(folder.Listing(), "bad.txt cs.po f.quib");
+}
+
 // Each failure names the file and its reason, and nothing is written (an existing container
 // stays as it was).
 TEST(MakeFont, BadInputWritesNothing) {

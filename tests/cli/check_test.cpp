@@ -1,0 +1,235 @@
+// quibconv check as a translator runs it, alone or in a project's CI: the characters texts need
+// that a font lacks, with their places; the font's own faults; the exit status; the JSON.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "cli/run_quibconv.h"
+#include "support/container_builder.h"
+#include "support/temp_folder.h"
+
+namespace quib {
+namespace {
+
+using test::RunQuibconv;
+using test::TempFolder;
+using test::WriteFile;
+
+// DXT5 blocks of 4 x 4 pixels: every pixel opaque (alpha 255 from the first alpha endpoint), or
+// none.
+const std::string kOpaqueBlock = std::string("\xFF\xFF", 2) + std::string(14, '\0');
+const std::string kClearBlock(16, '\0');
+
+// A, B side by side on an 8 x 4 texture, both inked; no space, no kerning.
+test::TestFont CleanFont() {
+  test::TestFont font;
+  font.glyphs = {{65, 0, 0, 4, 4, 0, 0, 4, 0, 15}, {66, 4, 0, 4, 4, 0, 0, 4, 0, 15}};
+  font.ddsScaleW = 8;
+  font.ddsScaleH = 4;
+  font.payload = kOpaqueBlock + kOpaqueBlock;
+  return font;
+}
+
+// One of each fault on a 16 x 4 texture whose third block is clear: A and B overlap, C lies on
+// the clear block, D reaches past the right edge, A is listed again, a pair names Z.
+test::TestFont FaultyFont() {
+  test::TestFont font;
+  font.glyphs = {{65, 0, 0, 4, 4, 0, 0, 4, 0, 15},
+                 {66, 2, 0, 4, 4, 0, 0, 4, 0, 15},
+                 {67, 8, 0, 4, 4, 0, 0, 4, 0, 15},
+                 {68, 14, 0, 4, 4, 0, 0, 4, 0, 15},
+                 {65, 12, 0, 2, 4, 0, 0, 4, 0, 15}};
+  font.kernings = {{65, 90, -1}};
+  font.ddsScaleW = 16;
+  font.ddsScaleH = 4;
+  font.payload = kOpaqueBlock + kOpaqueBlock + kClearBlock + kOpaqueBlock;
+  return font;
+}
+
+std::string WriteContainer(const TempFolder& folder, const std::string& name,
+                           const test::TestFont& font) {
+  const std::string file = (folder / name).string();
+  WriteFile(file, test::BuildContainer(font));
+  return file;
+}
+
+TEST(Check, FindsEachMissingCharacterWithItsFirstPlace) {
+  TempFolder folder;
+  const std::string font = WriteContainer(folder, "clean.quib", CleanFont());
+  const std::string cs = (folder / "cs.txt").string();
+  const std::string other = (folder / "other.txt").string();
+  // A tab and line breaks are not drawn; the space is, and the font lacks it.
+  WriteFile(cs, "AB ř\r\nB\tžř\n");
+  WriteFile(other, "\xEF\xBB\xBFZí");  // with a byte-order mark, which is no character
+  const auto result = RunQuibconv({"check", font, "--text", cs, other});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, font +
+                            "\n"
+                            "  Basic Latin\n"
+                            "    U+0020: 1 time, first at " +
+                            cs +
+                            ":1:3\n"
+                            "    U+005A Z: 1 time, first at " +
+                            other +
+                            ":1:1\n"
+                            "  Latin-1 Supplement\n"
+                            "    U+00ED í: 1 time, first at " +
+                            other +
+                            ":1:2\n"
+                            "  Latin Extended-A\n"
+                            "    U+0159 ř: 2 times, first at " +
+                            cs +
+                            ":1:4\n"
+                            "    U+017E ž: 1 time, first at " +
+                            cs +
+                            ":2:3\n"
+                            "  5 characters missing (6 occurrences), 2 texts read\n"
+                            "  no faults\n");
+}
+
+TEST(Check, ACatalogueCountsItsTranslationsAloneAsJson) {
+  TempFolder folder;
+  const std::string font = WriteContainer(folder, "clean.quib", CleanFont());
+  const std::string po = (folder / "cs.po").string();
+  // ř and ž in the English msgid hide nothing; ř of the msgstr is found at its own place.
+  WriteFile(po, "msgid \"řž\"\nmsgstr \"Bř\\tA\"\n");
+  const auto result = RunQuibconv({"check", "--json", font, "--text", po});
+  EXPECT_EQ(result.status, 1);
+  const nlohmann::json expected = {{"texts", {{{"file", po}}}},
+                                   {"fonts",
+                                    {{{"file", font},
+                                      {"missing",
+                                       {{{"code", 0x159},
+                                         {"character", "U+0159 ř"},
+                                         {"block", "Latin Extended-A"},
+                                         {"occurrences", 1},
+                                         {"first", {{"file", po}, {"line", 2}, {"column", 10}}}}}},
+                                      {"missingCharacters", 1},
+                                      {"missingOccurrences", 1},
+                                      {"faults", nlohmann::json::array()}}}}};
+  EXPECT_EQ(nlohmann::json::parse(result.out), expected) << result.out;
+}
+
+TEST(Check, ReportsEachFaultOfTheFontUnderItsName) {
+  TempFolder folder;
+  const std::string quib = WriteContainer(folder, "faulty.quib", FaultyFont());
+  // The same font unpacked, its texture missing.
+  const std::string xml = (folder / "faulty.xml").string();
+  WriteFile(xml, test::BuildDescriptor(FaultyFont()));
+  const auto result = RunQuibconv({"check", quib, xml});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "");
+  const std::string faults =
+      "  outside-texture: U+0044 D: its rectangle 4 x 4 at 14, 0 reaches past the texture of "
+      "16 x 4\n"
+      "  overlap: U+0041 A (4 x 4 at 0, 0) and U+0042 B (4 x 4 at 2, 0) overlap\n"
+      "  character-twice: U+0041 A is listed again as glyph 5 of 5; the game takes glyph 1\n"
+      "  kerning-without-glyph: the kerning pair U+0041 A, U+005A Z (amount -1) names U+005A Z, "
+      "which the font lacks\n";
+  const std::string expected_start =
+      quib + "\n" + faults +
+      "  invisible-glyph: U+0043 C: its rectangle 4 x 4 at 8, 0 holds no visible pixel\n"
+      "  5 faults\n\n" +
+      xml + "\n" + faults +
+      "  unreadable-texture: the texture cannot be read, so no glyph's pixels were looked at: ";
+  EXPECT_EQ(result.out.substr(0, expected_start.size()), expected_start) << result.out;
+  const std::string dds = (folder / "faulty.dds").string();
+  EXPECT_NE(result.out.find("Cannot open file \"" + dds + "\"", expected_start.size()),
+            std::string::npos);
+  EXPECT_TRUE(result.out.ends_with(".\n  5 faults\n")) << result.out;
+}
+
+TEST(Check, ExitStatusSaysWhetherAnythingIsMissingOrWrong) {
+  TempFolder folder;
+  const std::string font = WriteContainer(folder, "clean.quib", CleanFont());
+  const std::string faulty = WriteContainer(folder, "faulty.quib", FaultyFont());
+  const std::string ab = (folder / "ab.txt").string();
+  WriteFile(ab, "AB\nBA\n");
+  const std::string missing = (folder / "missing.quib").string();
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string out_has;
+    std::string err_has;
+  } cases[] = {
+      {{"check", font, "--text", ab}, 0, "0 characters missing (0 occurrences), 1 text read", ""},
+      {{"check", font, "--chars", "65-66"}, 0, "0 characters missing from the set", ""},
+      {{"check", font, "--chars", "0x41-0x43,10"}, 1, "    U+0043 C\n  1 character missing", ""},
+      {{"check", faulty}, 1, "5 faults", ""},
+      // The font that cannot be read is named; the other is still checked.
+      {{"check", missing, font, "--text", ab}, 1, "0 characters missing", missing + ": "},
+      {{"check", font, "--text", (folder / "none.txt").string()}, 1, "not counted", "none.txt: "},
+      {{"check", "-q", font, "--chars", "67"}, 1, "", ""},
+      {{"check", "--text", ab}, 2, "", "no FILE given"},
+      {{"check", font, "--text", ab, "--chars", "65"}, 2, "", "--text or --chars, not both"},
+      {{"check", font, "--chars", "70-65"}, 2, "", "--chars: Invalid character set"},
+      {{"check", font, "-r"}, 2, "", "-r applies to check's --text folders"},
+      {{"check", font, "-o", folder.Path().string()}, 2, "", "do not apply to check"},
+      {{"info", font, "--text", ab}, 2, "", "--text applies to check only"},
+      {{"unpack", font, "--chars", "65"}, 2, "", "--chars applies to make-font and check"},
+  };
+  for (const auto& c : cases) {
+    const auto result = RunQuibconv(c.arguments);
+    EXPECT_EQ(result.status, c.status) << c.arguments.back() << result.err;
+    EXPECT_NE(result.out.find(c.out_has), std::string::npos) << result.out;
+    EXPECT_NE(result.err.find(c.err_has), std::string::npos) << result.err;
+    if (c.out_has.empty()) {
+      EXPECT_EQ(result.out, "");
+    }
+  }
+}
+
+TEST(Check, AFolderStandsForTheTextsBelowIt) {
+  TempFolder folder;
+  const std::string font = WriteContainer(folder, "clean.quib", CleanFont());
+  std::filesystem::create_directories(folder / "strings" / "cs");
+  const std::string text = (folder / "strings" / "cs" / "menu.TXT").string();
+  WriteFile(text, "Bř");
+  WriteFile(folder / "strings" / "cs" / "game.po", "msgid \"x\"\nmsgstr \"A\"\n");
+  WriteFile(folder / "strings" / "logo.png", "\x89PNG\r\n\x1A\n\xFF");  // no text: passed over
+  const std::string strings = (folder / "strings").string();
+  auto result = RunQuibconv({"check", font, "-r", "--text", strings});
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_NE(result.out.find("U+0159 ř: 1 time, first at " + text + ":1:2\n"), std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("1 character missing (1 occurrence), 2 texts read"), std::string::npos)
+      << result.out;
+  result = RunQuibconv({"check", font, "--text", strings});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("add -r"), std::string::npos) << result.err;
+  std::filesystem::create_directories(folder / "empty");
+  result = RunQuibconv({"check", font, "-r", "--text", (folder / "empty").string()});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("no text below it"), std::string::npos) << result.err;
+}
+
+TEST(Check, AnUnreadableTextIsNamedWithItsPlaceAndNothingIsCounted) {
+  TempFolder folder;
+  const std::string font = WriteContainer(folder, "clean.quib", CleanFont());
+  const std::string bad = (folder / "bad.txt").string();
+  WriteFile(bad, "AB\nA\xFF");
+  for (const bool json : {false, true}) {
+    std::vector<std::string> arguments{"check", font, "--text", bad};
+    if (json) arguments.push_back("--json");
+    const auto result = RunQuibconv(arguments);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "quibconv: " + bad + ": Error - Invalid UTF-8 byte 0xFF at line 2, column 2.\n");
+    if (!json) {
+      EXPECT_EQ(result.out, font +
+                                "\n  missing characters not counted: a text could not be read\n"
+                                "  no faults\n");
+      continue;
+    }
+    const auto report = nlohmann::json::parse(result.out);
+    EXPECT_EQ(report["texts"][0]["error"], "Error - Invalid UTF-8 byte 0xFF at line 2, column 2.");
+    EXPECT_FALSE(report["fonts"][0].contains("missing")) << result.out;
+  }
+}
+
+}  // namespace
+}  // namespace quib
