@@ -417,7 +417,12 @@ struct CommandLineGrammar {
       (request.command == Command::kMakeFont ? request.font_container : request.output_folder) =
           quib::platform::PathFromText(output_folder);
     }
-    if (request.arguments.empty()) throw UsageError("no FILE given");
+    if (request.arguments.empty()) {
+      // check's texts take every word after --text, so a font named after them is one of them.
+      throw UsageError(request.command == Command::kCheck
+                           ? "no FONT given; the fonts come before --text FILE..."
+                           : "no FILE given");
+    }
     CheckOptionsFitCommand(request);
     return std::move(request);
   }

@@ -164,7 +164,7 @@ TEST(Check, ExitStatusSaysWhetherAnythingIsMissingOrWrong) {
       {{"check", missing, font, "--text", ab}, 1, "0 characters missing", missing + ": "},
       {{"check", font, "--text", (folder / "none.txt").string()}, 1, "not counted", "none.txt: "},
       {{"check", "-q", font, "--chars", "67"}, 1, "", ""},
-      {{"check", "--text", ab}, 2, "", "no FILE given"},
+      {{"check", "--text", ab, font}, 2, "", "no FONT given"},
       {{"check", font, "--text", ab, "--chars", "65"}, 2, "", "--text or --chars, not both"},
       {{"check", font, "--chars", "70-65"}, 2, "", "--chars: Invalid character set"},
       {{"check", font, "-r"}, 2, "", "-r applies to check's --text folders"},
