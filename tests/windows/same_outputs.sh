@@ -2,7 +2,8 @@
 # The Windows quibconv.exe, run under Wine, against the Linux quibconv on the same inputs: unpack
 # and pack give the same bytes, on the example font and on a large generated one, and so do the
 # picture commands on real atlases and on pictures past the encoder's budget, and make-font;
-# info --json parses and says the same; a damaged container gives the same message.
+# info --json parses and says the same; a damaged container gives the same message; check reports
+# alike.
 #   tests/windows/same_outputs.sh LINUX_BUILD WINDOWS_BUILD EXAMPLES
 # Wine's settings (WINEPREFIX and the rest) come from the caller, as for the Windows tests.
 set -euo pipefail
@@ -116,6 +117,26 @@ both make-font DejaVuSans.ttf --unpacked --size 13 --padding 2 --spacing 0 -o un
 same_files unpacked.xml unpacked.dds unpacked.png
 both make-font DejaVuSans.ttf --like tiny.quib --chars cp1250 --texture auto -o like.quib
 same_files like.quib
+
+# check over the fonts just made and the example, against a Czech text, a catalogue and a text in
+# UTF-16: the same report in text and in JSON (line ends aside), and the same error for a byte
+# that is not UTF-8. Then a font of the characters those texts use.
+for folder in "$work/lin" "$work/win"; do
+  printf 'P\xc5\x99\xc3\xadli\xc5\xa1 \xc5\xbelu\xc5\xa5ou\xc4\x8dk\xc3\xbd k\xc5\xaf\xc5\x88\n\t\xc3\xbap\xc4\x9bl\r\n' >"$folder/cs.txt"
+  printf 'msgid "Yes"\nmsgstr "Ano \\"\xc4\x8e\\""\n' >"$folder/cs.po"
+  printf '\xff\xfeA\x00\x59\x01\n\x00' >"$folder/utf16.txt"
+  printf 'ok\n\xc5' >"$folder/bad.txt"
+done
+for format in "" --json; do
+  both check $format made.quib tiny.quib --text cs.txt cs.po utf16.txt
+  tr -d '\r' <"$work/win.out" | cmp -s - "$work/lin.out" ||
+    fail "check $format differs: $(cat "$work/lin.out") / $(cat "$work/win.out")"
+done
+both check made.quib --text bad.txt
+tr -d '\r' <"$work/win.err" | cmp -s - "$work/lin.err" ||
+  fail "check's error differs: $(cat "$work/lin.err") / $(cat "$work/win.err")"
+both make-font DejaVuSans.ttf --chars-from cs.txt cs.po utf16.txt --chars 48-57 -o from-texts.quib
+same_files from-texts.quib
 
 [ "$failures" -eq 0 ] && echo "Windows and Linux builds give the same outputs"
 exit $((failures > 0))
