@@ -23,8 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char32_t kLastCodePoint = 0x10FFFF;
-
 // What a failure prints on stderr; the message as the report repeats it.
 std::string ReportFailure(const fs::path& file, const quib::Exception& error) {
   const FailureText failure = DescribeFailure(file, error);
@@ -47,13 +45,12 @@ std::vector<fs::path> CollectTexts(const Request& request) {
   return texts;
 }
 
-// The characters the font has a glyph for, sorted, each once.
+// The characters the font has a glyph for, sorted, each once. An id that is no character (a
+// negative one lands past the last) matches nothing a text or a set asks for.
 std::vector<char32_t> CharactersOf(const quib::BitmapFont& font) {
   std::vector<char32_t> characters;
   for (const quib::GlyphRecord& glyph : font.glyphs) {
-    if (glyph.id >= 0 && static_cast<char32_t>(glyph.id) <= kLastCodePoint) {
-      characters.push_back(static_cast<char32_t>(glyph.id));
-    }
+    characters.push_back(static_cast<char32_t>(glyph.id));
   }
   std::sort(characters.begin(), characters.end());
   characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
@@ -80,21 +77,15 @@ FontCheck CheckFont(const fs::path& file, std::vector<char32_t>& characters) {
   return check;
 }
 
-// Whether a character is one a font is to draw: line breaks and tabs are not, as in a text.
-bool IsDrawn(char32_t character) {
-  return character != U'\t' && character != U'\n' && character != U'\r';
-}
-
-// The characters of set (sorted) that characters (sorted) lacks.
+// The characters of set (sorted) that characters (sorted) lacks: the set as given, as make-font
+// takes it.
 std::vector<quib::MissingCharacter> MissingFromSet(const std::vector<char32_t>& set,
                                                    const std::vector<char32_t>& characters) {
   std::vector<char32_t> lacked;
   std::set_difference(set.begin(), set.end(), characters.begin(), characters.end(),
                       std::back_inserter(lacked));
   std::vector<quib::MissingCharacter> missing;
-  for (const char32_t character : lacked) {
-    if (IsDrawn(character)) missing.push_back({character, 1, 0, {}});
-  }
+  for (const char32_t character : lacked) missing.push_back({character, 1, 0, {}});
   return missing;
 }
 

@@ -158,7 +158,7 @@ TEST(Check, ExitStatusSaysWhetherAnythingIsMissingOrWrong) {
   } cases[] = {
       {{"check", font, "--text", ab}, 0, "0 characters missing (0 occurrences), 1 text read", ""},
       {{"check", font, "--chars", "65-66"}, 0, "0 characters missing from the set", ""},
-      {{"check", font, "--chars", "0x41-0x43,10"}, 1, "    U+0043 C\n  1 character missing", ""},
+      {{"check", font, "--chars", "0x41-0x43"}, 1, "    U+0043 C\n  1 character missing", ""},
       {{"check", faulty}, 1, "5 faults", ""},
       // The font that cannot be read is named; the other is still checked.
       {{"check", missing, font, "--text", ab}, 1, "0 characters missing", missing + ": "},
