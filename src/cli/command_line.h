@@ -32,6 +32,9 @@ struct Request {
   // make-font: the options as given, checked but not yet interpreted (make_font_command.h).
   std::string font_size, font_texture, font_chars, font_padding, font_spacing, font_like, font_face;
   bool unpacked = false;  // make-font: NAME.xml, NAME.dds and NAME.png instead of NAME.quib
+  // The style of drawn letters, as given (style_options.h); match_style: the --like font's.
+  std::string style_outline, style_outline_colour, style_shadow, style_bold;
+  bool match_style = false;
 };
 
 // The request to run, or, when parsing already ended the run (help, version, a usage error that
