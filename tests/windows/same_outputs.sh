@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows quibconv.exe, run under Wine, against the Linux quibconv on the same inputs: unpack
 # and pack give the same bytes, on the example font and on a large generated one, and so do the
-# picture commands on real atlases and on pictures past the encoder's budget, and make-font;
+# picture commands on real atlases and on pictures past the encoder's budget, and make-font (its
+# letters plain and styled, and the style found again);
 # info --json parses and says the same; a damaged container gives the same message.
 #   tests/windows/same_outputs.sh LINUX_BUILD WINDOWS_BUILD EXAMPLES
 # Wine's settings (WINEPREFIX and the rest) come from the caller, as for the Windows tests.
@@ -116,6 +117,15 @@ both make-font DejaVuSans.ttf --unpacked --size 13 --padding 2 --spacing 0 -o un
 same_files unpacked.xml unpacked.dds unpacked.png
 both make-font DejaVuSans.ttf --like tiny.quib --chars cp1250 --texture auto -o like.quib
 same_files like.quib
+# Styled letters, and that style found again from the container: the same pictures and words.
+both make-font DejaVuSans.ttf --unpacked --size 24 --outline 2 --outline-colour 402000 \
+  --shadow 1,2,404040 --bold 0.5 -o styled.quib
+same_files styled.xml styled.dds styled.png
+both make-font DejaVuSans.ttf --size 24 --outline 2 --shadow 1,2 -o styled.quib
+both make-font DejaVuSans.ttf --like styled.quib --match-style -o matched.quib
+same_files matched.quib
+tr -d '\r' <"$work/win.out" | cmp -s - "$work/lin.out" ||
+  fail "--match-style's report differs: $(cat "$work/lin.out") / $(cat "$work/win.out")"
 
 [ "$failures" -eq 0 ] && echo "Windows and Linux builds give the same outputs"
 exit $((failures > 0))
