@@ -154,7 +154,9 @@ RenderedGlyph RenderStyled(FT_Library library, FT_GlyphSlot slot, char32_t chara
     if (strength > 0) {
       // Emboldening grows the strokes by half the strength on each side; moved by that half, the
       // ink still starts where it did and stands on the baseline.
-      FT_Outline_Embolden(&slot->outline, strength);
+      if (FT_Outline_Embolden(&slot->outline, strength) != 0) {
+        throw Exception(CannotRenderMessage(character));
+      }
       FT_Outline_Translate(&slot->outline, strength / 2, strength / 2);
     }
     FT_Outline_Translate(&slot->outline, FT_Pos{style.outline} * 64, 0);
