@@ -68,6 +68,8 @@ constexpr Example kExamples[] = {
      "the unpacked font being edited, against every text below strings"},
     {kCheck, "quibconv check --json fonts/arial.quib --chars cp1250",
      "a character set instead of texts, as one JSON document"},
+    {kMakeFont, "quibconv make-font DejaVuSans.ttf -o new.quib --like old.quib --match-style",
+     "drawn with old.quib's outline and shadow, as found"},
 };
 
 // The help's footer for the commands given: their examples, each command line with what it does
@@ -162,6 +164,13 @@ void CheckOptionsFitCommand(const Request& request) {
     throw UsageError(
         "--size, --texture, --chars, --padding, --spacing, --like, --face and --unpacked apply "
         "to make-font only");
+  }
+  const bool style_options =
+      !request.style_outline.empty() || !request.style_outline_colour.empty() ||
+      !request.style_shadow.empty() || !request.style_bold.empty() || request.match_style;
+  if (request.command != Command::kMakeFont && style_options) {
+    throw UsageError(
+        "--outline, --outline-colour, --shadow, --bold and --match-style apply to make-font only");
   }
   if (request.command == Command::kMakeFont && (request.recursive || request.picture)) {
     throw UsageError("-r and --png do not apply to make-font");
@@ -377,6 +386,19 @@ struct CommandLineGrammar {
                  "the face of a font collection (.ttc) to draw, from 0 (0)", "N");
       to.add_flag("--unpacked", request.unpacked,
                   own("write NAME.xml, NAME.dds and NAME.png beside NAME.quib instead"));
+      add_valued("--outline", request.style_outline,
+                 "an outline N pixels wide around each glyph, under it (0)", "N");
+      add_valued("--outline-colour", request.style_outline_colour,
+                 "the outline's colour as six hexadecimal digits (000000)", "RRGGBB");
+      add_valued("--shadow", request.style_shadow,
+                 "a shadow of each glyph and its outline, DX pixels right and DY down, under both, "
+                 "in the colour RRGGBB (000000); none for none",
+                 "DX,DY[,RRGGBB]");
+      add_valued("--bold", request.style_bold,
+                 "embolden the strokes by S pixels, such as 1 or 0.5 (0)", "S");
+      to.add_flag("--match-style", request.match_style,
+                  own("draw in the style of the --like font's glyphs (fill, outline, shadow), "
+                      "estimated from its pixels; the options above win"));
     }
   }
   void AddValuedOption(CLI::App& to, const char* name, std::string& value, const std::string& help,

@@ -34,6 +34,9 @@ struct Request {
   bool unpacked = false;  // make-font: NAME.xml, NAME.dds and NAME.png instead of NAME.quib
   std::vector<std::string> texts;       // check --text: texts, and folders with recursive
   std::vector<std::string> chars_from;  // make-font --chars-from: texts whose characters to make
+  // The style of drawn letters, as given (style_options.h); match_style: the --like font's.
+  std::string style_outline, style_outline_colour, style_shadow, style_bold;
+  bool match_style = false;
 };
 
 // The request to run, or, when parsing already ended the run (help, version, a usage error that

@@ -1,7 +1,6 @@
 #include "cli/make_font_command.h"
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
@@ -11,9 +10,12 @@
 #include "cli/batch.h"
 #include "cli/console_text.h"
 #include "cli/output_plan.h"
+#include "cli/style_options.h"
+#include "cli/whole_number.h"
 #include "conversion/characters_in_texts.h"
 #include "conversion/output_file.h"
 #include "conversion/sibling_path.h"
+#include "conversion/style_estimate.h"
 #include "errors/errors.h"
 #include "formats/text/character_set.h"
 #include "platform/path_text.h"
@@ -26,20 +28,9 @@ constexpr std::uint32_t kLargestMargin = 256;
 // Far beyond any collection of fonts.
 constexpr long kLargestFace = 65535;
 
-// A whole number from first to last, all of the text.
-std::optional<long> ReadNumber(std::string_view text, long first, long last) {
-  long value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value < first ||
-      value > last) {
-    return std::nullopt;
-  }
-  return value;
-}
-
 std::uint32_t Margin(const std::string& text, const char* option, std::uint32_t fallback) {
   if (text.empty()) return fallback;
-  const auto value = ReadNumber(text, 0, kLargestMargin);
+  const auto value = ReadWholeNumber(text, 0, kLargestMargin);
   if (!value) {
     throw UsageError(std::string(option) + " " + text + " is not a whole number from 0 to " +
                      std::to_string(kLargestMargin));
@@ -133,7 +124,7 @@ int AddCharactersFromTexts(const Request& request, quib::FontAtlasOptions& optio
 quib::FontAtlasOptions MakeFontOptionsOf(const Request& request) {
   quib::FontAtlasOptions options;
   if (!request.font_size.empty()) {
-    const auto size = ReadNumber(request.font_size, 1, quib::kLargestPixelSize);
+    const auto size = ReadWholeNumber(request.font_size, 1, quib::kLargestPixelSize);
     if (!size) {
       throw UsageError("--size " + request.font_size +
                        " is not a whole number of pixels from 1 to " +
@@ -144,10 +135,10 @@ quib::FontAtlasOptions MakeFontOptionsOf(const Request& request) {
   const std::string& texture = request.font_texture;
   if (!texture.empty() && texture != "auto") {
     const std::size_t x = texture.find('x');
-    const auto width = ReadNumber(texture.substr(0, x), 4, quib::kLargestPictureSide);
+    const auto width = ReadWholeNumber(texture.substr(0, x), 4, quib::kLargestPictureSide);
     const auto height = x == std::string::npos
                             ? std::nullopt
-                            : ReadNumber(texture.substr(x + 1), 4, quib::kLargestPictureSide);
+                            : ReadWholeNumber(texture.substr(x + 1), 4, quib::kLargestPictureSide);
     if (!width || !height || *width % 4 != 0 || *height % 4 != 0) {
       throw UsageError("--texture " + texture +
                        " is neither auto nor WxH with each side a multiple of 4 from 4 to 16384");
@@ -168,7 +159,7 @@ quib::FontAtlasOptions MakeFontOptionsOf(const Request& request) {
   options.padding = Margin(request.font_padding, "--padding", options.padding);
   options.spacing = Margin(request.font_spacing, "--spacing", options.spacing);
   if (!request.font_face.empty()) {
-    const auto face = ReadNumber(request.font_face, 0, kLargestFace);
+    const auto face = ReadWholeNumber(request.font_face, 0, kLargestFace);
     if (!face) {
       throw UsageError("--face " + request.font_face + " is not a whole number from 0 to " +
                        std::to_string(kLargestFace));
@@ -187,8 +178,11 @@ int RunMakeFont(const Request& request) {
     outputs = {quib::SiblingPath(container, ".xml"), quib::SiblingPath(container, ".dds"),
                quib::SiblingPath(container, ".png")};
   }
+  StyleOptions style;
   try {
     options = MakeFontOptionsOf(request);
+    style = StyleOptionsOf(request);
+    options.style = StyleFrom(style);
     CheckOutputs(font, outputs);
   } catch (const UsageError& error) {
     return ReportUsageError(error.what());
@@ -203,6 +197,13 @@ int RunMakeFont(const Request& request) {
     const FileAction read_like = [&](const std::filesystem::path& file) {
       like = quib::ReadFontToReplace(file);
       TakeWhatWasNotGiven(request, *like, options);
+      if (request.match_style) {
+        const quib::BitmapFont old_font = quib::ReadBitmapFont(file);
+        const quib::GlyphStyle found =
+            quib::EstimateStyle(old_font, quib::ReadBitmapFontTexture(old_font));
+        if (!request.quiet) std::cout << DisplayName(file) << ": " << StyleText(found) << '\n';
+        options.style = StyleFrom(style, found);
+      }
       return FileOutcome{};
     };
     const int status =

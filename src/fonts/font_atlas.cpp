@@ -1,5 +1,6 @@
 #include "fonts/font_atlas.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -42,7 +43,7 @@ TextureSize ChooseTexture(const std::vector<RectangleSize>& sizes,
 }
 
 // White everywhere, the glyphs' coverage in alpha: the colour then compresses without loss and
-// only alpha carries the shapes.
+// only alpha carries the shapes. A styled glyph's colours are its own.
 RgbaPicture DrawAtlas(const std::vector<PlacedGlyph>& glyphs, TextureSize texture,
                       std::uint32_t padding) {
   RgbaPicture atlas{texture.width, texture.height, {}};
@@ -56,8 +57,13 @@ RgbaPicture DrawAtlas(const std::vector<PlacedGlyph>& glyphs, TextureSize textur
       for (std::uint32_t column = 0; column < rendered.width; ++column) {
         const std::size_t x = glyph.place.x + padding + column;
         const std::size_t y = glyph.place.y + padding + row;
-        atlas.pixels[(y * texture.width + x) * 4 + 3] =
-            rendered.coverage[std::size_t{row} * rendered.width + column];
+        const std::size_t from = std::size_t{row} * rendered.width + column;
+        unsigned char* pixel = &atlas.pixels[(y * texture.width + x) * 4];
+        if (rendered.colours.empty()) {
+          pixel[3] = rendered.coverage[from];
+        } else {
+          std::copy_n(&rendered.colours[from * 4], 4, pixel);
+        }
       }
     }
   }
@@ -120,7 +126,8 @@ FontAtlas DrawGlyphAtlas(std::span<const unsigned char> font_bytes,
       atlas.missing.push_back(character);
       continue;
     }
-    PlacedGlyph glyph{character, face.Render(character, largest_width, largest_height), {}, {}};
+    PlacedGlyph glyph{
+        character, face.Render(character, largest_width, largest_height, options.style), {}, {}};
     const std::uint32_t frame = IsEmpty(glyph.rendered) ? 0 : 2 * options.padding;
     glyph.size = {glyph.rendered.width + frame, glyph.rendered.height + frame};
     // Glyphs that cannot fit are not all rendered first: that bounds the memory a large size or

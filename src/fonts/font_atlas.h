@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "fonts/glyph_style.h"
 #include "formats/container/container.h"
 #include "formats/picture/png_picture.h"
 
@@ -24,11 +25,12 @@ struct FontAtlasOptions {
   std::uint32_t padding = 0;         // transparent pixels around each glyph, inside its rectangle
   std::uint32_t spacing = 1;         // pixels at least between two rectangles
   unsigned face = 0;                 // the face in a collection, from 0
+  GlyphStyle style;                  // how each glyph is drawn (FontFace::Render): plain
 };
 
 // The glyphs of a font drawn into one picture, with the records that say where each stands.
 struct FontAtlas {
-  RgbaPicture picture;              // white, the glyphs' coverage in alpha
+  RgbaPicture picture;  // white, the glyphs' coverage in alpha; styled, the glyphs' colours
   std::vector<GlyphRecord> glyphs;  // in the order of the characters
   std::vector<KerningRecord> kernings;
   std::vector<char32_t> missing;     // asked for but not in the font: left out

@@ -5,18 +5,22 @@
 #include <span>
 #include <vector>
 
+#include "fonts/glyph_style.h"
+
 namespace quib {
 
-// One character as the font draws it at the chosen size: its coverage, and where it stands from
-// the pen on the baseline, in whole pixels.
+// One character as the font draws it at the chosen size: its coverage (or, styled, its colours),
+// and where it stands from the pen on the baseline, in whole pixels.
 struct RenderedGlyph {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::vector<unsigned char> coverage;  // width * height bytes, row after row from the top
-  std::int32_t left = 0;                // from the pen to the bitmap's left edge
-  std::int32_t top = 0;                 // from the baseline up to the bitmap's top row
-  std::int32_t advance = 0;             // the pen's advance
-  bool drawn = true;  // false: larger than it may be, measured but not drawn (no coverage)
+  // A styled glyph's picture instead of coverage: width * height RGBA pixels, row after row.
+  std::vector<unsigned char> colours;
+  std::int32_t left = 0;     // from the pen to the bitmap's left edge
+  std::int32_t top = 0;      // from the baseline up to the bitmap's top row
+  std::int32_t advance = 0;  // the pen's advance
+  bool drawn = true;         // false: larger than it may be, measured but not drawn (no coverage)
 };
 
 // A TrueType or OpenType font held in memory, set to one pixel size and rendered by FreeType
@@ -38,8 +42,16 @@ class FontFace {
   // its outline and not drawn, so that a glyph never takes more memory than the texture it must
   // fit. Throws Exception when FreeType cannot render it. The
   // character must be one HasCharacter accepts.
+  //
+  // A style other than the plain one gives the glyph's colours (PaintStyledGlyph): emboldened,
+  // the strokes grow by style.bold to the right and upward, and so does the advance; outlined,
+  // the fill moves right by style.outline, the outline runs that far around it and the advance
+  // grows by twice that, so that neighbouring letters' outlines meet where their plain ink would;
+  // the shadow adds to the box but not to the advance, as it falls under the next letter. The
+  // baseline stays where the plain glyph has it. Its widths must be within kLargestStyleWidth.
+  // Throws Exception for an outline or emboldening of a glyph the font holds as a bitmap.
   RenderedGlyph Render(char32_t character, std::uint32_t largest_width,
-                       std::uint32_t largest_height) const;
+                       std::uint32_t largest_height, const GlyphStyle& style = {}) const;
   // From the line's top down to the baseline.
   std::int32_t Ascender() const;
   int PixelSize() const { return pixel_size_; }

@@ -25,6 +25,11 @@ std::string NotCoverageMessage(char32_t character) {
          " in a form other than 8-bit coverage";
 }
 
+std::string BitmapCannotBeStyledMessage(char32_t character) {
+  return "Error - The font holds the character " + std::to_string(character) +
+         " as a bitmap, which cannot be outlined or emboldened";
+}
+
 std::string FontSizeMessage(int pixel_size, int largest_pixel_size) {
   return "Error - Font size " + std::to_string(pixel_size) + " is not a pixel size from 1 to " +
          std::to_string(largest_pixel_size);

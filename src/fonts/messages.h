@@ -22,6 +22,7 @@ std::string NoSuchFaceMessage(long faces, unsigned face);
 std::string CannotDrawAtSizeMessage(int pixel_size, std::string_view bitmap_sizes);
 std::string CannotRenderMessage(char32_t character);
 std::string NotCoverageMessage(char32_t character);
+std::string BitmapCannotBeStyledMessage(char32_t character);
 std::string FontSizeMessage(int pixel_size, int largest_pixel_size);
 // The glyphs fit in no texture up to largest_side a side.
 std::string GlyphsTooLargeMessage(std::uint32_t largest_side);

@@ -292,6 +292,38 @@ TEST(MakeFont, RefusesOptionsItCannotUse) {
        "make-font only"},
       {{"make-font", kDejaVuSans, "-o", "a.quib", "--face", "first"},
        "--face first is not a whole number from 0 to 65535"},
+      {{"make-font", kDejaVuSans, "-o", "a.quib", "--outline", "-1"},
+       "--outline -1 is not a whole number of pixels from 0 to 64"},
+      {{"make-font", kDejaVuSans, "-o", "a.quib", "--outline", "65"},
+       "--outline 65 is not a whole number of pixels from 0 to 64"},
+      {{"make-font", kDejaVuSans, "-o", "a.quib", "--outline", "2", "--outline-colour", "#000000"},
+       "--outline-colour #000000 is not a colour RRGGBB of six hexadecimal digits"},
+      {{"make-font", kDejaVuSans, "-o", "a.quib", "--outline", "2", "--outline-colour", "FFF"},
+       "--outline-colour FFF is not a colour RRGGBB of six hexadecimal digits"},
+      {{"make-font", kDejaVuSans, "-o", "a.quib", "--outline-colour", "FF0000"},
+       "--outline-colour colours an outline: give --outline N or --match-style"},
+      {{"make-font", kDejaVuSans, "-o", "a.quib", "--shadow", "1"},
+       "--shadow 1 is neither none nor DX,DY[,RRGGBB] with whole offsets from -64 to 64, not "
+       "both 0, and a colour of six hexadecimal digits"},
+      {{"make-font", kDejaVuSans, "-o", "a.quib", "--shadow", "0,0"},
+       "--shadow 0,0 is neither none nor DX,DY[,RRGGBB] with whole offsets from -64 to 64, not "
+       "both 0, and a colour of six hexadecimal digits"},
+      {{"make-font", kDejaVuSans, "-o", "a.quib", "--shadow", "1,100"},
+       "--shadow 1,100 is neither none nor DX,DY[,RRGGBB] with whole offsets from -64 to 64, not "
+       "both 0, and a colour of six hexadecimal digits"},
+      {{"make-font", kDejaVuSans, "-o", "a.quib", "--shadow", "1,1,40404G"},
+       "--shadow 1,1,40404G is neither none nor DX,DY[,RRGGBB] with whole offsets from -64 to 64, "
+       "not both 0, and a colour of six hexadecimal digits"},
+      {{"make-font", kDejaVuSans, "-o", "a.quib", "--bold", "-0.5"},
+       "--bold -0.5 is not a number of pixels from 0 to 64"},
+      {{"make-font", kDejaVuSans, "-o", "a.quib", "--bold", "1e9"},
+       "--bold 1e9 is not a number of pixels from 0 to 64"},
+      {{"make-font", kDejaVuSans, "-o", "a.quib", "--bold", "nan"},
+       "--bold nan is not a number of pixels from 0 to 64"},
+      {{"make-font", kDejaVuSans, "-o", "a.quib", "--match-style"},
+       "--match-style matches the font given by --like OLD.quib, which is missing"},
+      {{"unpack", "a.quib", "--outline", "1"},
+       "--outline, --outline-colour, --shadow, --bold and --match-style apply to make-font only"},
   };
   for (const auto& c : cases) {
     const auto result = RunQuibconv(c.arguments);
@@ -307,7 +339,8 @@ TEST(MakeFont, RefusesEmptyValues) {
   const std::string quib = (folder / "f.quib").string();
   WriteFile(quib, "old");
   for (const std::string option :
-       {"--like", "--chars", "--size", "--texture", "--padding", "--spacing", "--face", "-o"}) {
+       {"--like", "--chars", "--size", "--texture", "--padding", "--spacing", "--face", "--outline",
+        "--outline-colour", "--shadow", "--bold", "-o"}) {
     std::vector<std::string> arguments{"make-font", kDejaVuSans, option, ""};
     if (option != "-o") arguments.insert(arguments.end(), {"-o", quib});
     const auto result = RunQuibconv(arguments);
@@ -317,6 +350,58 @@ TEST(MakeFont, RefusesEmptyValues) {
               "quibconv: " + named + " is given an empty value");
     EXPECT_EQ(ReadFile(quib), "old");
   }
+}
+
+// --match-style reads the style back from a font make-font drew with a known one, through the
+// container's block compression, and draws in it; an option given beside it wins. The offsets
+// stay within the strokes' width at this size, as a game's do. The colours found are those the
+// compression keeps, 5, 6 and 5 bits widened again: 40 40 40 comes back as 42 41 42.
+TEST(MakeFont, MatchStyleFindsTheStyleAFontWasDrawnWith) {
+  TempFolder folder;
+  const std::string like = (folder / "like.quib").string();
+  const std::string made = (folder / "made.quib").string();
+  const std::vector<std::string> font{"make-font", kDejaVuSans, "--chars", "32-126"};
+  // What --match-style prints of a font: "like.quib: fill ..., outline ..., shadow ...".
+  const auto found_in = [&](const std::string& container, std::vector<std::string> options) {
+    std::vector<std::string> arguments = font;
+    arguments.insert(arguments.end(), {"-o", made, "--like", container, "--match-style"});
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const auto result = RunQuibconv(arguments);
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string first_line = result.out.substr(0, result.out.find('\n'));
+    const std::string prefix = container + ": ";
+    EXPECT_EQ(first_line.substr(0, prefix.size()), prefix);
+    return first_line.substr(std::min(prefix.size(), first_line.size()));
+  };
+  const struct {
+    std::vector<std::string> style;
+    const char* found;
+  } cases[] = {
+      {{}, "fill FFFFFF, outline none, shadow none"},
+      {{"--outline", "1"}, "fill FFFFFF, outline 1 px 000000, shadow none"},
+      {{"--outline", "3", "--outline-colour", "400000"},
+       "fill FFFFFF, outline 3 px 420000, shadow none"},
+      {{"--shadow", "2,2"}, "fill FFFFFF, outline none, shadow 2,2 000000"},
+      {{"--outline", "2", "--shadow", "1,1,404040"},
+       "fill FFFFFF, outline 2 px 000000, shadow 1,1 424142"},
+      {{"--outline", "1", "--outline-colour", "102030", "--shadow", "-1,2,802020"},
+       "fill FFFFFF, outline 1 px 102031, shadow -1,2 842021"},
+      {{"--outline", "1", "--shadow", "0,-1"},
+       "fill FFFFFF, outline 1 px 000000, shadow 0,-1 000000"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = font;
+    arguments.insert(arguments.end(), {"-q", "--size", "40", "-o", like});
+    arguments.insert(arguments.end(), c.style.begin(), c.style.end());
+    ASSERT_EQ(RunQuibconv(arguments).status, 0);
+    EXPECT_EQ(found_in(like, {}), c.found) << "drawn with " << testing::PrintToString(c.style);
+  }
+
+  // The last font's style, found and drawn again; then with the outline given as none, which
+  // wins over the one found while the shadow found stays.
+  EXPECT_EQ(found_in(made, {}), cases[std::size(cases) - 1].found);
+  found_in(like, {"--outline", "0"});
+  EXPECT_EQ(found_in(made, {}), "fill FFFFFF, outline none, shadow 0,-1 000000");
 }
 
 // Where the container goes is checked before anything is drawn, as the other commands check

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Windows quibconv.exe, run under Wine, against the Linux quibconv on the same inputs: unpack
 # and pack give the same bytes, on the example font and on a large generated one, and so do the
-# picture commands on real atlases and on pictures past the encoder's budget, and make-font;
-# info --json parses and says the same; a damaged container gives the same message; check reports
-# alike.
+# picture commands on real atlases and on pictures past the encoder's budget, and make-font (its
+# letters plain and styled, and the style found again); info --json parses and says the same; a
+# damaged container gives the same message; check reports alike.
 #   tests/windows/same_outputs.sh LINUX_BUILD WINDOWS_BUILD EXAMPLES
 # Wine's settings (WINEPREFIX and the rest) come from the caller, as for the Windows tests.
 set -euo pipefail
@@ -117,6 +117,15 @@ both make-font DejaVuSans.ttf --unpacked --size 13 --padding 2 --spacing 0 -o un
 same_files unpacked.xml unpacked.dds unpacked.png
 both make-font DejaVuSans.ttf --like tiny.quib --chars cp1250 --texture auto -o like.quib
 same_files like.quib
+# Styled letters, and that style found again from the container: the same pictures and words.
+both make-font DejaVuSans.ttf --unpacked --size 24 --outline 2 --outline-colour 402000 \
+  --shadow 1,2,404040 --bold 0.5 -o styled.quib
+same_files styled.xml styled.dds styled.png
+both make-font DejaVuSans.ttf --size 24 --outline 2 --shadow 1,2 -o styled.quib
+both make-font DejaVuSans.ttf --like styled.quib --match-style -o matched.quib
+same_files matched.quib
+tr -d '\r' <"$work/win.out" | cmp -s - "$work/lin.out" ||
+  fail "--match-style's report differs: $(cat "$work/lin.out") / $(cat "$work/win.out")"
 
 # check over the fonts just made and the example, against a Czech text, a catalogue and a text in
 # UTF-16: the same report in text and in JSON (line ends aside), and the same error for a byte
