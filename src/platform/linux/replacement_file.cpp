@@ -218,7 +218,7 @@ std::error_code ReplacementFile::NameToReplace() {
   }
   if (const std::error_code error = s.temp->GiveHiddenName()) return error;
   // A late write error (NFS reports some only here) must come before anything moves.
-  if (const int error = s.temp->Close()) return BytesLost({error, std::system_category()});
+  if (const std::error_code error = s.temp->Close()) return BytesLost(error);
   return {};
 }
 
@@ -232,10 +232,10 @@ std::error_code ReplacementFile::MoveInAsNew() {
       return error ? error : std::make_error_code(std::errc::file_exists);
     }
     s.placement = Placement::kNew;
-    const int close_error = s.temp->Close();
-    if (close_error == 0) return {};
+    const std::error_code close_error = s.temp->Close();
+    if (!close_error) return {};
     PutOldBack();  // what it leaves behind is this step's
-    return BytesLost({close_error, std::system_category()});
+    return BytesLost(close_error);
   }
   const char* staged = s.temp->Name().c_str();
   if (!Faulted(FileCall::kRename) &&
