@@ -12,7 +12,7 @@
 #include "errors/errors.h"
 #include "fonts/character_set.h"
 #include "fonts/font_atlas.h"
-#include "fonts/kern_table.h"
+#include "fonts/kerning.h"
 
 namespace {
 
