@@ -11,7 +11,7 @@
 
 #include "errors/errors.h"
 #include "fonts/font_atlas.h"
-#include "fonts/kern_table.h"
+#include "fonts/kerning.h"
 #include "formats/text/character_set.h"
 
 namespace {

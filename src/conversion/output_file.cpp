@@ -219,36 +219,43 @@ void CommitTogether(std::initializer_list<OutputFile*> outputs) {
   if (!not_removed.empty()) throw EFCreateError(not_removed.substr(2));
 }
 
-void OutputFile::ThrowCommitFailure(const platform::CommitFailure& failure) const {
-  if (failure.leftover) {
-    const std::string left = LeftoverText(target_, failure.leftover);
-    if (failure.lost_bytes)
-      throw EFCreateError(WithLeftovers(StreamWriteError(target_, failure.error), left));
+void OutputFile::ThrowCommitFailure(const std::error_code& error) const {
+  if (const platform::Leftover& leftover = file_.LeftBehind()) {
+    const std::string left = LeftoverText(target_, leftover);
+    if (file_.LostBytes()) {
+      throw EFCreateError(WithLeftovers(StreamWriteError(target_, error), left));
+    }
     throw EFCreateError(WithLeftovers(
-        EFCreateError(CannotCreateMessage(platform::PathText(target_), failure.error)), left));
+        EFCreateError(CannotCreateMessage(platform::PathText(target_), error)), left));
   }
-  if (failure.lost_bytes) throw StreamWriteError(target_, failure.error);
-  FailToCreate(failure.error);
+  if (file_.LostBytes()) throw StreamWriteError(target_, error);
+  FailToCreate(error);
 }
 
 void OutputFile::Stage() {
-  if (const platform::CommitFailure failure = file_.Stage()) ThrowCommitFailure(failure);
+  if (const std::error_code error = file_.Stage()) ThrowCommitFailure(error);
 }
 
 void OutputFile::MoveIntoPlace(bool keep_old) {
-  platform::CommitFailure failure = file_.MoveIntoPlace(keep_old, replaces_);
-  if (failure.error == std::errc::file_exists && !failure.leftover && !replaces_) {
+  std::error_code error = file_.MoveIntoPlace(keep_old, replaces_);
+  if (error == std::errc::file_exists && !file_.LeftBehind() && !replaces_) {
     // A file appeared at the target since it was checked: checked in turn, and replaced as any
     // other.
     if (existing_ == ExistingTarget::kKeep) FailAsExisting();
     CheckTarget();
-    failure = file_.MoveIntoPlace(keep_old, /*replace=*/true);
+    error = file_.MoveIntoPlace(keep_old, /*replace=*/true);
   }
-  if (failure) ThrowCommitFailure(failure);
+  if (error) ThrowCommitFailure(error);
 }
 
-std::string OutputFile::PutOldBack() { return LeftoverText(target_, file_.PutOldBack()); }
+std::string OutputFile::PutOldBack() {
+  file_.PutOldBack();
+  return LeftoverText(target_, file_.LeftBehind());
+}
 
-std::string OutputFile::DropOld() { return LeftoverText(target_, file_.DropOld()); }
+std::string OutputFile::DropOld() {
+  file_.DropOld();
+  return LeftoverText(target_, file_.LeftBehind());
+}
 
 }  // namespace quib

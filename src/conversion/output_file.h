@@ -89,7 +89,8 @@ class OutputFile {
   void CopyThroughBuffer(InputFile& source, std::uint64_t& remaining);
   [[noreturn]] void FailToCreate(const std::error_code& reason) const;
   [[noreturn]] void FailAsExisting() const;
-  void ThrowCommitFailure(const platform::CommitFailure& failure) const;
+  // Of a failed Stage or MoveIntoPlace, with what the step left behind.
+  [[noreturn]] void ThrowCommitFailure(const std::error_code& error) const;
 
   std::filesystem::path target_;  // as given, for messages
   ExistingTarget existing_;

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "conversion/output_file.h"
-#include "conversion/progress_report.h"
+#include "conversion/texture_picture.h"
 #include "formats/container/container.h"
 
 namespace quib {

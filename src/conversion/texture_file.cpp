@@ -6,9 +6,8 @@
 
 #include "conversion/input_file.h"
 #include "conversion/output_file.h"
-#include "conversion/picture_to_texture.h"
 #include "conversion/sibling_path.h"
-#include "conversion/texture_to_picture.h"
+#include "conversion/texture_picture.h"
 #include "errors/errors.h"
 #include "formats/messages.h"
 #include "formats/picture/dds.h"

@@ -11,7 +11,7 @@
 #include "conversion/messages.h"
 #include "conversion/output_file.h"
 #include "conversion/sibling_path.h"
-#include "conversion/texture_to_picture.h"
+#include "conversion/texture_picture.h"
 #include "errors/errors.h"
 #include "formats/container/container.h"
 #include "formats/container/container_layout.h"

@@ -1,7 +1,9 @@
-#include "fonts/kern_table.h"
+// ReadKernTable (fonts/kerning.h): the pairs a kern table lists, read from its bytes.
 
 #include <algorithm>
 #include <utility>
+
+#include "fonts/kerning.h"
 
 namespace quib {
 

@@ -14,7 +14,6 @@
 #include <utility>
 
 #include "errors/errors.h"
-#include "fonts/kern_table.h"
 #include "fonts/messages.h"
 #include "fonts/text_shaper.h"
 

@@ -28,16 +28,6 @@ struct Leftover {
   explicit operator bool() const { return static_cast<bool>(error); }
 };
 
-// A failed step of putting a file in place: the system's error, whether the file's bytes were
-// lost (a write the system reported only when the file was closed) rather than its name, and
-// what the step could not undo of itself.
-struct CommitFailure {
-  std::error_code error;
-  bool lost_bytes = false;
-  Leftover leftover;
-  explicit operator bool() const { return static_cast<bool>(error); }
-};
-
 // The file that will take an output target's place: written in the target's folder, where no
 // interruption can leave it behind, and put in place only by MoveIntoPlace, so that until then
 // the target is exactly as it was. A target that is a symbolic link is replaced at the file the
@@ -45,7 +35,8 @@ struct CommitFailure {
 // owner, where the process may set it).
 //
 // Putting several files in place as one: Stage() each, then MoveIntoPlace() each in turn; should
-// a later one fail, PutOldBack() undoes the earlier ones; DropOld() when all are in place.
+// a later one fail, PutOldBack() undoes the earlier ones; DropOld() when all are in place. Each
+// of the four returns the system's error; LeftBehind() and LostBytes() then tell the rest.
 class ReplacementFile {
  public:
   // Follows the links at the end of target and opens the folder of the file to replace.
@@ -78,27 +69,47 @@ class ReplacementFile {
   std::error_code Finish();
 
   // Makes the file ready to take the target's place: a name of its own in the folder where it
-  // needs one, its late write errors met (lost_bytes). A target that appeared since Create() is
+  // needs one, its late write errors met (LostBytes). A target that appeared since Create() is
   // treated as one that was there: its mode or attributes kept, the bytes made durable.
-  CommitFailure Stage();
+  std::error_code Stage();
   // Puts the file in the target's place. Without replace it never replaces a file, not even one
   // that appeared an instant ago: a file at the target fails it with std::errc::file_exists. With
   // replace and keep_old, the replaced file is kept (exchanged, or under a hidden name) so that
   // PutOldBack() can undo the move; there is always a way to keep it.
-  CommitFailure MoveIntoPlace(bool keep_old, bool replace);
+  std::error_code MoveIntoPlace(bool keep_old, bool replace);
   // Undoes MoveIntoPlace: the new file goes, the replaced one takes its name back.
-  Leftover PutOldBack() noexcept;
+  std::error_code PutOldBack() noexcept;
   // Removes what was kept of the replaced file.
-  Leftover DropOld() noexcept;
+  std::error_code DropOld() noexcept;
+
+  // Of the last of the four steps above: what it could not undo or remove of itself (false when
+  // nothing; its error is its own, for Stage and MoveIntoPlace not the one returned), and
+  // whether its failure lost the file's bytes (a write the system reported only when the file
+  // was closed) rather than its name.
+  const Leftover& LeftBehind() const { return left_behind_; }
+  bool LostBytes() const { return lost_bytes_; }
 
  private:
-  CommitFailure MoveInAsNew();
+  // Each of the four steps starts with nothing left behind and no bytes lost.
+  void StartStep() {
+    left_behind_ = {};
+    lost_bytes_ = false;
+  }
+  // The failure of a late write, which lost the bytes.
+  std::error_code BytesLost(std::error_code error) {
+    lost_bytes_ = true;
+    return error;
+  }
+
+  std::error_code MoveInAsNew();
   // Linux's steps where the target appeared since Stage, and where it has no exchange.
-  CommitFailure NameToReplace();
-  CommitFailure KeepOldAside();
+  std::error_code NameToReplace();
+  std::error_code KeepOldAside();
 
   struct State;
   std::unique_ptr<State> state_;
+  Leftover left_behind_;
+  bool lost_bytes_ = false;
 };
 
 }  // namespace quib::platform

@@ -1,8 +1,6 @@
 // A kern table's pairs read from its bytes: both headers, the subtables a shaper applies and
 // those it passes over, and damaged tables, which give nothing.
 
-#include "fonts/kern_table.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,8 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include "fonts/kerning.h"
 
 namespace quib {
 namespace {

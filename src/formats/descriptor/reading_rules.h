@@ -12,8 +12,15 @@ namespace quib {
 // for: its qualified name or its local name (after the first colon) equals it, letter case
 // counting; and when the parent is in a namespace, the child is in the same one, compared without
 // regard to ASCII letter case.
-bool MatchesChildName(std::string_view qualified_name, std::string_view namespace_uri,
-                      std::string_view parent_namespace_uri, std::string_view name);
+inline bool MatchesChildName(std::string_view qualified_name, std::string_view namespace_uri,
+                             std::string_view parent_namespace_uri, std::string_view name) {
+  const std::size_t colon = qualified_name.find(':');
+  const std::string_view local_name =
+      colon == std::string_view::npos ? qualified_name : qualified_name.substr(colon + 1);
+  if (qualified_name != name && local_name != name) return false;
+  return parent_namespace_uri.empty() ||
+         EqualIgnoringAsciiCase(namespace_uri, parent_namespace_uri);
+}
 
 // How character data becomes nodes, the same for every reader of the descriptor so that they
 // count the same entries. A run of character data ends at the next markup, so the pieces the

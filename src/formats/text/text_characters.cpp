@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "errors/errors.h"
+#include "formats/text/utf8.h"
 
 namespace quib {
 
@@ -27,48 +28,8 @@ std::string ByteText(unsigned value) {
   return text;
 }
 
-// The length of the UTF-8 sequence a byte begins, or 0 when it cannot begin one.
-std::size_t Utf8SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-// The index of the first byte of a whole sequence that cannot stand where it does (overlong
-// forms, UTF-16 surrogates and code points past U+10FFFF among them), or length when none.
-std::size_t FirstWrongUtf8Byte(const unsigned char* bytes, std::size_t length) {
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  switch (bytes[0]) {
-    case 0xE0:
-      low = 0xA0;
-      break;
-    case 0xED:
-      high = 0x9F;
-      break;
-    case 0xF0:
-      low = 0x90;
-      break;
-    case 0xF4:
-      high = 0x8F;
-      break;
-    default:
-      break;
-  }
-  if (length > 1 && (bytes[1] < low || bytes[1] > high)) return 1;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (bytes[i] < 0x80 || bytes[i] > 0xBF) return i;
-  }
-  return length;
-}
-
-char32_t Utf8CodePoint(const unsigned char* bytes, std::size_t length) {
-  static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-  char32_t code = bytes[0] & kLeadBits[length];
-  for (std::size_t i = 1; i < length; ++i) code = (code << 6) | (bytes[i] & 0x3F);
-  return code;
+std::string_view AsText(const unsigned char* bytes, std::size_t count) {
+  return {reinterpret_cast<const char*>(bytes), count};
 }
 
 bool StartsWith(const unsigned char* held, std::size_t count, std::span<const unsigned char> mark) {
@@ -129,37 +90,33 @@ void TextCharacterReader::Feed(std::span<const unsigned char> bytes) {
   Flush();
 }
 
+// A character cut by the end of a piece is held until the next piece completes it; a wrong byte
+// fails as soon as it comes, wherever the pieces are cut.
 void TextCharacterReader::DecodeUtf8(std::span<const unsigned char> bytes) {
   std::size_t i = 0;
-  if (held_count_ > 0) {
-    const std::size_t length = Utf8SequenceLength(held_[0]);
-    while (held_count_ < length && i < bytes.size()) held_[held_count_++] = bytes[i++];
-    if (held_count_ < length) return;
-    const std::size_t wrong = FirstWrongUtf8Byte(held_, length);
-    if (wrong < length) Fail("Invalid UTF-8 byte " + ByteText(held_[wrong]), place_);
-    held_count_ = 0;
-    Take(Utf8CodePoint(held_, length));
-  }
-  const std::size_t size = bytes.size();
-  while (i < size) {
-    const unsigned char lead = bytes[i];
-    if (lead < 0x80) {
-      Take(lead);
-      ++i;
-      continue;
+  while (held_count_ > 0 && i < bytes.size()) {
+    held_[held_count_++] = bytes[i++];
+    const Utf8Sequence sequence = ReadUtf8Sequence(AsText(held_, held_count_));
+    if (sequence.length > 0) {
+      held_count_ = 0;
+      Take(sequence.code);
+    } else if (sequence.wrong < held_count_) {
+      Fail("Invalid UTF-8 byte " + ByteText(held_[sequence.wrong]), place_);
     }
-    const std::size_t length = Utf8SequenceLength(lead);
-    if (length == 0) Fail("Invalid UTF-8 byte " + ByteText(lead), place_);
-    const std::size_t available = std::min(length, size - i);
-    const std::size_t wrong = FirstWrongUtf8Byte(&bytes[i], available);
-    if (wrong < available) Fail("Invalid UTF-8 byte " + ByteText(bytes[i + wrong]), place_);
-    if (available < length) {
+  }
+  while (i < bytes.size()) {
+    const std::size_t available = bytes.size() - i;
+    const Utf8Sequence sequence = ReadUtf8Sequence(AsText(&bytes[i], available));
+    if (sequence.length > 0) {
+      Take(sequence.code);
+      i += sequence.length;
+    } else if (sequence.wrong < available) {
+      Fail("Invalid UTF-8 byte " + ByteText(bytes[i + sequence.wrong]), place_);
+    } else {
       held_count_ = available;
       std::copy(&bytes[i], &bytes[i] + available, held_);
       return;
     }
-    Take(Utf8CodePoint(&bytes[i], length));
-    i += length;
   }
 }
 

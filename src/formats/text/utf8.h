@@ -1,38 +1,58 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace quib {
+
+// What a UTF-8 text begins with: a well-formed sequence, or where it goes wrong.
+struct Utf8Sequence {
+  std::size_t length = 0;  // of the well-formed sequence; 0 when the text begins with none
+  char32_t code = 0;       // its code point
+  // When length is 0: the index of the first byte that cannot stand where it does, or the text's
+  // size when the text ends before the sequence does (or is empty).
+  std::size_t wrong = 0;
+};
+
+// The one UTF-8 decoder. A lead byte says the length; each byte after it must be a continuation
+// byte, and the second one's narrower range for some leads rules out, at the byte that shows it,
+// an overlong form, a surrogate and anything past U+10FFFF.
+inline Utf8Sequence ReadUtf8Sequence(std::string_view text) {
+  if (text.empty()) return {};
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return {.length = 1, .code = lead};
+  std::size_t length = 0;
+  char32_t code = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, code = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, code = lead & 0x07;
+  } else {
+    return {};  // a continuation byte, or a lead only an overlong form or a large code would have
+  }
+  const unsigned char second_low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+  const unsigned char second_high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i == text.size()) return {.wrong = i};
+    const unsigned char low = i == 1 ? second_low : 0x80;
+    const unsigned char high = i == 1 ? second_high : 0xBF;
+    if (byte(i) < low || byte(i) > high) return {.wrong = i};
+    code = code << 6 | (byte(i) & 0x3F);
+  }
+  return {.length = length, .code = code};
+}
 
 // The length of the well-formed UTF-8 sequence at the start of text, or 0 when there is none (an
 // empty text, a stray byte, a sequence cut short, an overlong form, a surrogate, anything past
 // U+10FFFF). File names and parser excerpts may hold any bytes; what is shown to the user or
 // written as JSON must be valid UTF-8.
 inline std::size_t Utf8SequenceLength(std::string_view text) {
-  if (text.empty()) return 0;
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  std::uint32_t min = 0, code = 0;
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF)
-    length = 2, min = 0x80, code = lead & 0x1F;
-  else if (lead >= 0xE0 && lead <= 0xEF)
-    length = 3, min = 0x800, code = lead & 0x0F;
-  else if (lead >= 0xF0 && lead <= 0xF4)
-    length = 4, min = 0x10000, code = lead & 0x07;
-  else
-    return 0;
-  if (text.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (byte(i) & 0x3F);
-  }
-  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
+  return ReadUtf8Sequence(text).length;
 }
 
 // The code points of a UTF-8 text; each byte that begins no well-formed sequence stands for
@@ -40,17 +60,9 @@ inline std::size_t Utf8SequenceLength(std::string_view text) {
 inline std::u32string Utf8CodePoints(std::string_view text) {
   std::u32string out;
   while (!text.empty()) {
-    const std::size_t length = Utf8SequenceLength(text);
-    if (length == 0) {
-      out += U'\uFFFD';
-      text.remove_prefix(1);
-      continue;
-    }
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    std::uint32_t code = length == 1 ? byte(0) : byte(0) & (0x7Fu >> length);
-    for (std::size_t i = 1; i < length; ++i) code = code << 6 | (byte(i) & 0x3Fu);
-    out += static_cast<char32_t>(code);
-    text.remove_prefix(length);
+    const Utf8Sequence sequence = ReadUtf8Sequence(text);
+    out += sequence.length == 0 ? U'\uFFFD' : sequence.code;
+    text.remove_prefix(std::max<std::size_t>(sequence.length, 1));
   }
   return out;
 }

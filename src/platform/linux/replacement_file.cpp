@@ -192,7 +192,8 @@ std::error_code ReplacementFile::Finish() {
   return {};
 }
 
-CommitFailure ReplacementFile::Stage() {
+std::error_code ReplacementFile::Stage() {
+  StartStep();
   State& s = *state_;
   struct stat existing {};
   // An unnamed file with no file to replace is linked in place in one step (MoveIntoPlace), so
@@ -205,36 +206,36 @@ CommitFailure ReplacementFile::Stage() {
 
 // Gives the file its hidden name and closes it. A file that appeared at the target since Create
 // is replaced as one that was there: its owner and mode kept, the bytes made durable.
-CommitFailure ReplacementFile::NameToReplace() {
+std::error_code ReplacementFile::NameToReplace() {
   State& s = *state_;
   struct stat existing {};
   if (!s.replaces_existing && ::fstatat(s.folder, s.final_name.c_str(), &existing, 0) == 0) {
     if (const std::error_code error = KeepOwnerAndMode(s.temp->Descriptor(), existing)) {
-      return {error};
+      return error;
     }
     s.replaces_existing = true;
-    if (const std::error_code error = Finish()) return {error, true};
+    if (const std::error_code error = Finish()) return BytesLost(error);
   }
-  if (const std::error_code error = s.temp->GiveHiddenName()) return {error};
+  if (const std::error_code error = s.temp->GiveHiddenName()) return error;
   // A late write error (NFS reports some only here) must come before anything moves.
-  if (const int error = s.temp->Close()) return {{error, std::system_category()}, true};
+  if (const std::error_code error = s.temp->Close()) return BytesLost(error);
   return {};
 }
 
 // A new file takes the target's name only where no file has it.
-CommitFailure ReplacementFile::MoveInAsNew() {
+std::error_code ReplacementFile::MoveInAsNew() {
   State& s = *state_;
   const char* target = s.final_name.c_str();
   if (!s.temp->HasName()) {
     std::error_code error;
     if (!s.temp->LinkAs(s.final_name, error)) {
-      return {error ? error : std::make_error_code(std::errc::file_exists)};
+      return error ? error : std::make_error_code(std::errc::file_exists);
     }
     s.placement = Placement::kNew;
-    const int close_error = s.temp->Close();
-    if (close_error == 0) return {};
-    const CommitFailure failure{{close_error, std::system_category()}, true, PutOldBack()};
-    return failure;
+    const std::error_code close_error = s.temp->Close();
+    if (!close_error) return {};
+    PutOldBack();  // what it leaves behind is this step's
+    return BytesLost(close_error);
   }
   const char* staged = s.temp->Name().c_str();
   if (!Faulted(FileCall::kRename) &&
@@ -243,21 +244,21 @@ CommitFailure ReplacementFile::MoveInAsNew() {
     s.placement = Placement::kNew;
     return {};
   }
-  if (!NotSupportedHere(errno)) return {LastError()};
+  if (!NotSupportedHere(errno)) return LastError();
   // A file system without the flag: a second name, which a link makes only where none is; the
   // staged name goes with the temporary file.
   if (!Faulted(FileCall::kLink) && ::linkat(s.folder, staged, s.folder, target, 0) == 0) {
     s.placement = Placement::kNew;
     return {};
   }
-  if (errno != EPERM && errno != EOPNOTSUPP) return {LastError()};
+  if (errno != EPERM && errno != EOPNOTSUPP) return LastError();
   // Nor links: a rename right after seeing no file there is the nearest the system offers.
   struct stat existing {};
   if (::fstatat(s.folder, target, &existing, AT_SYMLINK_NOFOLLOW) == 0) {
-    return {std::make_error_code(std::errc::file_exists)};
+    return std::make_error_code(std::errc::file_exists);
   }
   if (Faulted(FileCall::kRename) || ::renameat(s.folder, staged, s.folder, target) != 0) {
-    return {LastError()};
+    return LastError();
   }
   s.temp->Release();
   s.placement = Placement::kNew;
@@ -268,7 +269,7 @@ CommitFailure ReplacementFile::MoveInAsNew() {
 // own: a second link to it, or, on a file system without links, the file itself renamed there,
 // so that until the new file arrives an instant later the target has no file (interruptions are
 // held meanwhile, and the old file is never without a name).
-CommitFailure ReplacementFile::KeepOldAside() {
+std::error_code ReplacementFile::KeepOldAside() {
   State& s = *state_;
   const char* target = s.final_name.c_str();
   const std::string base = "." + s.final_name.substr(0, 200) + ".";
@@ -293,10 +294,11 @@ CommitFailure ReplacementFile::KeepOldAside() {
   }
   const std::error_code error = LastError();
   s.old_name.clear();
-  return {error};
+  return error;
 }
 
-CommitFailure ReplacementFile::MoveIntoPlace(bool keep_old, bool replace) {
+std::error_code ReplacementFile::MoveIntoPlace(bool keep_old, bool replace) {
+  StartStep();
   State& s = *state_;
   const char* target = s.final_name.c_str();
   struct stat existing {};
@@ -305,7 +307,7 @@ CommitFailure ReplacementFile::MoveIntoPlace(bool keep_old, bool replace) {
   }
   if (!s.temp->HasName()) {
     // Staged as a new file, but a file appeared at the target since.
-    if (const CommitFailure failure = NameToReplace()) return failure;
+    if (const std::error_code error = NameToReplace()) return error;
   }
   const char* staged = s.temp->Name().c_str();
   if (keep_old) {
@@ -315,31 +317,32 @@ CommitFailure ReplacementFile::MoveIntoPlace(bool keep_old, bool replace) {
       s.placement = Placement::kExchanged;
       return {};
     }
-    if (const CommitFailure failure = KeepOldAside()) return failure;
+    if (const std::error_code error = KeepOldAside()) return error;
     s.placement = Placement::kBesideOld;
   }
   if (Faulted(FileCall::kRename) || ::renameat(s.folder, staged, s.folder, target) != 0) {
     const std::error_code error = LastError();
-    Leftover leftover;
     if (s.old_renamed_away) {
-      leftover = PutOldBack();
+      PutOldBack();  // what it leaves behind is this step's
     } else if (!s.old_name.empty() &&
                (Faulted(FileCall::kRemove) || ::unlinkat(s.folder, s.old_name.c_str(), 0) != 0)) {
-      leftover = {LastError(), s.InFolder(s.old_name)};  // a second link; the target has the file
+      // a second link; the target has the file
+      left_behind_ = {LastError(), s.InFolder(s.old_name)};
     }
     s.old_name.clear();
     s.placement = Placement::kNone;
-    return {error, false, std::move(leftover)};
+    return error;
   }
   s.temp->Release();
   if (s.placement != Placement::kBesideOld) s.placement = Placement::kReplaced;
   return {};
 }
 
-Leftover ReplacementFile::PutOldBack() noexcept {
+std::error_code ReplacementFile::PutOldBack() noexcept {
+  StartStep();
   State& s = *state_;
   const char* target = s.final_name.c_str();
-  Leftover leftover;
+  Leftover& leftover = left_behind_;
   switch (s.placement) {
     case Placement::kNew:
       if (Faulted(FileCall::kRemove) || ::unlinkat(s.folder, target, 0) != 0) {
@@ -370,12 +373,13 @@ Leftover ReplacementFile::PutOldBack() noexcept {
       break;
   }
   s.placement = Placement::kNone;
-  return leftover;
+  return leftover.error;
 }
 
-Leftover ReplacementFile::DropOld() noexcept {
+std::error_code ReplacementFile::DropOld() noexcept {
+  StartStep();
   State& s = *state_;
-  Leftover leftover;
+  Leftover& leftover = left_behind_;
   std::string kept;
   if (s.placement == Placement::kExchanged) {
     kept = s.temp->Name();
@@ -386,7 +390,7 @@ Leftover ReplacementFile::DropOld() noexcept {
     leftover = {LastError(), s.InFolder(kept)};
   }
   s.placement = Placement::kNone;
-  return leftover;
+  return leftover.error;
 }
 
 }  // namespace quib::platform

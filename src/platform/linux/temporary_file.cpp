@@ -116,11 +116,11 @@ std::error_code TemporaryFile::GiveHiddenName() {
   return {};
 }
 
-int TemporaryFile::Close() {
+std::error_code TemporaryFile::Close() {
   const int result = ::close(fd_);
   fd_ = -1;
-  if (const int injected = InjectedError(FileCall::kCloseOutput)) return injected;
-  return result == 0 ? 0 : errno;
+  if (Faulted(FileCall::kCloseOutput) || result != 0) return LastError();
+  return {};
 }
 
 void TemporaryFile::Release() {

@@ -38,8 +38,8 @@ class TemporaryFile {
   // Gives the file a hidden name of its own in the folder, if it has none; removed with this
   // object.
   std::error_code GiveHiddenName();
-  // Closes the file; 0, or the error of close().
-  int Close();
+  // Closes the file; the error of close(), if any.
+  std::error_code Close();
   // The file's name now belongs to someone else (it was moved into place): keep it.
   void Release();
 

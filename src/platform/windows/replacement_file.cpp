@@ -2,7 +2,6 @@
 
 #include <random>
 #include <string>
-#include <utility>
 
 #include "platform/windows/system_call.h"
 
@@ -226,40 +225,41 @@ std::error_code ReplacementFile::Finish() {
   return {};
 }
 
-CommitFailure ReplacementFile::Stage() {
+std::error_code ReplacementFile::Stage() {
+  StartStep();
   State& s = *state_;
   if (!s.replaces_existing && Exists(s.final_path)) {
     // A file appeared at the target since Create: it is replaced as one that was there.
     s.replaces_existing = true;
     s.replaced_attributes = ::GetFileAttributesW(SystemPath(s.final_path).c_str());
-    if (const std::error_code error = Finish()) return {error, true};
+    if (const std::error_code error = Finish()) return BytesLost(error);
   }
-  if (const std::error_code error = SetDeleteOnClose(s.temp, false)) return {error};
+  if (const std::error_code error = SetDeleteOnClose(s.temp, false)) return error;
   // A late write error must come before anything moves.
   bool closed = ::CloseHandle(s.temp) != 0;
   s.temp = INVALID_HANDLE_VALUE;
   if (Faulted(FileCall::kCloseOutput)) closed = false;
-  if (!closed) return {LastError(), true};
+  if (!closed) return BytesLost(LastError());
   const DWORD attributes = s.replaces_existing ? s.replaced_attributes & kKeptAttributes : 0;
   if (Faulted(FileCall::kKeepAttributes) ||
       !::SetFileAttributesW(SystemPath(s.temp_path).c_str(),
                             attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes)) {
-    return {LastError()};
+    return LastError();
   }
   return {};
 }
 
 // A new file takes the target's name only where no file has it.
-CommitFailure ReplacementFile::MoveInAsNew() {
+std::error_code ReplacementFile::MoveInAsNew() {
   State& s = *state_;
   if (Faulted(FileCall::kRename) ||
       !::MoveFileExW(SystemPath(s.temp_path).c_str(), SystemPath(s.final_path).c_str(),
                      MOVEFILE_WRITE_THROUGH)) {
     const DWORD code = ::GetLastError();
     if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) {
-      return {std::make_error_code(std::errc::file_exists)};
+      return std::make_error_code(std::errc::file_exists);
     }
-    return {WindowsError(code)};
+    return WindowsError(code);
   }
   s.temp_path.clear();
   s.placement = Placement::kNew;
@@ -267,7 +267,8 @@ CommitFailure ReplacementFile::MoveInAsNew() {
 }
 
 // ReplaceFileW always keeps the old file here, so keep_old needs nothing more: DropOld removes it.
-CommitFailure ReplacementFile::MoveIntoPlace(bool, bool replace) {
+std::error_code ReplacementFile::MoveIntoPlace(bool, bool replace) {
+  StartStep();
   State& s = *state_;
   if (!replace || !Exists(s.final_path)) return MoveInAsNew();
   // The old file is kept under a hidden name of its own, from which it can be put back.
@@ -278,26 +279,26 @@ CommitFailure ReplacementFile::MoveIntoPlace(bool, bool replace) {
                       SystemPath(s.old_path).c_str(), REPLACEFILE_WRITE_THROUGH, nullptr,
                       nullptr)) {
     const DWORD code = ::GetLastError();
-    Leftover leftover;
     // The old file was moved aside but the new one could not take its place: the old one goes
     // back.
     if (code == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 &&
         (Faulted(FileCall::kRename) ||
          !::MoveFileExW(SystemPath(s.old_path).c_str(), SystemPath(s.final_path).c_str(),
                         MOVEFILE_WRITE_THROUGH))) {
-      leftover = {LastError(), s.old_path, true};
+      left_behind_ = {LastError(), s.old_path, true};
     }
     s.old_path.clear();
-    return {WindowsError(code), false, std::move(leftover)};
+    return WindowsError(code);
   }
   s.temp_path.clear();
   s.placement = Placement::kBesideOld;
   return {};
 }
 
-Leftover ReplacementFile::PutOldBack() noexcept {
+std::error_code ReplacementFile::PutOldBack() noexcept {
+  StartStep();
   State& s = *state_;
-  Leftover leftover;
+  Leftover& leftover = left_behind_;
   switch (s.placement) {
     case Placement::kNew:
       if (Faulted(FileCall::kRemove) || !::DeleteFileW(SystemPath(s.final_path).c_str())) {
@@ -316,19 +317,20 @@ Leftover ReplacementFile::PutOldBack() noexcept {
       break;
   }
   s.placement = Placement::kNone;
-  return leftover;
+  return leftover.error;
 }
 
-Leftover ReplacementFile::DropOld() noexcept {
+std::error_code ReplacementFile::DropOld() noexcept {
+  StartStep();
   State& s = *state_;
-  Leftover leftover;
+  Leftover& leftover = left_behind_;
   if (!s.old_path.empty() &&
       (Faulted(FileCall::kRemove) || !::DeleteFileW(SystemPath(s.old_path).c_str()))) {
     leftover = {LastError(), s.old_path};
   }
   s.old_path.clear();
   s.placement = Placement::kNone;
-  return leftover;
+  return leftover.error;
 }
 
 }  // namespace quib::platform

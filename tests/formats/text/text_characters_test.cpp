@@ -104,6 +104,8 @@ TEST(TextCharacters, WhatCannotBeReadIsAnErrorAtItsPlace) {
   } cases[] = {
       {"ab\xFF", "Error - Invalid UTF-8 byte 0xFF at line 1, column 3"},
       {"a\n\xC3(", "Error - Invalid UTF-8 byte 0x28 at line 2, column 1"},
+      // a wrong byte in a character the text cuts short: found, read whole or a byte at a time
+      {"\xE2(", "Error - Invalid UTF-8 byte 0x28 at line 1, column 1"},
       {"\xC0\x80", "Error - Invalid UTF-8 byte 0xC0 at line 1, column 1"},          // overlong
       {"x\xED\xA0\x80", "Error - Invalid UTF-8 byte 0xA0 at line 1, column 2"},     // a surrogate
       {"\xF4\x90\x80\x80", "Error - Invalid UTF-8 byte 0x90 at line 1, column 1"},  // > U+10FFFF

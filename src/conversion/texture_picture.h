@@ -2,14 +2,26 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
-#include "conversion/progress_report.h"
+#include "formats/picture/dds.h"
 #include "formats/picture/png_picture.h"
 
 namespace quib {
 
 class InputFile;
+
+// A texture's payload and a PNG picture, each written from the other a row at a time.
+
+// Told, now and then, how far a long conversion of one file has come: done of total steps. The
+// front end decides whether and how to show it.
+using ProgressReport = std::function<void(std::uint64_t done, std::uint64_t total)>;
+
+// The largest level of a texture, read from source's position on (its payload, at least
+// layout.PayloadLength() bytes long: the caller checks), written as an 8-bit RGBA PNG file a row
+// at a time, so that a row of blocks and four rows of pixels are held, never the picture.
+void WriteTextureAsPng(InputFile& source, const DdsTextureLayout& layout, const ByteWriter& write);
 
 // An earlier DXT5 texture of a picture's size, open at its payload: the texture a conversion is
 // about to replace, which lends the picture every block whose pixels have not changed.
