@@ -50,16 +50,12 @@ struct Block {
 
 class Glyphs {
  public:
-  explicit Glyphs(const BitmapFont& font) {
-    for (const GlyphRecord& glyph : font.glyphs) first_.emplace(glyph.id, &glyph);
+  explicit Glyphs(const BitmapFont& font) : first_(font.Lookup()) {
     for (const KerningRecord& kerning : font.kernings) {
       kernings_.emplace(Pair(kerning.first, kerning.second), kerning.amount);
     }
   }
-  const GlyphRecord* Find(char32_t c) const {
-    const auto found = first_.find(static_cast<std::int32_t>(c));
-    return found == first_.end() ? nullptr : found->second;
-  }
+  const GlyphRecord* Find(char32_t c) const { return first_.Find(static_cast<std::int32_t>(c)); }
   std::int64_t Kerning(std::int32_t first, std::int32_t second) const {
     const auto found = kernings_.find(Pair(first, second));
     return found == kernings_.end() ? 0 : found->second;
@@ -70,8 +66,8 @@ class Glyphs {
     return static_cast<std::uint64_t>(static_cast<std::uint32_t>(first)) << 32 |
            static_cast<std::uint32_t>(second);
   }
-  std::unordered_map<std::int32_t, const GlyphRecord*> first_;  // the game takes the first
-  std::unordered_map<std::uint64_t, std::int64_t> kernings_;    // and the first pair
+  FirstGlyphs first_;
+  std::unordered_map<std::uint64_t, std::int64_t> kernings_;  // the game takes the first pair
 };
 
 Block Lay(const std::vector<std::u32string>& lines, const PreviewFont& preview,
