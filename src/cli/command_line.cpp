@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "cli/console_text.h"
+#include "cli/preview_command.h"
+#include "conversion/text_preview.h"
 #include "platform/path_text.h"
 
 namespace quibconv {
@@ -31,7 +33,8 @@ enum Commands : unsigned {
   kInfo = 4,
   kTexture = 8,
   kMakeFont = 16,
-  kAllCommands = 31
+  kPreview = 32,
+  kAllCommands = 63
 };
 
 struct Example {
@@ -58,6 +61,12 @@ constexpr Example kExamples[] = {
     {kMakeFont,
      "quibconv make-font DejaVuSans.ttf -o fonts/greek.quib --chars U+0020-U+007E,U+0370-U+03FF",
      "the characters as a Unicode chart writes them"},
+    {kPreview, "quibconv preview fonts/arial.quib --text-file cs.txt -o cs.png",
+     "the text drawn with the font, as the game draws it"},
+    {kPreview,
+     "quibconv preview fonts/arial.xml --text \"Příliš žluťoučký kůň\" -o a.png --compare "
+     "fonts/new.quib --scale 2",
+     "the edited font above another, each labelled"},
 };
 
 // The help's footer for the commands given: their examples, each command line with what it does
@@ -75,6 +84,15 @@ std::string HelpFooter(unsigned commands) {
       line.append(kIndent + kCommandColumns, ' ');
     }
     footer += line + example.what_it_does + "\n";
+  }
+  if (commands == kPreview) {
+    return footer +
+           "\nA line is as tall as the lowest bottom of a glyph below the line's top (yoffset + "
+           "height): the font holds no line height, and this is the least at which no glyph "
+           "reaches into the next line.\n"
+           "\nExit status: 0 when the picture was written, 1 when a file failed (nothing is "
+           "written) or the font lacks a character of the text (the picture is written, with a "
+           "box in its place), 2 for a usage error.";
   }
   return footer +
          "\nExit status: 0 when every file was converted (or read), 1 when one failed, 2 for a "
@@ -116,6 +134,26 @@ void CheckOptionsFitCommand(const Request& request) {
   if (request.command == Command::kTexture && request.recursive) {
     throw UsageError("-r, --recursive applies to unpack, pack and info; texture takes files");
   }
+  const bool preview_options = !request.preview_text.empty() ||
+                               !request.preview_text_file.empty() ||
+                               !request.preview_scale.empty() || !request.preview_compare.empty() ||
+                               !request.preview_background.empty() || request.preview_boxes;
+  if (request.command != Command::kPreview && preview_options) {
+    throw UsageError(
+        "--text, --text-file, --scale, --boxes, --compare and --background apply to preview only");
+  }
+  if (request.command == Command::kPreview) {
+    if (request.recursive || request.picture || request.keep_going) {
+      throw UsageError("-r, --png and --keep-going do not apply to preview, which draws one font");
+    }
+    if (!request.preview_picture) {
+      throw UsageError("preview writes the picture named by -o PICTURE.png, which is missing");
+    }
+    if (request.arguments.size() != 1) throw UsageError("preview takes one FONT");
+    if (request.preview_text.empty() == request.preview_text_file.empty()) {
+      throw UsageError("preview draws the text of --text TEXT or of --text-file FILE: give one");
+    }
+  }
   if (request.command != Command::kInfo && request.json) {
     throw UsageError("--json applies to info only");
   }
@@ -142,7 +180,7 @@ void CheckOptionsFitCommand(const Request& request) {
   }
 }
 
-constexpr const char* kCommandNames = "unpack, pack, info, texture and make-font";
+constexpr const char* kCommandNames = "unpack, pack, info, texture, make-font and preview";
 
 // What the parser could not place: an unknown option or command, or no command at all.
 std::optional<std::string> ProblemWithWhatIsLeft(const std::vector<std::string>& left,
@@ -176,11 +214,12 @@ struct CommandLineGrammar {
   // Options that take a value, with where it goes: given empty (an unset shell variable, say),
   // one is refused rather than read as not given.
   std::vector<std::pair<CLI::Option*, const std::string*>> valued_options;
-  std::array<CommandFiles, 5> commands{{{Command::kUnpack, nullptr, {}},
+  std::array<CommandFiles, 6> commands{{{Command::kUnpack, nullptr, {}},
                                         {Command::kPack, nullptr, {}},
                                         {Command::kInfo, nullptr, {}},
                                         {Command::kTexture, nullptr, {}},
-                                        {Command::kMakeFont, nullptr, {}}}};
+                                        {Command::kMakeFont, nullptr, {}},
+                                        {Command::kPreview, nullptr, {}}}};
 
   CommandLineGrammar() {
     app.set_version_flag("--version", "quibconv " QUIB_VERSION);
@@ -210,9 +249,13 @@ struct CommandLineGrammar {
         4, "make-font",
         "Render the glyphs of a TrueType or OpenType FONTFILE into the container -o NAME.quib",
         "FONTFILE", "The font file: TrueType, OpenType or a collection of them (.ttc)");
+    AddCommand(5, "preview",
+               "Draw a text with the glyphs of FONT into the picture -o PICTURE.png, as a game "
+               "draws them",
+               "FONT", "The font: a container NAME.quib, or NAME.xml with its texture beside it");
   }
 
-  static constexpr unsigned kWriting = kUnpack | kPack | kTexture | kMakeFont;
+  static constexpr unsigned kWriting = kUnpack | kPack | kTexture | kMakeFont | kPreview;
   static constexpr unsigned kFonts = kUnpack | kPack;
 
   // The options that the commands in `commands` take, bound to the request. Every option is
@@ -227,13 +270,19 @@ struct CommandLineGrammar {
     };
     if (takes(kWriting)) {
       const bool font_only = commands == kMakeFont;
+      const bool picture_only = commands == kPreview;
       output_folder_options.push_back(
           to.add_option("-o,--output-dir", output_folder,
                         text("unpack, pack, texture: write the outputs into the folder DIR; "
-                             "make-font: the container NAME.quib to write",
-                             font_only ? "The container NAME.quib to write"
-                                       : "Write the outputs into the folder DIR, which must exist"))
-              ->type_name(font_only ? "NAME.quib" : "DIR"));
+                             "make-font: the container NAME.quib to write; preview: the picture "
+                             "PICTURE.png to write",
+                             font_only      ? "The container NAME.quib to write"
+                             : picture_only ? "The picture PICTURE.png to write"
+                                            : "Write the outputs into the folder DIR, which must "
+                                              "exist"))
+              ->type_name(font_only      ? "NAME.quib"
+                          : picture_only ? "PICTURE.png"
+                                         : "DIR"));
       valued_options.emplace_back(output_folder_options.back(), &output_folder);
     }
     if (takes(kFonts | kInfo)) {
@@ -243,7 +292,7 @@ struct CommandLineGrammar {
                                            "every *.png)"
                                          : "A folder stands for every *.quib below it"));
     }
-    if (takes(kAllCommands & ~kMakeFont)) {
+    if (takes(kAllCommands & ~(kMakeFont | kPreview))) {
       to.add_flag(
           "--keep-going", request.keep_going,
           text("Go on after a failure; end with \"N converted, M failed\"",
@@ -252,11 +301,11 @@ struct CommandLineGrammar {
     }
     if (takes(kWriting)) {
       to.add_flag("-n,--no-clobber", request.no_clobber,
-                  text("unpack, pack, texture, make-font: skip a file whose outputs exist "
-                       "(counted in the summary)",
+                  text("unpack, pack, texture, make-font, preview: skip a file whose outputs "
+                       "exist (counted in the summary)",
                        "Skip a file whose outputs exist (counted in the summary)"));
       to.add_flag("-v,--verbose", request.verbose,
-                  text("unpack, pack, texture, make-font: print each file written",
+                  text("unpack, pack, texture, make-font, preview: print each file written",
                        "Print each file written"));
     }
     if (takes(kFonts)) {
@@ -310,6 +359,41 @@ struct CommandLineGrammar {
       to.add_flag("--unpacked", request.unpacked,
                   own("write NAME.xml, NAME.dds and NAME.png beside NAME.quib instead"));
     }
+    if (takes(kPreview)) AddPreviewOptions(to, main_line);
+  }
+
+  // preview's own options: on the main line, the command's name before each text.
+  void AddPreviewOptions(CLI::App& to, bool main_line) {
+    const auto own = [main_line](std::string help) {
+      if (main_line) return "preview: " + help;
+      help[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(help[0])));
+      return help;
+    };
+    const auto add_valued = [&](const char* name, std::string& value, const std::string& help,
+                                const char* type) {
+      valued_options.emplace_back(to.add_option(name, value, own(help))->type_name(type), &value);
+    };
+    add_valued("--text", request.preview_text, "the text to draw; a line break starts a line",
+               "TEXT");
+    add_valued("--text-file", request.preview_text_file,
+               "the text to draw, line by line: UTF-8, or UTF-16 with its byte-order mark; of a "
+               "gettext .po file its msgstr texts",
+               "FILE");
+    add_valued("--scale", request.preview_scale,
+               "enlarge by whole pixels, each one N x N pixels, from 1 to " +
+                   std::to_string(quib::kLargestPreviewScale) + " (1)",
+               "N");
+    to.add_flag("--boxes", request.preview_boxes,
+                own("draw each glyph's rectangle, the pen positions and the baseline in thin "
+                    "lines"));
+    add_valued("--compare", request.preview_compare,
+               "draw the text with the font OTHER too, below, each labelled with its file name",
+               "OTHER");
+    add_valued("--background", request.preview_background,
+               "the colour behind the text, in hexadecimal (" +
+                   ColourText(quib::PreviewOptions{}.background) +
+                   ", a grey on which white, black and coloured glyphs show)",
+               "RRGGBB");
   }
   CommandLineGrammar(const CommandLineGrammar&) = delete;  // CLI11 holds pointers into it
   CommandLineGrammar& operator=(const CommandLineGrammar&) = delete;
@@ -342,8 +426,14 @@ struct CommandLineGrammar {
       }
     }
     if (std::any_of(output_folder_options.begin(), output_folder_options.end(), given)) {
-      (request.command == Command::kMakeFont ? request.font_container : request.output_folder) =
-          quib::platform::PathFromText(output_folder);
+      const auto output = quib::platform::PathFromText(output_folder);
+      if (request.command == Command::kMakeFont) {
+        request.font_container = output;
+      } else if (request.command == Command::kPreview) {
+        request.preview_picture = output;
+      } else {
+        request.output_folder = output;
+      }
     }
     if (request.arguments.empty()) throw UsageError("no FILE given");
     CheckOptionsFitCommand(request);

@@ -13,7 +13,7 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailed = 1;  // a file could not be converted or read
 inline constexpr int kExitUsage = 2;   // the command line cannot run as given
 
-enum class Command { kUnpack, kPack, kInfo, kTexture, kMakeFont };
+enum class Command { kUnpack, kPack, kInfo, kTexture, kMakeFont, kPreview };
 
 // What the user asked for, once the command line has been parsed and its options checked
 // against the command.
@@ -32,6 +32,10 @@ struct Request {
   // make-font: the options as given, checked but not yet interpreted (make_font_command.h).
   std::string font_size, font_texture, font_chars, font_padding, font_spacing, font_like, font_face;
   bool unpacked = false;  // make-font: NAME.xml, NAME.dds and NAME.png instead of NAME.quib
+  // preview: -o, the picture to write, and the options as given (preview_command.h).
+  std::optional<std::filesystem::path> preview_picture;
+  std::string preview_text, preview_text_file, preview_scale, preview_compare, preview_background;
+  bool preview_boxes = false;
 };
 
 // The request to run, or, when parsing already ended the run (help, version, a usage error that
