@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows quibconv.exe, run under Wine, against the Linux quibconv on the same inputs: unpack
 # and pack give the same bytes, on the example font and on a large generated one, and so do the
-# picture commands on real atlases and on pictures past the encoder's budget, and make-font;
+# picture commands on real atlases and on pictures past the encoder's budget, make-font and preview;
 # info --json parses and says the same; a damaged container gives the same message.
 #   tests/windows/same_outputs.sh LINUX_BUILD WINDOWS_BUILD EXAMPLES
 # Wine's settings (WINEPREFIX and the rest) come from the caller, as for the Windows tests.
@@ -116,6 +116,16 @@ both make-font DejaVuSans.ttf --unpacked --size 13 --padding 2 --spacing 0 -o un
 same_files unpacked.xml unpacked.dds unpacked.png
 both make-font DejaVuSans.ttf --like tiny.quib --chars cp1250 --texture auto -o like.quib
 same_files like.quib
+
+# preview: the example font above the one made from DejaVu Sans, boxes and scale, the same picture
+# and the same list of the letters the example lacks (it exits 1 for them).
+for folder in "$work/lin" "$work/win"; do
+  printf 'P\xc5\x99\xc3\xadli\xc5\xa1 \xc5\xbelu\xc5\xa5ou\xc4\x8dk\xc3\xbd k\xc5\xaf\xc5\x88\nAVA\n' >"$folder/cs.txt"
+done
+both preview tiny.quib --text-file cs.txt --compare made.quib --boxes --scale 3 -o preview.png
+same_files preview.png
+tr -d '\r' <"$work/win.err" | cmp -s - "$work/lin.err" ||
+  fail "preview's list of missing letters differs: $(cat "$work/lin.err") / $(cat "$work/win.err")"
 
 [ "$failures" -eq 0 ] && echo "Windows and Linux builds give the same outputs"
 exit $((failures > 0))
