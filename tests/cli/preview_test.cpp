@@ -179,6 +179,9 @@ TEST(Preview, AFailureWritesNothingAndKeepsAnEarlierPicture) {
       {{"font.quib", "--text", "A", "--compare", "damaged.quib"}, "damaged.quib"},
       // 4 + 3000 * 6 pixels wide: larger than a picture may be.
       {{"font.quib", "--text", std::string(3000, 'A')}, "larger than 16384 a side"},
+      // More lines than any picture has rows, refused before they are held.
+      {{"font.quib", "--text", std::string(16384, '\n') + "A"},
+       "--text: Error - The text is longer than a preview shows, more than 16384 lines"},
   };
   for (const auto& c : cases) {
     for (const char* target : {"old.png", "new.png"}) {
