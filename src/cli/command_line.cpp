@@ -326,15 +326,12 @@ struct CommandLineGrammar {
                        "Print the values as one JSON document"));
     }
     if (takes(kMakeFont)) {
-      // make-font's own options: on the main line, the command's name before each text.
       const auto own = [main_line](std::string help) {
-        if (main_line) return "make-font: " + help;
-        help[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(help[0])));
-        return help;
+        return OwnOptionText("make-font", main_line, std::move(help));
       };
       const auto add_valued = [&](const char* name, std::string& value, const char* help,
                                   const char* type) {
-        valued_options.emplace_back(to.add_option(name, value, own(help))->type_name(type), &value);
+        AddOwnValued(to, "make-font", main_line, name, value, help, type);
       };
       add_valued("--size", request.font_size, "the glyphs' size in pixels (32)", "PX");
       add_valued("--texture", request.font_texture,
@@ -362,16 +359,26 @@ struct CommandLineGrammar {
     if (takes(kPreview)) AddPreviewOptions(to, main_line);
   }
 
-  // preview's own options: on the main line, the command's name before each text.
+  // A command's own option's text: on the main line, the command's name before it; on the
+  // command's own help, the text alone, begun with a capital.
+  static std::string OwnOptionText(const char* command, bool main_line, std::string help) {
+    if (main_line) return command + (": " + help);
+    help[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(help[0])));
+    return help;
+  }
+
+  // A command's own option that takes a value.
+  void AddOwnValued(CLI::App& to, const char* command, bool main_line, const char* name,
+                    std::string& value, const std::string& help, const char* type) {
+    valued_options.emplace_back(
+        to.add_option(name, value, OwnOptionText(command, main_line, help))->type_name(type),
+        &value);
+  }
+
   void AddPreviewOptions(CLI::App& to, bool main_line) {
-    const auto own = [main_line](std::string help) {
-      if (main_line) return "preview: " + help;
-      help[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(help[0])));
-      return help;
-    };
     const auto add_valued = [&](const char* name, std::string& value, const std::string& help,
                                 const char* type) {
-      valued_options.emplace_back(to.add_option(name, value, own(help))->type_name(type), &value);
+      AddOwnValued(to, "preview", main_line, name, value, help, type);
     };
     add_valued("--text", request.preview_text, "the text to draw; a line break starts a line",
                "TEXT");
@@ -383,9 +390,11 @@ struct CommandLineGrammar {
                "enlarge by whole pixels, each one N x N pixels, from 1 to " +
                    std::to_string(quib::kLargestPreviewScale) + " (1)",
                "N");
-    to.add_flag("--boxes", request.preview_boxes,
-                own("draw each glyph's rectangle, the pen positions and the baseline in thin "
-                    "lines"));
+    to.add_flag(
+        "--boxes", request.preview_boxes,
+        OwnOptionText("preview", main_line,
+                      "draw each glyph's rectangle, the pen positions and the baseline in thin "
+                      "lines"));
     add_valued("--compare", request.preview_compare,
                "draw the text with the font OTHER too, below, each labelled with its file name",
                "OTHER");
