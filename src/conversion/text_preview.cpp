@@ -41,6 +41,7 @@ struct Block {
   std::vector<Pen> pens;
   std::optional<std::int64_t> baseline;      // where measured
   std::vector<std::int64_t> text_line_tops;  // the label's line has no baseline of this font
+  bool measuring = false;  // only what the block covers is kept, not what is drawn
   std::int64_t left = 0, top = 0, right = 1, bottom = 1;  // what the block covers
 
   void Cover(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
@@ -95,32 +96,38 @@ void LayLine(std::u32string_view line, const Glyphs& glyphs, std::int64_t top, B
     const GlyphRecord* glyph = glyphs.Find(c);
     if (glyph == nullptr) {
       lacking(c);
-      block.pens.push_back({pen, top, height});
-      block.missing_boxes.push_back({pen, top, box_width, height});
+      if (!block.measuring) {
+        block.pens.push_back({pen, top, height});
+        block.missing_boxes.push_back({pen, top, box_width, height});
+      }
       block.Cover(pen, top, pen + box_width, top + height);
       pen += box_width + 1;
       previous = nullptr;
       continue;
     }
     if (previous != nullptr) pen += glyphs.Kerning(previous->id, glyph->id);
-    block.pens.push_back({pen, top, height});
     const std::int64_t x = pen + glyph->xoffset;
     const std::int64_t y = top + glyph->yoffset;
-    block.glyphs.push_back({glyph, &glyphs.texture, x, y});
+    if (!block.measuring) {
+      block.pens.push_back({pen, top, height});
+      block.glyphs.push_back({glyph, &glyphs.texture, x, y});
+    }
     block.Cover(x, y, x + std::max(glyph->width, 0), y + std::max(glyph->height, 0));
     pen += glyph->xadvance;
     block.Cover(pen, top, pen, top + height);
     previous = glyph;
   }
-  block.pens.push_back({pen, top, height});
+  if (!block.measuring) block.pens.push_back({pen, top, height});
   block.Cover(0, top, pen, top + height);
 }
 
 // The font's label above its lines, drawn with label_glyphs; then the lines with its own.
 Block Lay(const std::vector<std::u32string>& lines, const PreviewFont& preview,
-          const Glyphs& glyphs, const Glyphs& label_glyphs, std::vector<char32_t>& missing) {
+          const Glyphs& glyphs, const Glyphs& label_glyphs, std::vector<char32_t>& missing,
+          bool measuring) {
   Block block;
-  block.baseline = MeasureFont(*preview.font, *preview.texture).baseline;
+  block.measuring = measuring;
+  if (!measuring) block.baseline = MeasureFont(*preview.font, *preview.texture).baseline;
   std::int64_t top = 0;
   if (!preview.label.empty()) {
     LayLine(preview.label, label_glyphs, top, block, [](char32_t) {});
@@ -131,7 +138,7 @@ Block Lay(const std::vector<std::u32string>& lines, const PreviewFont& preview,
     if (missing_seen.insert(c).second) missing.push_back(c);
   };
   for (const std::u32string& line : lines) {
-    block.text_line_tops.push_back(top);
+    if (!measuring) block.text_line_tops.push_back(top);
     LayLine(line, glyphs, top, block, lacking);
     top += glyphs.line_height;
   }
@@ -249,6 +256,24 @@ void DrawMetrics(const Block& block, std::int64_t left, std::int64_t top, std::i
   }
 }
 
+// A label is drawn with its own font's glyphs, which is what it shows; when that font lacks one
+// of its letters, with another font that has them all, so that it can still be read.
+std::vector<const Glyphs*> LabelGlyphs(const std::vector<PreviewFont>& fonts,
+                                       const std::vector<Glyphs>& glyphs) {
+  std::vector<const Glyphs*> label_glyphs;
+  for (std::size_t i = 0; i < fonts.size(); ++i) {
+    label_glyphs.push_back(&glyphs[i]);
+    if (glyphs[i].HasAll(fonts[i].label)) continue;
+    for (const Glyphs& other : glyphs) {
+      if (other.HasAll(fonts[i].label)) {
+        label_glyphs.back() = &other;
+        break;
+      }
+    }
+  }
+  return label_glyphs;
+}
+
 }  // namespace
 
 std::int64_t PreviewLineHeight(const BitmapFont& font) {
@@ -269,26 +294,23 @@ Preview DrawPreview(const std::vector<std::u32string>& lines, const std::vector<
   std::vector<Glyphs> glyphs;
   glyphs.reserve(fonts.size());
   for (const PreviewFont& font : fonts) glyphs.emplace_back(font);
+  const std::vector<const Glyphs*> label_glyphs = LabelGlyphs(fonts, glyphs);
+  // Measured first, keeping nothing drawn, so that a text too large for a picture is refused
+  // before its glyphs are held.
   for (std::size_t i = 0; i < fonts.size(); ++i) {
-    // A label is drawn with its own font's glyphs, which is what it shows; when that font lacks
-    // one of its letters, with another font that has them all, so that it can still be read.
-    const Glyphs* label_glyphs = &glyphs[i];
-    for (std::size_t other = 0; other < fonts.size() && !glyphs[i].HasAll(fonts[i].label);
-         ++other) {
-      if (glyphs[other].HasAll(fonts[i].label)) {
-        label_glyphs = &glyphs[other];
-        break;
-      }
-    }
-    preview.missing.emplace_back();
-    blocks.push_back(Lay(lines, fonts[i], glyphs[i], *label_glyphs, preview.missing.back()));
-    const Block& block = blocks.back();
+    std::vector<char32_t> missing;
+    const Block block = Lay(lines, fonts[i], glyphs[i], *label_glyphs[i], missing, true);
     width = std::max(width, block.right - block.left + 2 * kMargin);
     height += block.bottom - block.top + kMargin;
   }
   const std::int64_t largest = kLargestPictureSide;
   if (width * options.scale > largest || height * options.scale > largest) {
     throw Exception(PreviewTooLargeMessage(width * options.scale, height * options.scale, largest));
+  }
+  for (std::size_t i = 0; i < fonts.size(); ++i) {
+    preview.missing.emplace_back();
+    blocks.push_back(
+        Lay(lines, fonts[i], glyphs[i], *label_glyphs[i], preview.missing.back(), false));
   }
   Canvas canvas(width, height, options.background);
   std::vector<std::pair<std::int64_t, std::int64_t>> origins;
