@@ -5,12 +5,16 @@
 #include <array>
 #include <cctype>
 #include <iostream>
+#include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
 #include "cli/console_text.h"
+#include "cli/preview_command.h"
 #include "cli/text_files.h"
+#include "conversion/text_preview.h"
 #include "platform/path_text.h"
 
 namespace quibconv {
@@ -33,7 +37,8 @@ enum Commands : unsigned {
   kTexture = 8,
   kMakeFont = 16,
   kCheck = 32,
-  kAllCommands = 63
+  kPreview = 64,
+  kAllCommands = 127
 };
 
 struct Example {
@@ -70,6 +75,12 @@ constexpr Example kExamples[] = {
      "a character set instead of texts, as one JSON document"},
     {kMakeFont, "quibconv make-font DejaVuSans.ttf -o new.quib --like old.quib --match-style",
      "drawn with old.quib's outline and shadow, as found"},
+    {kPreview, "quibconv preview fonts/arial.quib --text-file cs.txt -o cs.png",
+     "the text drawn with the font, as the game draws it"},
+    {kPreview,
+     "quibconv preview fonts/arial.xml --text \"Příliš žluťoučký kůň\" -o a.png --compare "
+     "fonts/new.quib --scale 2",
+     "the edited font above another, each labelled"},
 };
 
 // The help's footer for the commands given: their examples, each command line with what it does
@@ -93,26 +104,38 @@ std::string HelpFooter(unsigned commands) {
            "\nExit status: 0 when nothing is missing or wrong, 1 when something is (or a file "
            "cannot be read), 2 for a usage error.";
   }
+  if (commands == kPreview) {
+    return footer +
+           "\nA line is as tall as the lowest bottom of a glyph below the line's top (yoffset + "
+           "height): the font holds no line height, and this is the least at which no glyph "
+           "reaches into the next line.\n"
+           "\nExit status: 0 when the picture was written, 1 when a file failed (nothing is "
+           "written) or the font lacks a character of the text (the picture is written, with a "
+           "box in its place), 2 for a usage error.";
+  }
   return footer +
          "\nExit status: 0 when every file was converted (or read), 1 when one failed, 2 for a "
          "usage error.";
 }
 
-// The names of the positionals of the commands that take any number of files, or of fonts.
+// The name of the positionals of the commands that take any number of files.
 constexpr const char* kFiles = "FILE";
-constexpr const char* kFonts = "FONT";
 
 // Positionals as the usage line names them, FILE... or FONTFILE: without CLI11's brackets, as
 // none may be left out, and without a type, as each is a path.
 class HelpFormatter : public CLI::Formatter {
  public:
+  // The positional takes any number of words: the usage line says NAME...
+  void NameAsList(const CLI::Option* positional) { lists_.insert(positional); }
   std::string make_option_opts(const CLI::Option* option) const override {
     return option->get_positional() ? "" : CLI::Formatter::make_option_opts(option);
   }
   std::string make_option_usage(const CLI::Option* option) const override {
-    const std::string name = option->get_name();
-    return name == kFiles || name == kFonts ? name + "..." : name;
+    return option->get_name() + (lists_.contains(option) ? "..." : "");
   }
+
+ private:
+  std::set<const CLI::Option*> lists_;
 };
 
 // Options that belong to some commands only are accepted anywhere on the line, so that one help
@@ -143,7 +166,7 @@ void CheckOptionsFitCommand(const Request& request) {
     throw UsageError(
         "-o, -n, -v, --png and --keep-going do not apply to check, which writes nothing");
   }
-  if (!check && !request.texts.empty()) throw UsageError("--text applies to check only");
+  if (!check && !request.texts.empty()) throw UsageError("--text applies to check and preview");
   if (check && !request.texts.empty() && !request.font_chars.empty()) {
     throw UsageError("check takes --text or --chars, not both");
   }
@@ -155,6 +178,26 @@ void CheckOptionsFitCommand(const Request& request) {
   }
   if (request.command != Command::kMakeFont && !check && !request.font_chars.empty()) {
     throw UsageError("--chars applies to make-font and check");
+  }
+  const bool preview_options = !request.preview_text.empty() ||
+                               !request.preview_text_file.empty() ||
+                               !request.preview_scale.empty() || !request.preview_compare.empty() ||
+                               !request.preview_background.empty() || request.preview_boxes;
+  if (request.command != Command::kPreview && preview_options) {
+    throw UsageError(
+        "--text, --text-file, --scale, --boxes, --compare and --background apply to preview only");
+  }
+  if (request.command == Command::kPreview) {
+    if (request.recursive || request.picture || request.keep_going) {
+      throw UsageError("-r, --png and --keep-going do not apply to preview, which draws one font");
+    }
+    if (!request.preview_picture) {
+      throw UsageError("preview writes the picture named by -o PICTURE.png, which is missing");
+    }
+    if (request.arguments.size() != 1) throw UsageError("preview takes one FONT");
+    if (request.preview_text.empty() == request.preview_text_file.empty()) {
+      throw UsageError("preview draws the text of --text TEXT or of --text-file FILE: give one");
+    }
   }
   const bool font_options = !request.font_size.empty() || !request.font_texture.empty() ||
                             !request.font_padding.empty() || !request.font_spacing.empty() ||
@@ -186,7 +229,17 @@ void CheckOptionsFitCommand(const Request& request) {
   }
 }
 
-constexpr const char* kCommandNames = "unpack, pack, info, texture, make-font and check";
+// A --text given before "preview" went to the main line's --text, which takes several words.
+void TakePreviewText(Request& request) {
+  if (request.texts.empty()) return;
+  if (request.texts.size() > 1 || !request.preview_text.empty()) {
+    throw UsageError("preview draws one --text TEXT");
+  }
+  request.preview_text = request.texts.front();
+  request.texts.clear();
+}
+
+constexpr const char* kCommandNames = "unpack, pack, info, texture, make-font, check and preview";
 
 // What the parser could not place: an unknown option or command, or no command at all.
 std::optional<std::string> ProblemWithWhatIsLeft(const std::vector<std::string>& left,
@@ -212,6 +265,7 @@ struct CommandLineGrammar {
     std::vector<std::string> files;
   };
 
+  std::shared_ptr<HelpFormatter> formatter = std::make_shared<HelpFormatter>();
   CLI::App app{"Converts bitmap fonts between NAME.xml + NAME.dds and one NAME.quib container.",
                "quibconv"};
   Request request;
@@ -220,12 +274,13 @@ struct CommandLineGrammar {
   // Options that take a value, with where it goes: given empty (an unset shell variable, say),
   // one is refused rather than read as not given.
   std::vector<std::pair<CLI::Option*, const std::string*>> valued_options;
-  std::array<CommandFiles, 6> commands{{{Command::kUnpack, nullptr, {}},
+  std::array<CommandFiles, 7> commands{{{Command::kUnpack, nullptr, {}},
                                         {Command::kPack, nullptr, {}},
                                         {Command::kInfo, nullptr, {}},
                                         {Command::kTexture, nullptr, {}},
                                         {Command::kMakeFont, nullptr, {}},
-                                        {Command::kCheck, nullptr, {}}}};
+                                        {Command::kCheck, nullptr, {}},
+                                        {Command::kPreview, nullptr, {}}}};
 
   CommandLineGrammar() {
     app.set_version_flag("--version", "quibconv " QUIB_VERSION);
@@ -235,7 +290,7 @@ struct CommandLineGrammar {
     app.require_subcommand(0, 1);
     app.fallthrough();   // the options below may follow the command
     app.allow_extras();  // left over for ProblemWithWhatIsLeft, whose messages say more
-    app.formatter(std::make_shared<HelpFormatter>());
+    app.formatter(formatter);
     app.get_formatter()->column_width(24);
     app.failure_message(
         [](const CLI::App*, const CLI::Error& error) { return UsageErrorText(error.what()); });
@@ -254,15 +309,20 @@ struct CommandLineGrammar {
     AddCommand(
         4, "make-font",
         "Render the glyphs of a TrueType or OpenType FONTFILE into the container -o NAME.quib",
-        "FONTFILE", "The font file: TrueType, OpenType or a collection of them (.ttc)");
+        "FONTFILE", "The font file: TrueType, OpenType or a collection of them (.ttc)", kOneWord);
     AddCommand(5, "check",
                "Check each FONT for the characters texts need and for faults of its own; writes "
                "nothing",
                "FONT",
                "Fonts to check: containers NAME.quib, or descriptors NAME.xml being edited");
+    AddCommand(6, "preview",
+               "Draw a text with the glyphs of FONT into the picture -o PICTURE.png, as a game "
+               "draws them",
+               "FONT", "The font: a container NAME.quib, or NAME.xml with its texture beside it",
+               kOneWord);
   }
 
-  static constexpr unsigned kWriting = kUnpack | kPack | kTexture | kMakeFont;
+  static constexpr unsigned kWriting = kUnpack | kPack | kTexture | kMakeFont | kPreview;
   static constexpr unsigned kFonts = kUnpack | kPack;
 
   // The options that the commands in `commands` take, bound to the request. Every option is
@@ -277,13 +337,19 @@ struct CommandLineGrammar {
     };
     if (takes(kWriting)) {
       const bool font_only = commands == kMakeFont;
+      const bool picture_only = commands == kPreview;
       output_folder_options.push_back(
           to.add_option("-o,--output-dir", output_folder,
                         text("unpack, pack, texture: write the outputs into the folder DIR; "
-                             "make-font: the container NAME.quib to write",
-                             font_only ? "The container NAME.quib to write"
-                                       : "Write the outputs into the folder DIR, which must exist"))
-              ->type_name(font_only ? "NAME.quib" : "DIR"));
+                             "make-font: the container NAME.quib to write; preview: the picture "
+                             "PICTURE.png to write",
+                             font_only      ? "The container NAME.quib to write"
+                             : picture_only ? "The picture PICTURE.png to write"
+                                            : "Write the outputs into the folder DIR, which must "
+                                              "exist"))
+              ->type_name(font_only      ? "NAME.quib"
+                          : picture_only ? "PICTURE.png"
+                                         : "DIR"));
       valued_options.emplace_back(output_folder_options.back(), &output_folder);
     }
     if (takes(kFonts | kInfo | kCheck)) {
@@ -297,7 +363,7 @@ struct CommandLineGrammar {
                        : commands == kCheck ? check_text.c_str()
                                             : "A folder stands for every *.quib below it"));
     }
-    if (takes(kAllCommands & ~kMakeFont & ~kCheck)) {
+    if (takes(kAllCommands & ~(kMakeFont | kCheck | kPreview))) {
       to.add_flag(
           "--keep-going", request.keep_going,
           text("Go on after a failure; end with \"N converted, M failed\"",
@@ -306,11 +372,11 @@ struct CommandLineGrammar {
     }
     if (takes(kWriting)) {
       to.add_flag("-n,--no-clobber", request.no_clobber,
-                  text("unpack, pack, texture, make-font: skip a file whose outputs exist "
-                       "(counted in the summary)",
+                  text("unpack, pack, texture, make-font, preview: skip a file whose outputs "
+                       "exist (counted in the summary)",
                        "Skip a file whose outputs exist (counted in the summary)"));
       to.add_flag("-v,--verbose", request.verbose,
-                  text("unpack, pack, texture, make-font: print each file written",
+                  text("unpack, pack, texture, make-font, preview: print each file written",
                        "Print each file written"));
     }
     if (takes(kFonts)) {
@@ -334,29 +400,29 @@ struct CommandLineGrammar {
                                           : "Print the values as one JSON document"));
     }
     if (takes(kCheck)) {
+      // One --text on the main line, where check's and preview's cannot both stand; preview
+      // takes its one text from it (TakePreviewText).
       to.add_option("--text", request.texts,
-                    text("check: the texts whose characters each FONT must have",
+                    text("check: the texts whose characters each FONT must have; preview: the "
+                         "text to draw",
                          "The texts whose characters each FONT must have: UTF-8, UTF-16 with its "
                          "byte-order mark, gettext catalogues .po (their msgstr texts)"))
           ->type_name("FILE");
     }
     if (commands == kCheck) {
-      AddValuedOption(to, "--chars", request.font_chars,
-                      "The characters each FONT must have, in place of texts: codes and ranges "
-                      "such as 32-126,160-255, in decimal or in hex as U+0100-U+017F or "
-                      "0x100-0x17F, or cp1250 for every character of Windows-1250",
-                      "SET");
+      AddOwnValued(to, "check", false, "--chars", request.font_chars,
+                   "the characters each FONT must have, in place of texts: codes and ranges "
+                   "such as 32-126,160-255, in decimal or in hex as U+0100-U+017F or "
+                   "0x100-0x17F, or cp1250 for every character of Windows-1250",
+                   "SET");
     }
     if (takes(kMakeFont)) {
-      // make-font's own options: on the main line, the command's name before each text.
       const auto own = [main_line](std::string help) {
-        if (main_line) return "make-font: " + help;
-        help[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(help[0])));
-        return help;
+        return OwnOptionText("make-font", main_line, std::move(help));
       };
       const auto add_valued = [&](const char* name, std::string& value, const char* help,
                                   const char* type) {
-        AddValuedOption(to, name, value, own(help), type);
+        AddOwnValued(to, "make-font", main_line, name, value, help, type);
       };
       add_valued("--size", request.font_size, "the glyphs' size in pixels (32)", "PX");
       add_valued("--texture", request.font_texture,
@@ -367,8 +433,8 @@ struct CommandLineGrammar {
           "the characters, codes and ranges such as 32-126,160-255, in decimal or in hex as "
           "U+4E00-U+9FFF or 0x4E00-0x9FFF, or cp1250 for every character of Windows-1250 (cp1250)";
       // check takes the same sets, which the main line says.
-      AddValuedOption(to, "--chars", request.font_chars,
-                      main_line ? "make-font, check: " + chars_help : own(chars_help), "SET");
+      AddOwnValued(to, main_line ? "make-font, check" : "make-font", main_line, "--chars",
+                   request.font_chars, chars_help, "SET");
       to.add_option(
             "--chars-from", request.chars_from,
             own("the characters the texts use, read as check --text reads them, and those of "
@@ -400,19 +466,66 @@ struct CommandLineGrammar {
                   own("draw in the style of the --like font's glyphs (fill, outline, shadow), "
                       "estimated from its pixels; the options above win"));
     }
+    if (takes(kPreview)) AddPreviewOptions(to, main_line);
   }
-  void AddValuedOption(CLI::App& to, const char* name, std::string& value, const std::string& help,
-                       const char* type) {
-    valued_options.emplace_back(to.add_option(name, value, help)->type_name(type), &value);
+
+  // A command's own option's text: on the main line, the command's name before it; on the
+  // command's own help, the text alone, begun with a capital.
+  static std::string OwnOptionText(const char* command, bool main_line, std::string help) {
+    if (main_line) return command + (": " + help);
+    help[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(help[0])));
+    return help;
+  }
+
+  // A command's own option that takes a value.
+  void AddOwnValued(CLI::App& to, const char* command, bool main_line, const char* name,
+                    std::string& value, const std::string& help, const char* type) {
+    valued_options.emplace_back(
+        to.add_option(name, value, OwnOptionText(command, main_line, help))->type_name(type),
+        &value);
+  }
+
+  void AddPreviewOptions(CLI::App& to, bool main_line) {
+    const auto add_valued = [&](const char* name, std::string& value, const std::string& help,
+                                const char* type) {
+      AddOwnValued(to, "preview", main_line, name, value, help, type);
+    };
+    if (!main_line) {
+      add_valued("--text", request.preview_text, "the text to draw; a line break starts a line",
+                 "TEXT");
+    }
+    add_valued("--text-file", request.preview_text_file,
+               "the text to draw, line by line: UTF-8, or UTF-16 with its byte-order mark; of a "
+               "gettext .po file its msgstr texts",
+               "FILE");
+    add_valued("--scale", request.preview_scale,
+               "enlarge by whole pixels, each one N x N pixels, from 1 to " +
+                   std::to_string(quib::kLargestPreviewScale) + " (1)",
+               "N");
+    to.add_flag(
+        "--boxes", request.preview_boxes,
+        OwnOptionText("preview", main_line,
+                      "draw each glyph's rectangle, the pen positions and the baseline in thin "
+                      "lines"));
+    add_valued("--compare", request.preview_compare,
+               "draw the text with the font OTHER too, below, each labelled with its file name",
+               "OTHER");
+    add_valued("--background", request.preview_background,
+               "the colour behind the text, in hexadecimal (" +
+                   ColourText(quib::PreviewOptions{}.background) +
+                   ", a grey on which white, black and coloured glyphs show)",
+               "RRGGBB");
   }
   CommandLineGrammar(const CommandLineGrammar&) = delete;  // CLI11 holds pointers into it
   CommandLineGrammar& operator=(const CommandLineGrammar&) = delete;
 
+  static constexpr bool kOneWord = false;
   void AddCommand(std::size_t index, const char* name, const char* description,
-                  const char* files_name, const char* files_description) {
+                  const char* files_name, const char* files_description, bool list = true) {
     CommandFiles& command = commands[index];
     command.app = app.add_subcommand(name, description);
-    command.app->add_option(files_name, command.files, files_description);
+    CLI::Option* files = command.app->add_option(files_name, command.files, files_description);
+    if (list) formatter->NameAsList(files);
     AddOptions(*command.app, 1u << index);
     command.app->footer(HelpFooter(1u << index));
   }
@@ -436,8 +549,14 @@ struct CommandLineGrammar {
       }
     }
     if (std::any_of(output_folder_options.begin(), output_folder_options.end(), given)) {
-      (request.command == Command::kMakeFont ? request.font_container : request.output_folder) =
-          quib::platform::PathFromText(output_folder);
+      const auto output = quib::platform::PathFromText(output_folder);
+      if (request.command == Command::kMakeFont) {
+        request.font_container = output;
+      } else if (request.command == Command::kPreview) {
+        request.preview_picture = output;
+      } else {
+        request.output_folder = output;
+      }
     }
     if (request.arguments.empty()) {
       // check's texts take every word after --text, so a font named after them is one of them.
@@ -445,6 +564,7 @@ struct CommandLineGrammar {
                            ? "no FONT given; the fonts come before --text FILE..."
                            : "no FILE given");
     }
+    if (request.command == Command::kPreview) TakePreviewText(request);
     CheckOptionsFitCommand(request);
     return std::move(request);
   }

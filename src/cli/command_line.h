@@ -13,7 +13,7 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailed = 1;  // a file could not be converted or read
 inline constexpr int kExitUsage = 2;   // the command line cannot run as given
 
-enum class Command { kUnpack, kPack, kInfo, kTexture, kMakeFont, kCheck };
+enum class Command { kUnpack, kPack, kInfo, kTexture, kMakeFont, kCheck, kPreview };
 
 // What the user asked for, once the command line has been parsed and its options checked
 // against the command.
@@ -32,11 +32,16 @@ struct Request {
   // make-font: the options as given, checked but not yet interpreted (make_font_command.h).
   std::string font_size, font_texture, font_chars, font_padding, font_spacing, font_like, font_face;
   bool unpacked = false;  // make-font: NAME.xml, NAME.dds and NAME.png instead of NAME.quib
-  std::vector<std::string> texts;       // check --text: texts, and folders with recursive
+  // check --text: texts, and folders with recursive; preview --text: the one text to draw
+  std::vector<std::string> texts;
   std::vector<std::string> chars_from;  // make-font --chars-from: texts whose characters to make
   // The style of drawn letters, as given (style_options.h); match_style: the --like font's.
   std::string style_outline, style_outline_colour, style_shadow, style_bold;
   bool match_style = false;
+  // preview: -o, the picture to write, and the options as given (preview_command.h).
+  std::optional<std::filesystem::path> preview_picture;
+  std::string preview_text, preview_text_file, preview_scale, preview_compare, preview_background;
+  bool preview_boxes = false;
 };
 
 // The request to run, or, when parsing already ended the run (help, version, a usage error that

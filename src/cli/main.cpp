@@ -6,6 +6,7 @@
 //   quibconv texture FILE...  each texture NAME.dds -> NAME.png, each NAME.png -> NAME.dds
 //   quibconv make-font FONTFILE -o NAME.quib   a font file's glyphs rendered into a container
 //   quibconv check FONT... [--text FILE...]    what texts need that each font lacks, its faults
+//   quibconv preview FONT --text TEXT -o PICTURE.png   a text drawn with a game's font
 //
 // Files are converted in the order given and the first failure stops the batch, as in the window,
 // unless --keep-going. Exit status: 0 when every file converted, 1 when one failed, 2 for a usage
@@ -27,6 +28,7 @@
 #endif
 #include "cli/output_plan.h"
 #include "cli/pack_inputs.h"
+#include "cli/preview_command.h"
 #include "conversion/container_info.h"
 #include "conversion/output_file.h"
 #include "conversion/pack.h"
@@ -138,6 +140,7 @@ int RunRequest(const Request& request) {
   if (request.command == Command::kMakeFont) return RunMakeFont(request);
 #endif
   if (request.command == Command::kCheck) return RunCheck(request);
+  if (request.command == Command::kPreview) return RunPreview(request);
   const char* packed_texture = request.picture ? ".png" : ".dds";
   const char* extension = request.command == Command::kPack ? packed_texture : ".quib";
   std::vector<path> files;

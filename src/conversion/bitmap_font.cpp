@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <span>
 #include <string>
-#include <system_error>
 
+#include "conversion/file_age.h"
 #include "conversion/font_records.h"
 #include "conversion/input_file.h"
 #include "conversion/pack.h"
@@ -65,13 +65,6 @@ void ReadRecords(File& file, BitmapFont& font) {
   font.payload_offset = after_texture_chunk;
 }
 
-std::optional<fs::file_time_type> LastChange(const fs::path& path) {
-  std::error_code error;
-  const auto time = fs::last_write_time(path, error);
-  if (error) return std::nullopt;
-  return time;
-}
-
 void ReadDescriptorFont(const fs::path& descriptor_path, BitmapFont& font) {
   InputFile descriptor(descriptor_path);
   StreamingFontReader reader(descriptor_path);
@@ -87,16 +80,24 @@ void ReadDescriptorFont(const fs::path& descriptor_path, BitmapFont& font) {
 
   const fs::path png = SiblingPath(descriptor_path, ".png");
   font.texture_file = SiblingPath(descriptor_path, ".dds");
-  const auto png_time = LastChange(png);
-  const auto dds_time = LastChange(font.texture_file);
   font.texture_source = BitmapFont::TextureSource::kDdsFile;
-  if (png_time && (!dds_time || *png_time > *dds_time)) {
+  if (ChangedAfter(png, font.texture_file)) {
     font.texture_source = BitmapFont::TextureSource::kPngFile;
     font.texture_file = png;
   }
 }
 
 }  // namespace
+
+FirstGlyphs::FirstGlyphs(const std::vector<GlyphRecord>& glyphs) {
+  first_.reserve(glyphs.size());
+  for (const GlyphRecord& glyph : glyphs) first_.emplace(glyph.id, &glyph);
+}
+
+const GlyphRecord* FirstGlyphs::Find(std::int32_t id) const {
+  const auto found = first_.find(id);
+  return found == first_.end() ? nullptr : found->second;
+}
 
 BitmapFont ReadBitmapFont(const fs::path& path) {
   return ReportingOutOfMemory([&] {

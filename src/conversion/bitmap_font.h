@@ -2,12 +2,24 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <unordered_map>
 #include <vector>
 
 #include "formats/container/container.h"
 #include "formats/picture/png_picture.h"
 
 namespace quib {
+
+// Each character's first glyph, the one the game draws: a character listed again is not drawn.
+class FirstGlyphs {
+ public:
+  explicit FirstGlyphs(const std::vector<GlyphRecord>& glyphs);
+  // The glyph the game draws for the character id, or null when the font lacks it.
+  const GlyphRecord* Find(std::int32_t id) const;
+
+ private:
+  std::unordered_map<std::int32_t, const GlyphRecord*> first_;
+};
 
 // A game's bitmap font as the commands that look at one read it, whichever form it is in: a
 // container NAME.quib, or a descriptor NAME.xml unpacked for editing, with its texture beside it.
@@ -25,6 +37,9 @@ struct BitmapFont {
   TextureSource texture_source = TextureSource::kContainerPayload;
   std::filesystem::path texture_file;
   std::uint64_t payload_offset = 0;  // in texture_file, for a payload
+
+  // Built from the glyphs as they are when called, so a caller that changes them asks again.
+  FirstGlyphs Lookup() const { return FirstGlyphs(glyphs); }
 };
 
 // Reads the font at path: a descriptor when its extension is .xml in any letter case, else a

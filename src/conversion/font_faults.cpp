@@ -5,7 +5,6 @@
 #include <map>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "formats/text/character_names.h"
 
@@ -115,25 +114,25 @@ void FindOverlaps(const BitmapFont& font, std::vector<FontFault>& faults) {
   }
 }
 
-void FindCharactersTwice(const BitmapFont& font, std::vector<FontFault>& faults) {
-  std::unordered_map<std::int32_t, std::size_t> first_of;
+void FindCharactersTwice(const BitmapFont& font, const FirstGlyphs& first_glyphs,
+                         std::vector<FontFault>& faults) {
   for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
-    const auto [first, inserted] = first_of.emplace(font.glyphs[i].id, i);
-    if (inserted) continue;
+    const GlyphRecord* first = first_glyphs.Find(font.glyphs[i].id);
+    if (first == &font.glyphs[i]) continue;
+    const auto first_index = static_cast<std::size_t>(first - font.glyphs.data());
     faults.push_back({FontFault::Kind::kCharacterTwice,
                       {font.glyphs[i].id},
                       CharacterText(font.glyphs[i].id) + " is listed again as glyph " +
                           std::to_string(i + 1) + " of " + std::to_string(font.glyphs.size()) +
-                          "; the game takes glyph " + std::to_string(first->second + 1)});
+                          "; the game takes glyph " + std::to_string(first_index + 1)});
   }
 }
 
-void FindKerningsWithoutGlyph(const BitmapFont& font, std::vector<FontFault>& faults) {
-  std::unordered_set<std::int32_t> ids;
-  for (const GlyphRecord& glyph : font.glyphs) ids.insert(glyph.id);
+void FindKerningsWithoutGlyph(const BitmapFont& font, const FirstGlyphs& first_glyphs,
+                              std::vector<FontFault>& faults) {
   for (const KerningRecord& kerning : font.kernings) {
     for (const std::int32_t id : {kerning.first, kerning.second}) {
-      if (ids.count(id) != 0) continue;
+      if (first_glyphs.Find(id) != nullptr) continue;
       faults.push_back({FontFault::Kind::kKerningWithoutGlyph,
                         {kerning.first, kerning.second},
                         "the kerning pair " + CharacterText(kerning.first) + ", " +
@@ -193,8 +192,9 @@ std::vector<FontFault> FindFontFaults(const BitmapFont& font, const RgbaPicture*
   std::vector<FontFault> faults;
   FindOutsideTexture(font, faults);
   FindOverlaps(font, faults);
-  FindCharactersTwice(font, faults);
-  FindKerningsWithoutGlyph(font, faults);
+  const FirstGlyphs first_glyphs = font.Lookup();
+  FindCharactersTwice(font, first_glyphs, faults);
+  FindKerningsWithoutGlyph(font, first_glyphs, faults);
   if (texture != nullptr) {
     FindInvisibleGlyphs(font, *texture, faults);
   } else {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace quib {
@@ -48,15 +47,14 @@ std::optional<std::int64_t> Middle(std::vector<std::int64_t> values) {
 }  // namespace
 
 FontMeasures MeasureFont(const BitmapFont& font, const RgbaPicture& texture) {
-  std::unordered_map<std::int32_t, const GlyphRecord*> first;
-  for (const GlyphRecord& glyph : font.glyphs) first.emplace(glyph.id, &glyph);
+  const FirstGlyphs first = font.Lookup();
   std::vector<std::int64_t> bottoms, cap_heights, x_heights;
   std::map<std::array<unsigned char, 3>, std::uint64_t> colours;
   const auto measure = [&](std::u32string_view letters, std::vector<std::int64_t>& heights) {
     for (const char32_t letter : letters) {
-      const auto found = first.find(static_cast<std::int32_t>(letter));
-      if (found == first.end()) continue;
-      const GlyphRecord& glyph = *found->second;
+      const GlyphRecord* found = first.Find(static_cast<std::int32_t>(letter));
+      if (found == nullptr) continue;
+      const GlyphRecord& glyph = *found;
       const std::optional<Ink> ink = InkOf(glyph, texture);
       if (!ink) continue;
       bottoms.push_back(ink->bottom);

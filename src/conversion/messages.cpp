@@ -26,4 +26,11 @@ std::string PreviewTooLargeMessage(std::int64_t width, std::int64_t height, std:
          " a side; shorten the text or lower --scale";
 }
 
+std::string PreviewTextTooLongMessage(std::uint64_t largest_lines,
+                                      std::uint64_t largest_characters) {
+  return "Error - The text is longer than a preview shows, more than " +
+         std::to_string(largest_lines) + " lines or " + std::to_string(largest_characters) +
+         " characters";
+}
+
 }  // namespace quib

@@ -25,5 +25,8 @@ std::string TextureNotAPictureMessage(std::int32_t width, std::int32_t height);
 std::string FontFileTooLargeMessage(std::uint64_t largest_bytes);
 // A preview picture past the largest side.
 std::string PreviewTooLargeMessage(std::int64_t width, std::int64_t height, std::int64_t largest);
+// A text to preview past what a picture shows.
+std::string PreviewTextTooLongMessage(std::uint64_t largest_lines,
+                                      std::uint64_t largest_characters);
 
 }  // namespace quib

@@ -30,14 +30,18 @@ struct Box {
 struct Block {
   struct Drawn {
     const GlyphRecord* glyph;
-    std::int64_t x, y;  // where the glyph's rectangle goes
+    const RgbaPicture* texture;  // the label's may be another font's
+    std::int64_t x, y;           // where the glyph's rectangle goes
+  };
+  struct Pen {
+    std::int64_t x, top, height;
   };
   std::vector<Drawn> glyphs;
   std::vector<Box> missing_boxes;
-  std::vector<std::pair<std::int64_t, std::int64_t>> pens;  // x, line top
-  std::int64_t line_height = 1;
-  std::optional<std::int64_t> baseline;  // where measured
-  std::int64_t lines = 0;
+  std::vector<Pen> pens;
+  std::optional<std::int64_t> baseline;      // where measured
+  std::vector<std::int64_t> text_line_tops;  // the label's line has no baseline of this font
+  bool measuring = false;  // only what the block covers is kept, not what is drawn
   std::int64_t left = 0, top = 0, right = 1, bottom = 1;  // what the block covers
 
   void Cover(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
@@ -50,70 +54,93 @@ struct Block {
 
 class Glyphs {
  public:
-  explicit Glyphs(const BitmapFont& font) {
-    for (const GlyphRecord& glyph : font.glyphs) first_.emplace(glyph.id, &glyph);
-    for (const KerningRecord& kerning : font.kernings) {
+  explicit Glyphs(const PreviewFont& font)
+      : texture(*font.texture),
+        line_height(PreviewLineHeight(*font.font)),
+        first_(font.font->Lookup()) {
+    for (const KerningRecord& kerning : font.font->kernings) {
       kernings_.emplace(Pair(kerning.first, kerning.second), kerning.amount);
     }
   }
-  const GlyphRecord* Find(char32_t c) const {
-    const auto found = first_.find(static_cast<std::int32_t>(c));
-    return found == first_.end() ? nullptr : found->second;
+  const GlyphRecord* Find(char32_t c) const { return first_.Find(static_cast<std::int32_t>(c)); }
+  bool HasAll(std::u32string_view text) const {
+    return std::all_of(text.begin(), text.end(), [this](char32_t c) { return Find(c) != nullptr; });
   }
   std::int64_t Kerning(std::int32_t first, std::int32_t second) const {
     const auto found = kernings_.find(Pair(first, second));
     return found == kernings_.end() ? 0 : found->second;
   }
 
+  const RgbaPicture& texture;
+  const std::int64_t line_height;
+
  private:
   static std::uint64_t Pair(std::int32_t first, std::int32_t second) {
     return static_cast<std::uint64_t>(static_cast<std::uint32_t>(first)) << 32 |
            static_cast<std::uint32_t>(second);
   }
-  std::unordered_map<std::int32_t, const GlyphRecord*> first_;  // the game takes the first
-  std::unordered_map<std::uint64_t, std::int64_t> kernings_;    // and the first pair
+  FirstGlyphs first_;
+  std::unordered_map<std::uint64_t, std::int64_t> kernings_;  // the game takes the first pair
 };
 
-Block Lay(const std::vector<std::u32string>& lines, const PreviewFont& preview,
-          std::vector<char32_t>& missing) {
-  const BitmapFont& font = *preview.font;
-  const Glyphs glyphs(font);
-  Block block;
-  block.line_height = PreviewLineHeight(font);
-  block.baseline = MeasureFont(font, *preview.texture).baseline;
-  const std::int64_t box_width = std::max<std::int64_t>(block.line_height / 2, 3);
-  std::unordered_set<char32_t> missing_seen;
-  std::vector<const std::u32string*> all_lines;
-  if (!preview.label.empty()) all_lines.push_back(&preview.label);
-  for (const std::u32string& line : lines) all_lines.push_back(&line);
-  for (const std::u32string* line : all_lines) {
-    const std::int64_t top = block.lines * block.line_height;
-    std::int64_t pen = 0;
-    const GlyphRecord* previous = nullptr;
-    for (const char32_t c : *line) {
-      const GlyphRecord* glyph = glyphs.Find(c);
-      if (glyph == nullptr) {
-        if (line != &preview.label && missing_seen.insert(c).second) missing.push_back(c);
-        block.pens.emplace_back(pen, top);
-        block.missing_boxes.push_back({pen, top, box_width, block.line_height});
-        block.Cover(pen, top, pen + box_width, top + block.line_height);
-        pen += box_width + 1;
-        previous = nullptr;
-        continue;
+// Lays a line out at top as the game would; a character the font lacks becomes a box, and is
+// told to lacking.
+template <class Lacking>
+void LayLine(std::u32string_view line, const Glyphs& glyphs, std::int64_t top, Block& block,
+             const Lacking& lacking) {
+  const std::int64_t height = glyphs.line_height;
+  const std::int64_t box_width = std::max<std::int64_t>(height / 2, 3);
+  std::int64_t pen = 0;
+  const GlyphRecord* previous = nullptr;
+  for (const char32_t c : line) {
+    const GlyphRecord* glyph = glyphs.Find(c);
+    if (glyph == nullptr) {
+      lacking(c);
+      if (!block.measuring) {
+        block.pens.push_back({pen, top, height});
+        block.missing_boxes.push_back({pen, top, box_width, height});
       }
-      if (previous != nullptr) pen += glyphs.Kerning(previous->id, glyph->id);
-      block.pens.emplace_back(pen, top);
-      const std::int64_t x = pen + glyph->xoffset;
-      const std::int64_t y = top + glyph->yoffset;
-      block.glyphs.push_back({glyph, x, y});
-      block.Cover(x, y, x + std::max(glyph->width, 0), y + std::max(glyph->height, 0));
-      pen += glyph->xadvance;
-      block.Cover(pen, top, pen, top + block.line_height);
-      previous = glyph;
+      block.Cover(pen, top, pen + box_width, top + height);
+      pen += box_width + 1;
+      previous = nullptr;
+      continue;
     }
-    block.pens.emplace_back(pen, top);
-    block.Cover(0, top, pen, top + block.line_height);
-    ++block.lines;
+    if (previous != nullptr) pen += glyphs.Kerning(previous->id, glyph->id);
+    const std::int64_t x = pen + glyph->xoffset;
+    const std::int64_t y = top + glyph->yoffset;
+    if (!block.measuring) {
+      block.pens.push_back({pen, top, height});
+      block.glyphs.push_back({glyph, &glyphs.texture, x, y});
+    }
+    block.Cover(x, y, x + std::max(glyph->width, 0), y + std::max(glyph->height, 0));
+    pen += glyph->xadvance;
+    block.Cover(pen, top, pen, top + height);
+    previous = glyph;
+  }
+  if (!block.measuring) block.pens.push_back({pen, top, height});
+  block.Cover(0, top, pen, top + height);
+}
+
+// The font's label above its lines, drawn with label_glyphs; then the lines with its own.
+Block Lay(const std::vector<std::u32string>& lines, const PreviewFont& preview,
+          const Glyphs& glyphs, const Glyphs& label_glyphs, std::vector<char32_t>& missing,
+          bool measuring) {
+  Block block;
+  block.measuring = measuring;
+  if (!measuring) block.baseline = MeasureFont(*preview.font, *preview.texture).baseline;
+  std::int64_t top = 0;
+  if (!preview.label.empty()) {
+    LayLine(preview.label, label_glyphs, top, block, [](char32_t) {});
+    top += label_glyphs.line_height;
+  }
+  std::unordered_set<char32_t> missing_seen;
+  const auto lacking = [&](char32_t c) {
+    if (missing_seen.insert(c).second) missing.push_back(c);
+  };
+  for (const std::u32string& line : lines) {
+    if (!measuring) block.text_line_tops.push_back(top);
+    LayLine(line, glyphs, top, block, lacking);
+    top += glyphs.line_height;
   }
   return block;
 }
@@ -183,10 +210,10 @@ class Canvas {
   RgbaPicture picture_;
 };
 
-void DrawGlyphs(const Block& block, const RgbaPicture& texture, std::int64_t left, std::int64_t top,
-                Canvas& canvas) {
+void DrawGlyphs(const Block& block, std::int64_t left, std::int64_t top, Canvas& canvas) {
   for (const Block::Drawn& drawn : block.glyphs) {
     const GlyphRecord& glyph = *drawn.glyph;
+    const RgbaPicture& texture = *drawn.texture;
     for (std::int64_t row = 0; row < glyph.height; ++row) {
       const std::int64_t source_y = std::int64_t{glyph.y} + row;
       if (source_y < 0 || source_y >= texture.height) continue;
@@ -216,17 +243,35 @@ void DrawMetrics(const Block& block, std::int64_t left, std::int64_t top, std::i
                     drawn.glyph->height * scale},
                    kGlyphBoxColour);
   }
-  for (std::int64_t line = 0; line < block.lines && block.baseline; ++line) {
-    const std::int64_t y = (top + line * block.line_height + *block.baseline) * scale;
+  for (const std::int64_t line_top : block.text_line_tops) {
+    if (!block.baseline) break;
+    const std::int64_t y = (top + line_top + *block.baseline) * scale;
     for (std::int64_t x = 0; x < width * scale; ++x) canvas.Paint(x, y, kPenColour);
   }
-  for (const auto& [pen, line_top] : block.pens) {
-    const std::int64_t x = (left + pen) * scale;
-    for (std::int64_t y = (top + line_top) * scale;
-         y < (top + line_top + block.line_height) * scale; ++y) {
+  for (const Block::Pen& pen : block.pens) {
+    const std::int64_t x = (left + pen.x) * scale;
+    for (std::int64_t y = (top + pen.top) * scale; y < (top + pen.top + pen.height) * scale; ++y) {
       canvas.Paint(x, y, kPenColour);
     }
   }
+}
+
+// A label is drawn with its own font's glyphs, which is what it shows; when that font lacks one
+// of its letters, with another font that has them all, so that it can still be read.
+std::vector<const Glyphs*> LabelGlyphs(const std::vector<PreviewFont>& fonts,
+                                       const std::vector<Glyphs>& glyphs) {
+  std::vector<const Glyphs*> label_glyphs;
+  for (std::size_t i = 0; i < fonts.size(); ++i) {
+    label_glyphs.push_back(&glyphs[i]);
+    if (glyphs[i].HasAll(fonts[i].label)) continue;
+    for (const Glyphs& other : glyphs) {
+      if (other.HasAll(fonts[i].label)) {
+        label_glyphs.back() = &other;
+        break;
+      }
+    }
+  }
+  return label_glyphs;
 }
 
 }  // namespace
@@ -246,10 +291,15 @@ Preview DrawPreview(const std::vector<std::u32string>& lines, const std::vector<
   std::vector<Block> blocks;
   std::int64_t width = 0;
   std::int64_t height = kMargin;
-  for (const PreviewFont& font : fonts) {
-    preview.missing.emplace_back();
-    blocks.push_back(Lay(lines, font, preview.missing.back()));
-    const Block& block = blocks.back();
+  std::vector<Glyphs> glyphs;
+  glyphs.reserve(fonts.size());
+  for (const PreviewFont& font : fonts) glyphs.emplace_back(font);
+  const std::vector<const Glyphs*> label_glyphs = LabelGlyphs(fonts, glyphs);
+  // Measured first, keeping nothing drawn, so that a text too large for a picture is refused
+  // before its glyphs are held.
+  for (std::size_t i = 0; i < fonts.size(); ++i) {
+    std::vector<char32_t> missing;
+    const Block block = Lay(lines, fonts[i], glyphs[i], *label_glyphs[i], missing, true);
     width = std::max(width, block.right - block.left + 2 * kMargin);
     height += block.bottom - block.top + kMargin;
   }
@@ -257,13 +307,18 @@ Preview DrawPreview(const std::vector<std::u32string>& lines, const std::vector<
   if (width * options.scale > largest || height * options.scale > largest) {
     throw Exception(PreviewTooLargeMessage(width * options.scale, height * options.scale, largest));
   }
+  for (std::size_t i = 0; i < fonts.size(); ++i) {
+    preview.missing.emplace_back();
+    blocks.push_back(
+        Lay(lines, fonts[i], glyphs[i], *label_glyphs[i], preview.missing.back(), false));
+  }
   Canvas canvas(width, height, options.background);
   std::vector<std::pair<std::int64_t, std::int64_t>> origins;
   std::int64_t top = kMargin;
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     const Block& block = blocks[i];
     origins.emplace_back(kMargin - block.left, top - block.top);
-    DrawGlyphs(block, *fonts[i].texture, origins.back().first, origins.back().second, canvas);
+    DrawGlyphs(block, origins.back().first, origins.back().second, canvas);
     top += block.bottom - block.top + kMargin;
   }
   canvas.Enlarge(options.scale);

@@ -11,7 +11,8 @@
 namespace quib {
 
 // A font to draw a preview with: its records, its decoded texture, and the label drawn above its
-// text when fonts are compared (empty: no label).
+// text when fonts are compared (empty: no label). The label is drawn with the font's own glyphs,
+// or, when it lacks one of the label's letters, with the first other font that has them all.
 struct PreviewFont {
   const BitmapFont* font = nullptr;
   const RgbaPicture* texture = nullptr;

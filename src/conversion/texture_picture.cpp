@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <span>
-#include <system_error>
 #include <vector>
 
+#include "conversion/file_age.h"
 #include "conversion/input_file.h"
 #include "errors/errors.h"
 #include "formats/container/container_layout.h"
@@ -65,21 +64,12 @@ TextureToLend ContainerTextureToLend(const std::filesystem::path& path, std::uin
   });
 }
 
-std::optional<std::filesystem::file_time_type> LastChange(const std::filesystem::path& path) {
-  std::error_code error;
-  const auto time = std::filesystem::last_write_time(path, error);
-  if (error) return std::nullopt;
-  return time;
-}
-
 }  // namespace
 
 TextureToLend FindTextureToLend(const std::filesystem::path& dds,
                                 const std::filesystem::path& container, std::uint32_t width,
                                 std::uint32_t height) {
-  const auto dds_time = LastChange(dds);
-  const auto container_time = LastChange(container);
-  const bool container_first = container_time && (!dds_time || *container_time > *dds_time);
+  const bool container_first = ChangedAfter(container, dds);
   if (container_first) {
     if (TextureToLend lent = ContainerTextureToLend(container, width, height)) return lent;
   }

@@ -307,11 +307,13 @@ TEST(BatchOptions, HelpListsEveryCommandAndOptionWithAnExample) {
 // usage line does and gives its own examples only.
 TEST(BatchOptions, EachCommandsHelpListsItsOwnOptionsAndExamples) {
   const std::vector<std::string> every_option = {
-      "-o,--output-dir", "-r,--recursive", "--keep-going", "-n,--no-clobber",
-      "-v,--verbose",    "--png",          "-q,--quiet",   "--json",
-      "--size",          "--texture",      "--chars",      "--padding",
-      "--spacing",       "--like",         "--face",       "--unpacked"};
-  const std::vector<std::string> commands = {"unpack", "pack", "info", "texture", "make-font"};
+      "-o,--output-dir", "-r,--recursive", "--keep-going", "-n,--no-clobber", "-v,--verbose",
+      "--png",           "-q,--quiet",     "--json",       "--size",          "--texture",
+      "--chars",         "--padding",      "--spacing",    "--like",          "--face",
+      "--unpacked",      "--text",         "--text-file",  "--scale",         "--boxes",
+      "--compare",       "--background"};
+  const std::vector<std::string> commands = {"unpack",  "pack",      "info",
+                                             "texture", "make-font", "preview"};
   const struct {
     const char* command;
     const char* usage;
@@ -336,6 +338,11 @@ TEST(BatchOptions, EachCommandsHelpListsItsOwnOptionsAndExamples) {
        {"-o,--output-dir NAME.quib", "-n,--no-clobber", "-v,--verbose", "-q,--quiet", "--size PX",
         "--texture WxH", "--chars SET", "--padding N", "--spacing N", "--like OLD.quib", "--face N",
         "--unpacked"}},
+      {"preview",
+       "Usage: quibconv preview [OPTIONS] FONT\n",
+       {"-o,--output-dir PICTURE.png", "-n,--no-clobber", "-v,--verbose", "-q,--quiet",
+        "--text TEXT", "--text-file FILE", "--scale N", "--boxes", "--compare OTHER",
+        "--background RRGGBB"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -354,7 +361,13 @@ TEST(BatchOptions, EachCommandsHelpListsItsOwnOptionsAndExamples) {
         EXPECT_FALSE(listed(option)) << option;
       }
     }
-    EXPECT_EQ(help.out.find("TEXT"), std::string::npos);
+    // TEXT is CLI11's own name for a value, where the option's should be; but preview's --text
+    // takes a TEXT.
+    std::string shown = help.out;
+    if (const auto text = shown.find("--text TEXT"); text != std::string::npos) {
+      shown.erase(text, std::string("--text TEXT").size());
+    }
+    EXPECT_EQ(shown.find("TEXT"), std::string::npos);
     const std::string examples = help.out.substr(help.out.find("Examples:"));
     for (const std::string& command : commands) {
       const bool shown = examples.find("quibconv " + command + " ") != std::string::npos;

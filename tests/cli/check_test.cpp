@@ -169,7 +169,7 @@ TEST(Check, ExitStatusSaysWhetherAnythingIsMissingOrWrong) {
       {{"check", font, "--chars", "70-65"}, 2, "", "--chars: Invalid character set"},
       {{"check", font, "-r"}, 2, "", "-r applies to check's --text folders"},
       {{"check", font, "-o", folder.Path().string()}, 2, "", "do not apply to check"},
-      {{"info", font, "--text", ab}, 2, "", "--text applies to check only"},
+      {{"info", font, "--text", ab}, 2, "", "--text applies to check and preview"},
       {{"unpack", font, "--chars", "65"}, 2, "", "--chars applies to make-font and check"},
   };
   for (const auto& c : cases) {

@@ -3,7 +3,7 @@
 # and pack give the same bytes, on the example font and on a large generated one, and so do the
 # picture commands on real atlases and on pictures past the encoder's budget, and make-font (its
 # letters plain and styled, and the style found again); info --json parses and says the same; a
-# damaged container gives the same message; check reports alike.
+# damaged container gives the same message; check reports alike; preview draws the same picture.
 #   tests/windows/same_outputs.sh LINUX_BUILD WINDOWS_BUILD EXAMPLES
 # Wine's settings (WINEPREFIX and the rest) come from the caller, as for the Windows tests.
 set -euo pipefail
@@ -146,6 +146,16 @@ tr -d '\r' <"$work/win.err" | cmp -s - "$work/lin.err" ||
   fail "check's error differs: $(cat "$work/lin.err") / $(cat "$work/win.err")"
 both make-font DejaVuSans.ttf --chars-from cs.txt cs.po utf16.txt --chars 48-57 -o from-texts.quib
 same_files from-texts.quib
+
+# preview: the example font above the one made from DejaVu Sans, boxes and scale, the same picture
+# and the same list of the letters the example lacks (it exits 1 for them).
+for folder in "$work/lin" "$work/win"; do
+  printf 'P\xc5\x99\xc3\xadli\xc5\xa1 \xc5\xbelu\xc5\xa5ou\xc4\x8dk\xc3\xbd k\xc5\xaf\xc5\x88\nAVA\n' >"$folder/page.txt"
+done
+both preview tiny.quib --text-file page.txt --compare made.quib --boxes --scale 3 -o preview.png
+same_files preview.png
+tr -d '\r' <"$work/win.err" | cmp -s - "$work/lin.err" ||
+  fail "preview's list of missing letters differs: $(cat "$work/lin.err") / $(cat "$work/win.err")"
 
 [ "$failures" -eq 0 ] && echo "Windows and Linux builds give the same outputs"
 exit $((failures > 0))
