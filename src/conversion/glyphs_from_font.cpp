@@ -1,0 +1,183 @@
+#include "conversion/glyphs_from_font.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <set>
+#include <utility>
+
+#include "conversion/messages.h"
+#include "errors/errors.h"
+#include "fonts/font_atlas.h"
+#include "fonts/font_name.h"
+#include "fonts/glyph_rendering.h"
+#include "fonts/kerning.h"
+#include "fonts/letter_case.h"
+#include "fonts/messages.h"
+
+namespace quib {
+
+namespace {
+
+// The font file's own measure of its capitals and small letters: the ink of H and of x.
+constexpr char32_t kCapitalMeasured = U'H';
+constexpr char32_t kSmallLetterMeasured = U'x';
+// The characters the error names, at most.
+constexpr std::size_t kCharactersNamed = 32;
+
+std::int64_t InkHeight(std::span<const unsigned char> bytes, unsigned face, int pixel_size,
+                       char32_t letter) {
+  const FontFace font(bytes, face, pixel_size);
+  return font.Render(letter, kLargestPictureSide, kLargestPictureSide).height;
+}
+
+// The size at which the letter's ink is `height` pixels tall, or the nearest: ink grows with the
+// size, so the first size that reaches it or the one before.
+int SizeMatching(std::span<const unsigned char> bytes, unsigned face, char32_t letter,
+                 std::int64_t height) {
+  int low = 1, high = kLargestPixelSize;
+  while (low < high) {
+    const int middle = low + (high - low) / 2;
+    if (InkHeight(bytes, face, middle, letter) >= height) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  if (low > 1 && height - InkHeight(bytes, face, low - 1, letter) <
+                     InkHeight(bytes, face, low, letter) - height) {
+    return low - 1;
+  }
+  return low;
+}
+
+bool OnlySmallLetters(const std::vector<char32_t>& characters) {
+  bool any = false;
+  for (const char32_t character : characters) {
+    if (!IsLetter(character)) continue;
+    if (!IsSmallLetter(character)) return false;
+    any = true;
+  }
+  return any;
+}
+
+std::string CodesOf(const std::vector<char32_t>& characters) {
+  std::string list;
+  for (std::size_t i = 0; i < characters.size() && i < kCharactersNamed; ++i) {
+    char code[16];
+    std::snprintf(code, sizeof code, " U+%04X", static_cast<unsigned>(characters[i]));
+    list += code;
+  }
+  if (characters.size() > kCharactersNamed) list += " ...";
+  return list;
+}
+
+// The most kerning pairs the container holds after the game's glyphs and pairs and the new
+// glyphs: its texture chunk must begin at an offset a signed 32-bit field can give.
+std::size_t LargestNewKerningCount(const GameFont& game, std::size_t new_glyphs) {
+  const std::uint64_t before_pairs =
+      FileHeader::kSize + SizeChunk::kSize + GlyphTableHeader::kSize +
+      (game.font.glyphs.size() + new_glyphs) * GlyphRecord::kSize + KerningTableHeader::kSize +
+      game.font.kernings.size() * KerningRecord::kSize;
+  const std::uint64_t largest_offset = std::numeric_limits<std::int32_t>::max();
+  if (before_pairs > largest_offset) return 0;
+  return static_cast<std::size_t>((largest_offset - before_pairs) / KerningRecord::kSize);
+}
+
+std::vector<KerningRecord> NewKerningPairs(std::span<const unsigned char> bytes, unsigned face,
+                                           const FontFace& font, const GameFont& game,
+                                           const std::vector<char32_t>& added) {
+  const std::set<char32_t> added_set(added.begin(), added.end());
+  std::set<char32_t> all(added.begin(), added.end());
+  for (const GlyphRecord& glyph : game.font.glyphs) {
+    if (glyph.id < 0 || glyph.id > 0x10FFFF) continue;
+    const auto character = static_cast<char32_t>(glyph.id);
+    if (font.HasCharacter(character)) all.insert(character);
+  }
+  std::set<std::pair<std::int32_t, std::int32_t>> listed;
+  for (const KerningRecord& pair : game.font.kernings) listed.emplace(pair.first, pair.second);
+  std::vector<KerningRecord> pairs =
+      FindKerningPairs(bytes, face, font.PixelSize(), std::vector<char32_t>(all.begin(), all.end()),
+                       LargestNewKerningCount(game, added.size()));
+  std::erase_if(pairs, [&](const KerningRecord& pair) {
+    const bool new_letter = added_set.contains(static_cast<char32_t>(pair.first)) ||
+                            added_set.contains(static_cast<char32_t>(pair.second));
+    return !new_letter || listed.contains({pair.first, pair.second});
+  });
+  return pairs;
+}
+
+GlyphsFromFont DrawGlyphs(std::span<const unsigned char> font_bytes, const GameFont& game,
+                          const std::vector<char32_t>& characters,
+                          const GlyphsFromFontOptions& options) {
+  const FontMeasures& measures = game.measures;
+  if (!measures.baseline) throw Exception(kGameLettersUnmeasuredMessage);
+  GlyphsFromFont drawn;
+  drawn.face_name = FontFaceName(font_bytes, options.face);
+  if (options.pixel_size) {
+    if (*options.pixel_size < 1 || *options.pixel_size > kLargestPixelSize) {
+      throw Exception(FontSizeMessage(*options.pixel_size, kLargestPixelSize));
+    }
+    drawn.pixel_size = *options.pixel_size;
+  } else {
+    const FontFace probe(font_bytes, options.face, kLargestPixelSize);
+    const bool small = OnlySmallLetters(characters) && measures.x_height &&
+                       probe.HasCharacter(kSmallLetterMeasured);
+    const bool capital = measures.cap_height && probe.HasCharacter(kCapitalMeasured);
+    if (small || !capital) {
+      if (!measures.x_height || !probe.HasCharacter(kSmallLetterMeasured)) {
+        throw Exception(kFontLettersUnmeasuredMessage);
+      }
+      drawn.matched = GlyphsFromFont::Matched::kXHeight;
+      drawn.pixel_size =
+          SizeMatching(font_bytes, options.face, kSmallLetterMeasured, *measures.x_height);
+    } else {
+      drawn.matched = GlyphsFromFont::Matched::kCapHeight;
+      drawn.pixel_size =
+          SizeMatching(font_bytes, options.face, kCapitalMeasured, *measures.cap_height);
+    }
+  }
+  const FontFace font(font_bytes, options.face, drawn.pixel_size);
+  std::vector<char32_t> lacking;
+  for (const char32_t character : characters) {
+    if (!font.HasCharacter(character)) lacking.push_back(character);
+  }
+  if (!lacking.empty()) {
+    throw Exception(FontLacksCharactersMessage(lacking.size(), CodesOf(lacking)));
+  }
+  std::uint64_t area = 0;
+  for (const char32_t character : characters) {
+    const RenderedGlyph rendered = font.Render(character, kLargestPictureSide, kLargestPictureSide);
+    area += std::uint64_t{rendered.width} * rendered.height;
+    if (!rendered.drawn || area > std::uint64_t{kLargestPictureSide} * kLargestPictureSide) {
+      throw Exception(GlyphsTooLargeMessage(kLargestPictureSide));
+    }
+    GlyphToAdd glyph;
+    glyph.character = character;
+    glyph.picture = {rendered.width, rendered.height, {}};
+    glyph.picture.pixels.resize(std::size_t{rendered.width} * rendered.height * 4);
+    for (std::size_t i = 0; i < rendered.coverage.size(); ++i) {
+      std::copy(measures.colour.begin(), measures.colour.end(), &glyph.picture.pixels[i * 4]);
+      glyph.picture.pixels[i * 4 + 3] = rendered.coverage[i];
+    }
+    glyph.xoffset = rendered.left;
+    glyph.yoffset = static_cast<std::int32_t>(*measures.baseline - rendered.top);
+    glyph.xadvance = rendered.advance;
+    drawn.added.glyphs.push_back(std::move(glyph));
+  }
+  drawn.kerning_read = font.IsSfnt();
+  if (drawn.kerning_read) {
+    drawn.added.kernings = NewKerningPairs(font_bytes, options.face, font, game, characters);
+  }
+  return drawn;
+}
+
+}  // namespace
+
+GlyphsFromFont DrawGlyphsFromFont(std::span<const unsigned char> font_bytes, const GameFont& game,
+                                  const std::vector<char32_t>& characters,
+                                  const GlyphsFromFontOptions& options) {
+  return ReportingOutOfMemory([&] { return DrawGlyphs(font_bytes, game, characters, options); });
+}
+
+}  // namespace quib
