@@ -21,6 +21,7 @@ std::string UsageErrorText(const std::string& problem) {
   return "quibconv: " + problem +
          "\nUsage: quibconv {unpack|pack|info|texture} [OPTIONS] [--] FILE...\n"
          "       quibconv make-font FONTFILE -o NAME.quib [OPTIONS]\n"
+         "       quibconv add-glyphs GAME --font FONTFILE --chars SET [OPTIONS]\n"
          "Run 'quibconv --help' for every command and option.\n";
 }
 
@@ -31,7 +32,8 @@ enum Commands : unsigned {
   kInfo = 4,
   kTexture = 8,
   kMakeFont = 16,
-  kAllCommands = 31
+  kAddGlyphs = 32,
+  kAllCommands = 63
 };
 
 struct Example {
@@ -58,6 +60,10 @@ constexpr Example kExamples[] = {
     {kMakeFont,
      "quibconv make-font DejaVuSans.ttf -o fonts/greek.quib --chars U+0020-U+007E,U+0370-U+03FF",
      "the characters as a Unicode chart writes them"},
+    {kAddGlyphs, "quibconv add-glyphs fonts/game.quib --font DejaVuSans.ttf --chars cp1250",
+     "adds the letters of Windows-1250 the game's font lacks, in its own size and colour"},
+    {kAddGlyphs, "quibconv add-glyphs fonts/game.xml --font wqy-microhei.ttc --chars-from cs.po",
+     "the characters a translation uses, into game.xml and game.dds"},
 };
 
 // The help's footer for the commands given: their examples, each command line with what it does
@@ -97,6 +103,25 @@ class HelpFormatter : public CLI::Formatter {
   }
 };
 
+// add-glyphs takes one GAME, a font file and the characters, and make-font's options of size,
+// texture, characters and face alone.
+void CheckAddGlyphsOptions(const Request& request, bool make_font_only_options) {
+  if (request.recursive || request.picture || request.keep_going || request.json) {
+    throw UsageError("-r, --png, --keep-going and --json do not apply to add-glyphs");
+  }
+  if (make_font_only_options || !request.font_padding.empty() || !request.font_spacing.empty() ||
+      !request.font_like.empty() || request.unpacked) {
+    throw UsageError("--padding, --spacing, --like and --unpacked apply to make-font only");
+  }
+  if (request.arguments.size() != 1) throw UsageError("add-glyphs takes one GAME");
+  if (request.glyph_font.empty()) {
+    throw UsageError("add-glyphs draws the letters from --font FONTFILE, which is missing");
+  }
+  if (request.font_chars.empty() && request.chars_from.empty()) {
+    throw UsageError("add-glyphs adds the characters of --chars SET or --chars-from FILE...");
+  }
+}
+
 // Options that belong to some commands only are accepted anywhere on the line, so that one help
 // page lists them all; this refuses them where they mean nothing.
 void CheckOptionsFitCommand(const Request& request) {
@@ -119,10 +144,18 @@ void CheckOptionsFitCommand(const Request& request) {
   if (request.command != Command::kInfo && request.json) {
     throw UsageError("--json applies to info only");
   }
-  const bool font_options = !request.font_size.empty() || !request.font_texture.empty() ||
-                            !request.font_chars.empty() || !request.font_padding.empty() ||
+  const bool shared_font_options = !request.font_size.empty() || !request.font_texture.empty() ||
+                                   !request.font_chars.empty() || !request.font_face.empty();
+  const bool font_options = shared_font_options || !request.font_padding.empty() ||
                             !request.font_spacing.empty() || !request.font_like.empty() ||
-                            !request.font_face.empty() || request.unpacked;
+                            request.unpacked;
+  if (request.command == Command::kAddGlyphs) {
+    CheckAddGlyphsOptions(request, font_options && !shared_font_options);
+    return;
+  }
+  if (!request.glyph_font.empty() || !request.chars_from.empty() || request.dry_run) {
+    throw UsageError("--font, --chars-from and --dry-run apply to add-glyphs only");
+  }
   if (request.command != Command::kMakeFont && font_options) {
     throw UsageError(
         "--size, --texture, --chars, --padding, --spacing, --like, --face and --unpacked apply "
@@ -142,7 +175,7 @@ void CheckOptionsFitCommand(const Request& request) {
   }
 }
 
-constexpr const char* kCommandNames = "unpack, pack, info, texture and make-font";
+constexpr const char* kCommandNames = "unpack, pack, info, texture, make-font and add-glyphs";
 
 // What the parser could not place: an unknown option or command, or no command at all.
 std::optional<std::string> ProblemWithWhatIsLeft(const std::vector<std::string>& left,
@@ -176,11 +209,12 @@ struct CommandLineGrammar {
   // Options that take a value, with where it goes: given empty (an unset shell variable, say),
   // one is refused rather than read as not given.
   std::vector<std::pair<CLI::Option*, const std::string*>> valued_options;
-  std::array<CommandFiles, 5> commands{{{Command::kUnpack, nullptr, {}},
+  std::array<CommandFiles, 6> commands{{{Command::kUnpack, nullptr, {}},
                                         {Command::kPack, nullptr, {}},
                                         {Command::kInfo, nullptr, {}},
                                         {Command::kTexture, nullptr, {}},
-                                        {Command::kMakeFont, nullptr, {}}}};
+                                        {Command::kMakeFont, nullptr, {}},
+                                        {Command::kAddGlyphs, nullptr, {}}}};
 
   CommandLineGrammar() {
     app.set_version_flag("--version", "quibconv " QUIB_VERSION);
@@ -210,9 +244,13 @@ struct CommandLineGrammar {
         4, "make-font",
         "Render the glyphs of a TrueType or OpenType FONTFILE into the container -o NAME.quib",
         "FONTFILE", "The font file: TrueType, OpenType or a collection of them (.ttc)");
+    AddCommand(5, "add-glyphs",
+               "Add the characters a game's font lacks, drawn from a font file in its size and "
+               "colour, keeping every glyph and value it had",
+               "GAME", "The game's font: a container NAME.quib or a descriptor NAME.xml");
   }
 
-  static constexpr unsigned kWriting = kUnpack | kPack | kTexture | kMakeFont;
+  static constexpr unsigned kWriting = kUnpack | kPack | kTexture | kMakeFont | kAddGlyphs;
   static constexpr unsigned kFonts = kUnpack | kPack;
 
   // The options that the commands in `commands` take, bound to the request. Every option is
@@ -227,13 +265,20 @@ struct CommandLineGrammar {
     };
     if (takes(kWriting)) {
       const bool font_only = commands == kMakeFont;
+      const bool glyphs_only = commands == kAddGlyphs;
       output_folder_options.push_back(
-          to.add_option("-o,--output-dir", output_folder,
-                        text("unpack, pack, texture: write the outputs into the folder DIR; "
-                             "make-font: the container NAME.quib to write",
-                             font_only ? "The container NAME.quib to write"
-                                       : "Write the outputs into the folder DIR, which must exist"))
-              ->type_name(font_only ? "NAME.quib" : "DIR"));
+          to.add_option(
+                "-o,--output-dir", output_folder,
+                text("unpack, pack, texture: write the outputs into the folder DIR; "
+                     "make-font: the container NAME.quib to write; add-glyphs: the font to write "
+                     "in GAME's form instead of replacing GAME",
+                     font_only     ? "The container NAME.quib to write"
+                     : glyphs_only ? "Write the font here, in GAME's form (NAME.quib, or NAME.xml "
+                                     "with its texture beside it), instead of replacing GAME"
+                                   : "Write the outputs into the folder DIR, which must exist"))
+              ->type_name(font_only     ? "NAME.quib"
+                          : glyphs_only ? "OUT"
+                                        : "DIR"));
       valued_options.emplace_back(output_folder_options.back(), &output_folder);
     }
     if (takes(kFonts | kInfo)) {
@@ -243,7 +288,7 @@ struct CommandLineGrammar {
                                            "every *.png)"
                                          : "A folder stands for every *.quib below it"));
     }
-    if (takes(kAllCommands & ~kMakeFont)) {
+    if (takes(kAllCommands & ~kMakeFont & ~kAddGlyphs)) {
       to.add_flag(
           "--keep-going", request.keep_going,
           text("Go on after a failure; end with \"N converted, M failed\"",
@@ -252,11 +297,11 @@ struct CommandLineGrammar {
     }
     if (takes(kWriting)) {
       to.add_flag("-n,--no-clobber", request.no_clobber,
-                  text("unpack, pack, texture, make-font: skip a file whose outputs exist "
-                       "(counted in the summary)",
+                  text("unpack, pack, texture, make-font, add-glyphs: skip a file whose outputs "
+                       "exist (counted in the summary)",
                        "Skip a file whose outputs exist (counted in the summary)"));
       to.add_flag("-v,--verbose", request.verbose,
-                  text("unpack, pack, texture, make-font: print each file written",
+                  text("unpack, pack, texture, make-font, add-glyphs: print each file written",
                        "Print each file written"));
     }
     if (takes(kFonts)) {
@@ -268,47 +313,94 @@ struct CommandLineGrammar {
     }
     to.add_flag("-q,--quiet", request.quiet,
                 text("Print nothing but errors (info: and the values)",
-                     commands == kInfo       ? "Print nothing but errors and the values"
-                     : commands == kMakeFont ? "Print nothing but errors and warnings"
-                                             : "Print nothing but errors"));
+                     commands == kInfo ? "Print nothing but errors and the values"
+                     : commands == kMakeFont || commands == kAddGlyphs
+                         ? "Print nothing but errors and warnings"
+                         : "Print nothing but errors"));
     if (takes(kInfo)) {
       to.add_flag("--json", request.json,
                   text("info: print the values as one JSON document",
                        "Print the values as one JSON document"));
     }
-    if (takes(kMakeFont)) {
-      // make-font's own options: on the main line, the command's name before each text.
-      const auto own = [main_line](std::string help) {
-        if (main_line) return "make-font: " + help;
+    if (takes(kMakeFont | kAddGlyphs)) {
+      const bool glyphs = commands == kAddGlyphs;
+      const auto capitalised = [](std::string help) {
         help[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(help[0])));
         return help;
       };
-      const auto add_valued = [&](const char* name, std::string& value, const char* help,
-                                  const char* type) {
-        valued_options.emplace_back(to.add_option(name, value, own(help))->type_name(type), &value);
+      // An option of one command: on the main line, the command's name before its text.
+      const auto own = [&](const char* command, const std::string& help) {
+        return main_line ? std::string(command) + ": " + help : capitalised(help);
       };
-      add_valued("--size", request.font_size, "the glyphs' size in pixels (32)", "PX");
+      // An option of both: on the main line both texts, each after its command's name.
+      const auto shared = [&](const char* make_font, const char* add_glyphs) {
+        if (main_line && std::string_view(make_font) == add_glyphs) {
+          return std::string("make-font, add-glyphs: ") + make_font;
+        }
+        if (main_line) {
+          return std::string("make-font: ") + make_font + "; add-glyphs: " + add_glyphs;
+        }
+        return capitalised(glyphs ? add_glyphs : make_font);
+      };
+      const auto add_valued = [&](const char* name, std::string& value, const std::string& help,
+                                  const char* type) {
+        valued_options.emplace_back(to.add_option(name, value, help)->type_name(type), &value);
+      };
+      add_valued("--size", request.font_size,
+                 shared("the glyphs' size in pixels (32)",
+                        "the size in pixels to draw the letters at (the one at which the font's "
+                        "cap height, or x-height for small letters alone, is the game's)"),
+                 "PX");
       add_valued("--texture", request.font_texture,
-                 "the texture's size, each side a multiple of 4, or auto, the smallest of powers "
-                 "of two that holds the glyphs (auto)",
+                 shared("the texture's size, each side a multiple of 4, or auto, the smallest of "
+                        "powers of two that holds the glyphs (auto)",
+                        "the texture's size when the letters do not fit in the game's, each side "
+                        "a multiple of 4 and at least the game's (grown height first, as the "
+                        "game's kind of size)"),
                  "WxH");
       add_valued("--chars", request.font_chars,
-                 "the characters, codes and ranges such as 32-126,160-255, in decimal or in hex "
-                 "as U+4E00-U+9FFF or 0x4E00-0x9FFF, or cp1250 for every character of "
-                 "Windows-1250 (cp1250)",
+                 shared("the characters, codes and ranges such as 32-126,160-255, in decimal or "
+                        "in hex as U+4E00-U+9FFF or 0x4E00-0x9FFF, or cp1250 for every character "
+                        "of Windows-1250 (cp1250)",
+                        "the characters to add, written as for make-font; those the game has are "
+                        "left alone"),
                  "SET");
-      add_valued("--padding", request.font_padding,
-                 "transparent pixels around each glyph in its rectangle (0)", "N");
-      add_valued("--spacing", request.font_spacing, "pixels at least between two rectangles (1)",
-                 "N");
-      add_valued("--like", request.font_like,
-                 "take the values a font file cannot know from the container this font "
-                 "replaces, and by default its size, texture size and characters",
-                 "OLD.quib");
+      if (!glyphs) {
+        add_valued("--padding", request.font_padding,
+                   own("make-font", "transparent pixels around each glyph in its rectangle (0)"),
+                   "N");
+        add_valued("--spacing", request.font_spacing,
+                   own("make-font", "pixels at least between two rectangles (1)"), "N");
+        add_valued("--like", request.font_like,
+                   own("make-font",
+                       "take the values a font file cannot know from the container this font "
+                       "replaces, and by default its size, texture size and characters"),
+                   "OLD.quib");
+      }
       add_valued("--face", request.font_face,
-                 "the face of a font collection (.ttc) to draw, from 0 (0)", "N");
-      to.add_flag("--unpacked", request.unpacked,
-                  own("write NAME.xml, NAME.dds and NAME.png beside NAME.quib instead"));
+                 shared("the face of a font collection (.ttc) to draw, from 0 (0)",
+                        "the face of a font collection (.ttc) to draw, from 0 (0)"),
+                 "N");
+      if (!glyphs) {
+        to.add_flag("--unpacked", request.unpacked,
+                    own("make-font",
+                        "write NAME.xml, NAME.dds and NAME.png beside NAME.quib "
+                        "instead"));
+      }
+      if (takes(kAddGlyphs)) {
+        add_valued("--font", request.glyph_font,
+                   own("add-glyphs", "the TrueType or OpenType file to draw the letters from"),
+                   "FONTFILE");
+        to.add_option("--chars-from", request.chars_from,
+                      own("add-glyphs",
+                          "the characters the texts use (UTF-8 or UTF-16 with its mark; a .po "
+                          "file's translations), with those of --chars"))
+            ->type_name("FILE");
+        to.add_flag("--dry-run", request.dry_run,
+                    own("add-glyphs",
+                        "say what would be added, at what size and where, and whether the "
+                        "texture must grow; write nothing"));
+      }
     }
   }
   CommandLineGrammar(const CommandLineGrammar&) = delete;  // CLI11 holds pointers into it
@@ -342,7 +434,9 @@ struct CommandLineGrammar {
       }
     }
     if (std::any_of(output_folder_options.begin(), output_folder_options.end(), given)) {
-      (request.command == Command::kMakeFont ? request.font_container : request.output_folder) =
+      const bool font =
+          request.command == Command::kMakeFont || request.command == Command::kAddGlyphs;
+      (font ? request.font_container : request.output_folder) =
           quib::platform::PathFromText(output_folder);
     }
     if (request.arguments.empty()) throw UsageError("no FILE given");

@@ -13,7 +13,7 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailed = 1;  // a file could not be converted or read
 inline constexpr int kExitUsage = 2;   // the command line cannot run as given
 
-enum class Command { kUnpack, kPack, kInfo, kTexture, kMakeFont };
+enum class Command { kUnpack, kPack, kInfo, kTexture, kMakeFont, kAddGlyphs };
 
 // What the user asked for, once the command line has been parsed and its options checked
 // against the command.
@@ -21,7 +21,7 @@ struct Request {
   Command command = Command::kUnpack;
   std::vector<std::string> arguments;                   // files, and folders with recursive
   std::optional<std::filesystem::path> output_folder;   // -o: where the outputs go
-  std::optional<std::filesystem::path> font_container;  // make-font -o: the container to write
+  std::optional<std::filesystem::path> font_container;  // make-font, add-glyphs -o: the output
   bool recursive = false;
   bool keep_going = false;
   bool quiet = false;
@@ -32,6 +32,10 @@ struct Request {
   // make-font: the options as given, checked but not yet interpreted (make_font_command.h).
   std::string font_size, font_texture, font_chars, font_padding, font_spacing, font_like, font_face;
   bool unpacked = false;  // make-font: NAME.xml, NAME.dds and NAME.png instead of NAME.quib
+  // add-glyphs (add_glyphs_command.h); --size, --texture, --chars and --face as make-font's.
+  std::string glyph_font;               // --font FONTFILE
+  std::vector<std::string> chars_from;  // --chars-from FILE...
+  bool dry_run = false;
 };
 
 // The request to run, or, when parsing already ended the run (help, version, a usage error that

@@ -1,7 +1,7 @@
 #include "conversion/glyphs_from_font.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <set>
 #include <utility>
@@ -14,6 +14,7 @@
 #include "fonts/kerning.h"
 #include "fonts/letter_case.h"
 #include "fonts/messages.h"
+#include "formats/text/character_names.h"
 
 namespace quib {
 
@@ -25,30 +26,65 @@ constexpr char32_t kSmallLetterMeasured = U'x';
 // The characters the error names, at most.
 constexpr std::size_t kCharactersNamed = 32;
 
-std::int64_t InkHeight(std::span<const unsigned char> bytes, unsigned face, int pixel_size,
+RenderedGlyph Rendered(std::span<const unsigned char> bytes, unsigned face, int pixel_size,
                        char32_t letter) {
   const FontFace font(bytes, face, pixel_size);
-  return font.Render(letter, kLargestPictureSide, kLargestPictureSide).height;
+  return font.Render(letter, kLargestPictureSide, kLargestPictureSide);
 }
 
-// The size at which the letter's ink is `height` pixels tall, or the nearest: ink grows with the
-// size, so the first size that reaches it or the one before.
-int SizeMatching(std::span<const unsigned char> bytes, unsigned face, char32_t letter,
-                 std::int64_t height) {
+// The font's letter measured for a game's height, and the other letter with the game's other
+// height, if both have it, to choose among the sizes that match the first.
+struct HeightToMatch {
+  char32_t letter;
+  std::int64_t height;
+  std::optional<std::int32_t> advance;  // the game's own glyph's, if it has the letter
+};
+
+// The size at which the letter's ink is the height, or the nearest: ink grows with the size, so
+// the first size that reaches it or the one before. Hinting gives several sizes the same ink;
+// among them the one whose other letter is nearest the game's other height, then whose letter
+// advances nearest the game's own, then the smallest.
+int SizeMatching(std::span<const unsigned char> bytes, unsigned face, HeightToMatch first,
+                 std::optional<HeightToMatch> second) {
+  const auto ink = [&](int size, char32_t letter) {
+    return std::int64_t{Rendered(bytes, face, size, letter).height};
+  };
   int low = 1, high = kLargestPixelSize;
   while (low < high) {
     const int middle = low + (high - low) / 2;
-    if (InkHeight(bytes, face, middle, letter) >= height) {
+    if (ink(middle, first.letter) >= first.height) {
       high = middle;
     } else {
       low = middle + 1;
     }
   }
-  if (low > 1 && height - InkHeight(bytes, face, low - 1, letter) <
-                     InkHeight(bytes, face, low, letter) - height) {
-    return low - 1;
+  if (ink(low, first.letter) != first.height) {
+    const bool before_nearer = low > 1 && first.height - ink(low - 1, first.letter) <
+                                              ink(low, first.letter) - first.height;
+    return before_nearer ? low - 1 : low;
   }
-  return low;
+  int best = low;
+  std::pair<std::int64_t, std::int64_t> best_distance{std::numeric_limits<std::int64_t>::max(), 0};
+  for (int size = low; size <= kLargestPixelSize; ++size) {
+    const RenderedGlyph letter = Rendered(bytes, face, size, first.letter);
+    if (letter.height != first.height) break;
+    const std::pair<std::int64_t, std::int64_t> distance{
+        second ? std::abs(ink(size, second->letter) - second->height) : 0,
+        first.advance ? std::abs(std::int64_t{letter.advance} - *first.advance) : 0};
+    if (distance < best_distance) {
+      best = size;
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
+// The game's own pen advance for the letter: its first glyph's, as a game takes it.
+std::optional<std::int32_t> AdvanceOf(const GameFont& game, char32_t letter) {
+  for (const GlyphRecord& glyph : game.font.glyphs) {
+    if (glyph.id == static_cast<std::int32_t>(letter)) return glyph.xadvance;
+  }
+  return std::nullopt;
 }
 
 bool OnlySmallLetters(const std::vector<char32_t>& characters) {
@@ -64,9 +100,7 @@ bool OnlySmallLetters(const std::vector<char32_t>& characters) {
 std::string CodesOf(const std::vector<char32_t>& characters) {
   std::string list;
   for (std::size_t i = 0; i < characters.size() && i < kCharactersNamed; ++i) {
-    char code[16];
-    std::snprintf(code, sizeof code, " U+%04X", static_cast<unsigned>(characters[i]));
-    list += code;
+    list += " " + CharacterText(static_cast<std::int32_t>(characters[i]));
   }
   if (characters.size() > kCharactersNamed) list += " ...";
   return list;
@@ -129,12 +163,19 @@ GlyphsFromFont DrawGlyphs(std::span<const unsigned char> font_bytes, const GameF
         throw Exception(kFontLettersUnmeasuredMessage);
       }
       drawn.matched = GlyphsFromFont::Matched::kXHeight;
-      drawn.pixel_size =
-          SizeMatching(font_bytes, options.face, kSmallLetterMeasured, *measures.x_height);
+      drawn.pixel_size = SizeMatching(
+          font_bytes, options.face,
+          {kSmallLetterMeasured, *measures.x_height, AdvanceOf(game, kSmallLetterMeasured)},
+          capital ? std::optional<HeightToMatch>({kCapitalMeasured, *measures.cap_height, {}})
+                  : std::nullopt);
     } else {
+      const bool small_too = measures.x_height && probe.HasCharacter(kSmallLetterMeasured);
       drawn.matched = GlyphsFromFont::Matched::kCapHeight;
-      drawn.pixel_size =
-          SizeMatching(font_bytes, options.face, kCapitalMeasured, *measures.cap_height);
+      drawn.pixel_size = SizeMatching(
+          font_bytes, options.face,
+          {kCapitalMeasured, *measures.cap_height, AdvanceOf(game, kCapitalMeasured)},
+          small_too ? std::optional<HeightToMatch>({kSmallLetterMeasured, *measures.x_height, {}})
+                    : std::nullopt);
     }
   }
   const FontFace font(font_bytes, options.face, drawn.pixel_size);

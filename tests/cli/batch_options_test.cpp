@@ -307,11 +307,12 @@ TEST(BatchOptions, HelpListsEveryCommandAndOptionWithAnExample) {
 // usage line does and gives its own examples only.
 TEST(BatchOptions, EachCommandsHelpListsItsOwnOptionsAndExamples) {
   const std::vector<std::string> every_option = {
-      "-o,--output-dir", "-r,--recursive", "--keep-going", "-n,--no-clobber",
-      "-v,--verbose",    "--png",          "-q,--quiet",   "--json",
-      "--size",          "--texture",      "--chars",      "--padding",
-      "--spacing",       "--like",         "--face",       "--unpacked"};
-  const std::vector<std::string> commands = {"unpack", "pack", "info", "texture", "make-font"};
+      "-o,--output-dir", "-r,--recursive", "--keep-going", "-n,--no-clobber", "-v,--verbose",
+      "--png",           "-q,--quiet",     "--json",       "--size",          "--texture",
+      "--chars",         "--padding",      "--spacing",    "--like",          "--face",
+      "--unpacked",      "--font",         "--chars-from", "--dry-run"};
+  const std::vector<std::string> commands = {"unpack",  "pack",      "info",
+                                             "texture", "make-font", "add-glyphs"};
   const struct {
     const char* command;
     const char* usage;
@@ -336,6 +337,11 @@ TEST(BatchOptions, EachCommandsHelpListsItsOwnOptionsAndExamples) {
        {"-o,--output-dir NAME.quib", "-n,--no-clobber", "-v,--verbose", "-q,--quiet", "--size PX",
         "--texture WxH", "--chars SET", "--padding N", "--spacing N", "--like OLD.quib", "--face N",
         "--unpacked"}},
+      {"add-glyphs",
+       "Usage: quibconv add-glyphs [OPTIONS] GAME\n",
+       {"-o,--output-dir OUT", "-n,--no-clobber", "-v,--verbose", "-q,--quiet", "--size PX",
+        "--texture WxH", "--chars SET", "--face N", "--font FONTFILE", "--chars-from FILE",
+        "--dry-run"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);

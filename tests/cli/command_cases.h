@@ -21,6 +21,7 @@ namespace quib::test {
 inline constexpr const char* kUsage =
     "Usage: quibconv {unpack|pack|info|texture} [OPTIONS] [--] FILE...\n"
     "       quibconv make-font FONTFILE -o NAME.quib [OPTIONS]\n"
+    "       quibconv add-glyphs GAME --font FONTFILE --chars SET [OPTIONS]\n"
     "Run 'quibconv --help' for every command and option.\n";
 
 #ifdef _WIN32

@@ -404,7 +404,7 @@ TEST_F(AddGlyphs, BadInputFailsWithItsReasonAndChangesNothing) {
   EXPECT_EQ(test::FailureMessageOf([&] {
               DrawGlyphsFromFont(font_bytes, game, {U'ř', U'\u4E00', U'\u4E01'}, {});
             }),
-            "Error - The font file lacks 2 of the characters to add: U+4E00 U+4E01");
+            "Error - The font file lacks 2 of the characters to add: U+4E00 一 U+4E01 丁");
   const std::vector<unsigned char> not_a_font(game_bytes.begin(), game_bytes.end());
   EXPECT_EQ(test::FailureMessageOf([&] { DrawGlyphsFromFont(not_a_font, game, {U'ř'}, {}); }),
             "Error - Invalid font file, FreeType cannot read it as a font");
