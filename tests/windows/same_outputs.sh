@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows quibconv.exe, run under Wine, against the Linux quibconv on the same inputs: unpack
 # and pack give the same bytes, on the example font and on a large generated one, and so do the
-# picture commands on real atlases and on pictures past the encoder's budget, and make-font;
-# info --json parses and says the same; a damaged container gives the same message.
+# picture commands on real atlases and on pictures past the encoder's budget, make-font and
+# add-glyphs; info --json parses and says the same; a damaged container gives the same message.
 #   tests/windows/same_outputs.sh LINUX_BUILD WINDOWS_BUILD EXAMPLES
 # Wine's settings (WINEPREFIX and the rest) come from the caller, as for the Windows tests.
 set -euo pipefail
@@ -116,6 +116,16 @@ both make-font DejaVuSans.ttf --unpacked --size 13 --padding 2 --spacing 0 -o un
 same_files unpacked.xml unpacked.dds unpacked.png
 both make-font DejaVuSans.ttf --like tiny.quib --chars cp1250 --texture auto -o like.quib
 same_files like.quib
+
+# Letters added to the made fonts: Latin Extended-A and Cyrillic, into a container and into the
+# unpacked form, so that measuring, drawing, placing and kerning them agree too.
+both add-glyphs made.quib --font DejaVuSans.ttf --chars U+0100-U+017F,U+0400-U+045F -o added.quib
+same_files added.quib
+tr -d '\r' <"$work/win.out" | cmp -s - "$work/lin.out" ||
+  fail "add-glyphs' report differs: $(cat "$work/lin.out") / $(cat "$work/win.out")"
+both unpack like.quib
+both add-glyphs like.xml --font DejaVuSans.ttf --chars U+0400-U+045F -o added.xml
+same_files added.xml added.dds
 
 [ "$failures" -eq 0 ] && echo "Windows and Linux builds give the same outputs"
 exit $((failures > 0))
