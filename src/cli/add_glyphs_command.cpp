@@ -1,6 +1,5 @@
 #include "cli/add_glyphs_command.h"
 
-#include <charconv>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -9,6 +8,7 @@
 
 #include "cli/batch.h"
 #include "cli/console_text.h"
+#include "cli/make_font_command.h"
 #include "cli/output_plan.h"
 #include "conversion/add_glyphs.h"
 #include "conversion/characters_in_texts.h"
@@ -29,20 +29,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Far beyond any collection of fonts.
-constexpr long kLargestFace = 65535;
 // The characters "already there" lists in full; past it, how many more.
 constexpr std::size_t kCharactersListed = 32;
-
-std::optional<long> ReadNumber(std::string_view text, long first, long last) {
-  long value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value < first ||
-      value > last) {
-    return std::nullopt;
-  }
-  return value;
-}
 
 struct AddGlyphsPlan {
   fs::path game, font, output;
@@ -66,44 +54,14 @@ AddGlyphsPlan PlanOf(const Request& request) {
   for (const std::string& text : request.chars_from) {
     plan.texts.push_back(quib::platform::PathFromText(text));
   }
-  if (!request.font_size.empty()) {
-    const auto size = ReadNumber(request.font_size, 1, quib::kLargestPixelSize);
-    if (!size) {
-      throw UsageError("--size " + request.font_size +
-                       " is not a whole number of pixels from 1 to " +
-                       std::to_string(quib::kLargestPixelSize));
-    }
-    plan.drawing.pixel_size = static_cast<int>(*size);
+  // Read as make-font reads them, with its messages; what is not given is not taken.
+  const quib::FontAtlasOptions options = MakeFontOptionsOf(request);
+  if (!request.font_size.empty()) plan.drawing.pixel_size = options.pixel_size;
+  if (options.texture_width) {
+    plan.texture = quib::TextureSize{*options.texture_width, *options.texture_height};
   }
-  if (!request.font_texture.empty()) {
-    const std::string& texture = request.font_texture;
-    const std::size_t x = texture.find('x');
-    const auto width = ReadNumber(texture.substr(0, x), 4, quib::kLargestPictureSide);
-    const auto height = x == std::string::npos
-                            ? std::nullopt
-                            : ReadNumber(texture.substr(x + 1), 4, quib::kLargestPictureSide);
-    if (!width || !height || *width % 4 != 0 || *height % 4 != 0) {
-      throw UsageError("--texture " + texture +
-                       " is not WxH with each side a multiple of 4 from 4 to 16384");
-    }
-    plan.texture =
-        quib::TextureSize{static_cast<std::uint32_t>(*width), static_cast<std::uint32_t>(*height)};
-  }
-  if (!request.font_chars.empty()) {
-    try {
-      plan.characters = quib::ParseCharacterSet(request.font_chars);
-    } catch (const quib::InvalidCharacterSet& error) {
-      throw UsageError("--chars: " + error.Problem());
-    }
-  }
-  if (!request.font_face.empty()) {
-    const auto face = ReadNumber(request.font_face, 0, kLargestFace);
-    if (!face) {
-      throw UsageError("--face " + request.font_face + " is not a whole number from 0 to " +
-                       std::to_string(kLargestFace));
-    }
-    plan.drawing.face = static_cast<unsigned>(*face);
-  }
+  if (!request.font_chars.empty()) plan.characters = options.characters;
+  plan.drawing.face = options.face;
   if (IsDescriptor(plan.output) != IsDescriptor(plan.game)) {
     throw UsageError("-o " + quib::platform::PathText(plan.output) + ": add-glyphs writes " +
                      (IsDescriptor(plan.game) ? "a NAME.xml" : "a container") + " as GAME is");

@@ -155,28 +155,22 @@ GlyphsFromFont DrawGlyphs(std::span<const unsigned char> font_bytes, const GameF
     drawn.pixel_size = *options.pixel_size;
   } else {
     const FontFace probe(font_bytes, options.face, kLargestPixelSize);
-    const bool small = OnlySmallLetters(characters) && measures.x_height &&
-                       probe.HasCharacter(kSmallLetterMeasured);
-    const bool capital = measures.cap_height && probe.HasCharacter(kCapitalMeasured);
-    if (small || !capital) {
-      if (!measures.x_height || !probe.HasCharacter(kSmallLetterMeasured)) {
-        throw Exception(kFontLettersUnmeasuredMessage);
-      }
+    // The game's heights the font file's letters can be held to.
+    const auto height_of = [&](char32_t letter, const std::optional<std::int64_t>& height) {
+      return height && probe.HasCharacter(letter)
+                 ? std::optional<HeightToMatch>({letter, *height, AdvanceOf(game, letter)})
+                 : std::nullopt;
+    };
+    // The cap height is matched, the x-height for small letters alone; the other breaks ties.
+    std::optional<HeightToMatch> matched = height_of(kCapitalMeasured, measures.cap_height);
+    std::optional<HeightToMatch> other = height_of(kSmallLetterMeasured, measures.x_height);
+    drawn.matched = GlyphsFromFont::Matched::kCapHeight;
+    if (other && (OnlySmallLetters(characters) || !matched)) {
+      std::swap(matched, other);
       drawn.matched = GlyphsFromFont::Matched::kXHeight;
-      drawn.pixel_size = SizeMatching(
-          font_bytes, options.face,
-          {kSmallLetterMeasured, *measures.x_height, AdvanceOf(game, kSmallLetterMeasured)},
-          capital ? std::optional<HeightToMatch>({kCapitalMeasured, *measures.cap_height, {}})
-                  : std::nullopt);
-    } else {
-      const bool small_too = measures.x_height && probe.HasCharacter(kSmallLetterMeasured);
-      drawn.matched = GlyphsFromFont::Matched::kCapHeight;
-      drawn.pixel_size = SizeMatching(
-          font_bytes, options.face,
-          {kCapitalMeasured, *measures.cap_height, AdvanceOf(game, kCapitalMeasured)},
-          small_too ? std::optional<HeightToMatch>({kSmallLetterMeasured, *measures.x_height, {}})
-                    : std::nullopt);
     }
+    if (!matched) throw Exception(kFontLettersUnmeasuredMessage);
+    drawn.pixel_size = SizeMatching(font_bytes, options.face, *matched, other);
   }
   const FontFace font(font_bytes, options.face, drawn.pixel_size);
   std::vector<char32_t> lacking;
