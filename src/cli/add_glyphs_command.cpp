@@ -209,16 +209,19 @@ int RunAddGlyphs(const Request& request) {
   const std::vector<fs::path> outputs = OutputsOf(plan.output);
   const FileAction add = [&](const fs::path&) {
     const quib::GlyphAddition addition = quib::PlanGlyphAddition(*game, drawn->added, plan.texture);
+    // "texture 256 x 256 grows to 256 x 512: ...", or "texture 256 x 256, as it was"
+    const std::string texture =
+        "texture " + (addition.grows ? TextureText({game->texture.width, game->texture.height}) +
+                                           " grows to " + TextureText(addition.texture) +
+                                           ": the game must accept the larger texture"
+                                     : TextureText(addition.texture) + ", as it was");
+    if (request.quiet && addition.grows) {  // a warning: the game may refuse the texture
+      std::cerr << "quibconv: warning: " << game_name << ": " << texture << '\n';
+    }
     if (!request.quiet) {
       std::cout << game_name << ": " << addition.records.size() << " glyphs"
                 << (request.dry_run ? " would be" : "") << " added, "
-                << drawn->added.kernings.size() << " kerning pairs; texture ";
-      if (addition.grows) {
-        std::cout << TextureText({game->texture.width, game->texture.height}) << " grows to "
-                  << TextureText(addition.texture) << ": the game must accept the larger texture\n";
-      } else {
-        std::cout << TextureText(addition.texture) << ", as it was\n";
-      }
+                << drawn->added.kernings.size() << " kerning pairs; " << texture << '\n';
     }
     if (request.dry_run) {
       for (const quib::GlyphRecord& glyph : addition.records) {

@@ -91,6 +91,22 @@ TEST(AddGlyphs, ADryRunSaysWhereAndWritesNothingAndReplacingIsTheDefault) {
   EXPECT_NE(result.out.find("nothing to add; nothing written"), std::string::npos);
 }
 
+TEST(AddGlyphs, ATextureThatMustGrowIsSaidEvenQuietly) {
+  TempFolder folder;
+  const std::string game = (folder / "tight.quib").string();
+  ASSERT_EQ(RunQuibconv({"make-font", kDejaVuSans, "-q", "-o", game, "--size", "24", "--chars",
+                         "32-126", "--texture", "auto"})
+                .status,
+            0);
+  const auto result =
+      RunQuibconv({"add-glyphs", "-q", game, "--font", kDejaVuSans, "--chars", "U+0400-U+045F"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "quibconv: warning: " + game +
+                            ": texture 256 x 128 grows to 256 x 256: the game must accept the "
+                            "larger texture\n");
+}
+
 TEST(AddGlyphs, BadInputNamesTheFileAtFaultAndLeavesTheGameAsItWas) {
   TempFolder folder;
   const std::string game = MakeGame(folder);
