@@ -9,11 +9,11 @@ QUIB_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # zlib (the tests' checksums) and libsquish; the real-atlas test renders DejaVu glyphs with FreeType,
 # writes them with libpng and compares with ImageMagick. make-font renders with FreeType, packs with
 # stb's rect pack and kerns with HarfBuzz. The desktop entry and the MIME type are checked with
-# desktop-file-utils and shared-mime-info.
+# desktop-file-utils and shared-mime-info. bench/run adds CJK letters from fonts-wqy-microhei.
 QUIB_PACKAGES=(cmake g++ make pkg-config clang-format libxml2-dev qt6-base-dev libgtest-dev libcli11-dev
   nlohmann-json3-dev locales-all dpkg-dev file groff-base appstream lintian
   libspng-dev zlib1g-dev libsquish-dev libfreetype-dev libpng-dev fonts-dejavu-core fonts-urw-base35 imagemagick libstb-dev libharfbuzz-dev
-  desktop-file-utils shared-mime-info unicode-data)
+  desktop-file-utils shared-mime-info unicode-data fonts-wqy-microhei)
 # Only for the Windows build (scripts/build-windows): the cross compiler, Wine to run the tests
 # and Xvfb for the display Wine's consoles and windows need, dpkg-dev to unpack Debian's libxml2
 # sources and the autotools to regenerate its build files as Debian does after patching, the

@@ -26,6 +26,10 @@ std::string UsageErrorText(const std::string& problem) {
   return "quibconv: " + problem +
          "\nUsage: quibconv {unpack|pack|info|texture} [OPTIONS] [--] FILE...\n"
          "       quibconv make-font FONTFILE -o NAME.quib [OPTIONS]\n"
+         "       quibconv check FONT... [--text FILE... | --chars SET] [OPTIONS]\n"
+         "       quibconv preview FONT (--text TEXT | --text-file FILE) -o PICTURE.png [OPTIONS]\n"
+         "       quibconv add-glyphs GAME --font FONTFILE (--chars SET | --chars-from FILE...) "
+         "[OPTIONS]\n"
          "Run 'quibconv --help' for every command and option.\n";
 }
 
@@ -38,7 +42,8 @@ enum Commands : unsigned {
   kMakeFont = 16,
   kCheck = 32,
   kPreview = 64,
-  kAllCommands = 127
+  kAddGlyphs = 128,
+  kAllCommands = 255
 };
 
 struct Example {
@@ -81,6 +86,10 @@ constexpr Example kExamples[] = {
      "quibconv preview fonts/arial.xml --text \"Příliš žluťoučký kůň\" -o a.png --compare "
      "fonts/new.quib --scale 2",
      "the edited font above another, each labelled"},
+    {kAddGlyphs, "quibconv add-glyphs fonts/game.quib --font DejaVuSans.ttf --chars cp1250",
+     "adds the letters of Windows-1250 the game's font lacks, in its own size and colour"},
+    {kAddGlyphs, "quibconv add-glyphs fonts/game.xml --font wqy-microhei.ttc --chars-from cs.po",
+     "the characters a translation uses, into game.xml and game.dds"},
 };
 
 // The help's footer for the commands given: their examples, each command line with what it does
@@ -138,6 +147,25 @@ class HelpFormatter : public CLI::Formatter {
   std::set<const CLI::Option*> lists_;
 };
 
+// add-glyphs takes one GAME, a font file and the characters, and make-font's options of size,
+// texture, characters and face alone.
+void CheckAddGlyphsOptions(const Request& request) {
+  if (request.recursive || request.picture || request.keep_going || request.json) {
+    throw UsageError("-r, --png, --keep-going and --json do not apply to add-glyphs");
+  }
+  if (!request.font_padding.empty() || !request.font_spacing.empty() ||
+      !request.font_like.empty() || request.unpacked) {
+    throw UsageError("--padding, --spacing, --like and --unpacked apply to make-font only");
+  }
+  if (request.arguments.size() != 1) throw UsageError("add-glyphs takes one GAME");
+  if (request.glyph_font.empty()) {
+    throw UsageError("add-glyphs draws the letters from --font FONTFILE, which is missing");
+  }
+  if (request.font_chars.empty() && request.chars_from.empty()) {
+    throw UsageError("add-glyphs adds the characters of --chars SET or --chars-from FILE...");
+  }
+}
+
 // Options that belong to some commands only are accepted anywhere on the line, so that one help
 // page lists them all; this refuses them where they mean nothing.
 void CheckOptionsFitCommand(const Request& request) {
@@ -158,7 +186,9 @@ void CheckOptionsFitCommand(const Request& request) {
     throw UsageError("-r, --recursive applies to unpack, pack and info; texture takes files");
   }
   const bool check = request.command == Command::kCheck;
-  if (request.command != Command::kInfo && !check && request.json) {
+  const bool glyphs = request.command == Command::kAddGlyphs;
+  const bool make_font = request.command == Command::kMakeFont;
+  if (request.command != Command::kInfo && !check && !glyphs && request.json) {
     throw UsageError("--json applies to info and check");
   }
   if (check && (request.output_folder || request.no_clobber || request.verbose || request.picture ||
@@ -173,11 +203,11 @@ void CheckOptionsFitCommand(const Request& request) {
   if (check && request.recursive && request.texts.empty()) {
     throw UsageError("-r applies to check's --text folders, and no --text is given");
   }
-  if (request.command != Command::kMakeFont && !request.chars_from.empty()) {
-    throw UsageError("--chars-from applies to make-font only");
+  if (!make_font && !glyphs && !request.chars_from.empty()) {
+    throw UsageError("--chars-from applies to make-font and add-glyphs");
   }
-  if (request.command != Command::kMakeFont && !check && !request.font_chars.empty()) {
-    throw UsageError("--chars applies to make-font and check");
+  if (!make_font && !glyphs && !check && !request.font_chars.empty()) {
+    throw UsageError("--chars applies to make-font, add-glyphs and check");
   }
   const bool preview_options = !request.preview_text.empty() ||
                                !request.preview_text_file.empty() ||
@@ -199,21 +229,28 @@ void CheckOptionsFitCommand(const Request& request) {
       throw UsageError("preview draws the text of --text TEXT or of --text-file FILE: give one");
     }
   }
-  const bool font_options = !request.font_size.empty() || !request.font_texture.empty() ||
-                            !request.font_padding.empty() || !request.font_spacing.empty() ||
-                            !request.font_like.empty() || !request.font_face.empty() ||
-                            request.unpacked;
-  if (request.command != Command::kMakeFont && font_options) {
-    throw UsageError(
-        "--size, --texture, --chars, --padding, --spacing, --like, --face and --unpacked apply "
-        "to make-font only");
-  }
   const bool style_options =
       !request.style_outline.empty() || !request.style_outline_colour.empty() ||
       !request.style_shadow.empty() || !request.style_bold.empty() || request.match_style;
   if (request.command != Command::kMakeFont && style_options) {
     throw UsageError(
         "--outline, --outline-colour, --shadow, --bold and --match-style apply to make-font only");
+  }
+  if (glyphs) {
+    CheckAddGlyphsOptions(request);
+    return;
+  }
+  if (!request.glyph_font.empty() || request.dry_run) {
+    throw UsageError("--font and --dry-run apply to add-glyphs only");
+  }
+  const bool font_options = !request.font_size.empty() || !request.font_texture.empty() ||
+                            !request.font_padding.empty() || !request.font_spacing.empty() ||
+                            !request.font_like.empty() || !request.font_face.empty() ||
+                            request.unpacked;
+  if (!make_font && font_options) {
+    throw UsageError(
+        "--size, --texture, --chars, --padding, --spacing, --like, --face and --unpacked apply "
+        "to make-font only");
   }
   if (request.command == Command::kMakeFont && (request.recursive || request.picture)) {
     throw UsageError("-r and --png do not apply to make-font");
@@ -239,7 +276,8 @@ void TakePreviewText(Request& request) {
   request.texts.clear();
 }
 
-constexpr const char* kCommandNames = "unpack, pack, info, texture, make-font, check and preview";
+constexpr const char* kCommandNames =
+    "unpack, pack, info, texture, make-font, check, preview and add-glyphs";
 
 // What the parser could not place: an unknown option or command, or no command at all.
 std::optional<std::string> ProblemWithWhatIsLeft(const std::vector<std::string>& left,
@@ -274,13 +312,14 @@ struct CommandLineGrammar {
   // Options that take a value, with where it goes: given empty (an unset shell variable, say),
   // one is refused rather than read as not given.
   std::vector<std::pair<CLI::Option*, const std::string*>> valued_options;
-  std::array<CommandFiles, 7> commands{{{Command::kUnpack, nullptr, {}},
+  std::array<CommandFiles, 8> commands{{{Command::kUnpack, nullptr, {}},
                                         {Command::kPack, nullptr, {}},
                                         {Command::kInfo, nullptr, {}},
                                         {Command::kTexture, nullptr, {}},
                                         {Command::kMakeFont, nullptr, {}},
                                         {Command::kCheck, nullptr, {}},
-                                        {Command::kPreview, nullptr, {}}}};
+                                        {Command::kPreview, nullptr, {}},
+                                        {Command::kAddGlyphs, nullptr, {}}}};
 
   CommandLineGrammar() {
     app.set_version_flag("--version", "quibconv " QUIB_VERSION);
@@ -314,15 +353,20 @@ struct CommandLineGrammar {
                "Check each FONT for the characters texts need and for faults of its own; writes "
                "nothing",
                "FONT",
-               "Fonts to check: containers NAME.quib, or descriptors NAME.xml being edited");
+               "The fonts to check, containers NAME.quib or descriptors NAME.xml being edited");
     AddCommand(6, "preview",
                "Draw a text with the glyphs of FONT into the picture -o PICTURE.png, as a game "
                "draws them",
                "FONT", "The font: a container NAME.quib, or NAME.xml with its texture beside it",
                kOneWord);
+    AddCommand(7, "add-glyphs",
+               "Add the characters a game's font lacks, drawn from a font file in its size and "
+               "colour, keeping every glyph and value it had",
+               "GAME", "The game's font: a container NAME.quib or a descriptor NAME.xml", kOneWord);
   }
 
-  static constexpr unsigned kWriting = kUnpack | kPack | kTexture | kMakeFont | kPreview;
+  static constexpr unsigned kWriting =
+      kUnpack | kPack | kTexture | kMakeFont | kPreview | kAddGlyphs;
   static constexpr unsigned kFonts = kUnpack | kPack;
 
   // The options that the commands in `commands` take, bound to the request. Every option is
@@ -338,17 +382,21 @@ struct CommandLineGrammar {
     if (takes(kWriting)) {
       const bool font_only = commands == kMakeFont;
       const bool picture_only = commands == kPreview;
+      const bool glyphs_only = commands == kAddGlyphs;
       output_folder_options.push_back(
-          to.add_option("-o,--output-dir", output_folder,
-                        text("unpack, pack, texture: write the outputs into the folder DIR; "
-                             "make-font: the container NAME.quib to write; preview: the picture "
-                             "PICTURE.png to write",
-                             font_only      ? "The container NAME.quib to write"
-                             : picture_only ? "The picture PICTURE.png to write"
-                                            : "Write the outputs into the folder DIR, which must "
-                                              "exist"))
+          to.add_option(
+                "-o,--output-dir", output_folder,
+                text("unpack, pack, texture: write the outputs into the folder DIR; make-font: the "
+                     "container NAME.quib to write; preview: the picture PICTURE.png to write; "
+                     "add-glyphs: the font to write in GAME's form instead of replacing GAME",
+                     font_only      ? "The container NAME.quib to write"
+                     : picture_only ? "The picture PICTURE.png to write"
+                     : glyphs_only  ? "Write the font here, in GAME's form (NAME.quib, or NAME.xml "
+                                      "with its texture beside it), instead of replacing GAME"
+                                    : "Write the outputs into the folder DIR, which must exist"))
               ->type_name(font_only      ? "NAME.quib"
                           : picture_only ? "PICTURE.png"
+                          : glyphs_only  ? "OUT"
                                          : "DIR"));
       valued_options.emplace_back(output_folder_options.back(), &output_folder);
     }
@@ -363,7 +411,7 @@ struct CommandLineGrammar {
                        : commands == kCheck ? check_text.c_str()
                                             : "A folder stands for every *.quib below it"));
     }
-    if (takes(kAllCommands & ~(kMakeFont | kCheck | kPreview))) {
+    if (takes(kAllCommands & ~(kMakeFont | kCheck | kPreview | kAddGlyphs))) {
       to.add_flag(
           "--keep-going", request.keep_going,
           text("Go on after a failure; end with \"N converted, M failed\"",
@@ -372,11 +420,12 @@ struct CommandLineGrammar {
     }
     if (takes(kWriting)) {
       to.add_flag("-n,--no-clobber", request.no_clobber,
-                  text("unpack, pack, texture, make-font, preview: skip a file whose outputs "
-                       "exist (counted in the summary)",
+                  text("unpack, pack, texture, make-font, preview, add-glyphs: skip a file whose "
+                       "outputs exist (counted in the summary)",
                        "Skip a file whose outputs exist (counted in the summary)"));
       to.add_flag("-v,--verbose", request.verbose,
-                  text("unpack, pack, texture, make-font, preview: print each file written",
+                  text("unpack, pack, texture, make-font, preview, add-glyphs: print each file "
+                       "written",
                        "Print each file written"));
     }
     if (takes(kFonts)) {
@@ -388,11 +437,12 @@ struct CommandLineGrammar {
     }
     to.add_flag("-q,--quiet", request.quiet,
                 text("Print nothing but errors (info: and the values)",
-                     commands == kInfo       ? "Print nothing but errors and the values"
-                     : commands == kMakeFont ? "Print nothing but errors and warnings"
-                     : commands == kCheck    ? "Print nothing but errors; the exit status says "
-                                               "whether anything is missing or wrong"
-                                             : "Print nothing but errors"));
+                     commands == kInfo ? "Print nothing but errors and the values"
+                     : commands == kMakeFont || commands == kAddGlyphs
+                         ? "Print nothing but errors and warnings"
+                     : commands == kCheck ? "Print nothing but errors; the exit status says "
+                                            "whether anything is missing or wrong"
+                                          : "Print nothing but errors"));
     if (takes(kInfo | kCheck)) {
       to.add_flag("--json", request.json,
                   text("info, check: print the values, or the report, as one JSON document",
@@ -416,56 +466,7 @@ struct CommandLineGrammar {
                    "0x100-0x17F, or cp1250 for every character of Windows-1250",
                    "SET");
     }
-    if (takes(kMakeFont)) {
-      const auto own = [main_line](std::string help) {
-        return OwnOptionText("make-font", main_line, std::move(help));
-      };
-      const auto add_valued = [&](const char* name, std::string& value, const char* help,
-                                  const char* type) {
-        AddOwnValued(to, "make-font", main_line, name, value, help, type);
-      };
-      add_valued("--size", request.font_size, "the glyphs' size in pixels (32)", "PX");
-      add_valued("--texture", request.font_texture,
-                 "the texture's size, each side a multiple of 4, or auto, the smallest of powers "
-                 "of two that holds the glyphs (auto)",
-                 "WxH");
-      const std::string chars_help =
-          "the characters, codes and ranges such as 32-126,160-255, in decimal or in hex as "
-          "U+4E00-U+9FFF or 0x4E00-0x9FFF, or cp1250 for every character of Windows-1250 (cp1250)";
-      // check takes the same sets, which the main line says.
-      AddOwnValued(to, main_line ? "make-font, check" : "make-font", main_line, "--chars",
-                   request.font_chars, chars_help, "SET");
-      to.add_option(
-            "--chars-from", request.chars_from,
-            own("the characters the texts use, read as check --text reads them, and those of "
-                "--chars when it is given too"))
-          ->type_name("FILE");
-      add_valued("--padding", request.font_padding,
-                 "transparent pixels around each glyph in its rectangle (0)", "N");
-      add_valued("--spacing", request.font_spacing, "pixels at least between two rectangles (1)",
-                 "N");
-      add_valued("--like", request.font_like,
-                 "take the values a font file cannot know from the container this font "
-                 "replaces, and by default its size, texture size and characters",
-                 "OLD.quib");
-      add_valued("--face", request.font_face,
-                 "the face of a font collection (.ttc) to draw, from 0 (0)", "N");
-      to.add_flag("--unpacked", request.unpacked,
-                  own("write NAME.xml, NAME.dds and NAME.png beside NAME.quib instead"));
-      add_valued("--outline", request.style_outline,
-                 "an outline N pixels wide around each glyph, under it (0)", "N");
-      add_valued("--outline-colour", request.style_outline_colour,
-                 "the outline's colour as six hexadecimal digits (000000)", "RRGGBB");
-      add_valued("--shadow", request.style_shadow,
-                 "a shadow of each glyph and its outline, DX pixels right and DY down, under both, "
-                 "in the colour RRGGBB (000000); none for none",
-                 "DX,DY[,RRGGBB]");
-      add_valued("--bold", request.style_bold,
-                 "embolden the strokes by S pixels, such as 1 or 0.5 (0)", "S");
-      to.add_flag("--match-style", request.match_style,
-                  own("draw in the style of the --like font's glyphs (fill, outline, shadow), "
-                      "estimated from its pixels; the options above win"));
-    }
+    if (takes(kMakeFont | kAddGlyphs)) AddFontOptions(to, commands, main_line);
     if (takes(kPreview)) AddPreviewOptions(to, main_line);
   }
 
@@ -483,6 +484,94 @@ struct CommandLineGrammar {
     valued_options.emplace_back(
         to.add_option(name, value, OwnOptionText(command, main_line, help))->type_name(type),
         &value);
+  }
+
+  // make-font's options, and those add-glyphs shares with it: size, texture, characters, face.
+  void AddFontOptions(CLI::App& to, unsigned commands, bool main_line) {
+    const bool glyphs = commands == kAddGlyphs;
+    const auto own = [main_line](std::string help) {
+      return OwnOptionText("make-font", main_line, std::move(help));
+    };
+    const auto add_valued = [&](const char* name, std::string& value, const char* help,
+                                const char* type) {
+      AddOwnValued(to, "make-font", main_line, name, value, help, type);
+    };
+    // An option of both commands: on the main line each one's text after its name.
+    const auto both = [&](const std::string& make_font, const std::string& add_glyphs) {
+      if (!main_line) return OwnOptionText("", false, glyphs ? add_glyphs : make_font);
+      return make_font == add_glyphs ? "make-font, add-glyphs: " + make_font
+                                     : "make-font: " + make_font + "; add-glyphs: " + add_glyphs;
+    };
+    const auto add_both = [&](const char* name, std::string& value, const std::string& help,
+                              const char* type) {
+      valued_options.emplace_back(to.add_option(name, value, help)->type_name(type), &value);
+    };
+    add_both("--size", request.font_size,
+             both("the glyphs' size in pixels (32)",
+                  "the size in pixels to draw the letters at (the one at which the font's cap "
+                  "height, or x-height for small letters alone, is the game's)"),
+             "PX");
+    add_both("--texture", request.font_texture,
+             both("the texture's size, each side a multiple of 4, or auto, the smallest of powers "
+                  "of two that holds the glyphs (auto)",
+                  "the texture's size when the letters do not fit in the game's, each side a "
+                  "multiple of 4 and at least the game's (grown height first, as the game's kind "
+                  "of size)"),
+             "WxH");
+    const std::string chars_help =
+        "the characters, codes and ranges such as 32-126,160-255, in decimal or in hex as "
+        "U+4E00-U+9FFF or 0x4E00-0x9FFF, or cp1250 for every character of Windows-1250 (cp1250)";
+    const std::string add_chars_help =
+        "the characters to add, written as for make-font; those the game has are left alone";
+    // check takes the same sets, which the main line says.
+    add_both("--chars", request.font_chars,
+             main_line ? both(chars_help, add_chars_help) + "; check: the characters to check"
+                       : both(chars_help, add_chars_help),
+             "SET");
+    to.add_option("--chars-from", request.chars_from,
+                  both("the characters the texts use, read as check --text reads them, and those "
+                       "of --chars when it is given too",
+                       "the characters the texts use (UTF-8 or UTF-16 with its mark; a .po file's "
+                       "translations), with those of --chars"))
+        ->type_name("FILE");
+    add_both("--face", request.font_face,
+             both("the face of a font collection (.ttc) to draw, from 0 (0)",
+                  "the face of a font collection (.ttc) to draw, from 0 (0)"),
+             "N");
+    if ((commands & kAddGlyphs) != 0) {
+      const auto add_glyphs = [main_line](std::string help) {
+        return OwnOptionText("add-glyphs", main_line, std::move(help));
+      };
+      add_both("--font", request.glyph_font,
+               add_glyphs("the TrueType or OpenType file to draw the letters from"), "FONTFILE");
+      to.add_flag("--dry-run", request.dry_run,
+                  add_glyphs("say what would be added, at what size and where, and whether the "
+                             "texture must grow; write nothing"));
+    }
+    if ((commands & kMakeFont) == 0) return;
+    add_valued("--padding", request.font_padding,
+               "transparent pixels around each glyph in its rectangle (0)", "N");
+    add_valued("--spacing", request.font_spacing, "pixels at least between two rectangles (1)",
+               "N");
+    add_valued("--like", request.font_like,
+               "take the values a font file cannot know from the container this font "
+               "replaces, and by default its size, texture size and characters",
+               "OLD.quib");
+    to.add_flag("--unpacked", request.unpacked,
+                own("write NAME.xml, NAME.dds and NAME.png beside NAME.quib instead"));
+    add_valued("--outline", request.style_outline,
+               "an outline N pixels wide around each glyph, under it (0)", "N");
+    add_valued("--outline-colour", request.style_outline_colour,
+               "the outline's colour as six hexadecimal digits (000000)", "RRGGBB");
+    add_valued("--shadow", request.style_shadow,
+               "a shadow of each glyph and its outline, DX pixels right and DY down, under both, "
+               "in the colour RRGGBB (000000); none for none",
+               "DX,DY[,RRGGBB]");
+    add_valued("--bold", request.style_bold,
+               "embolden the strokes by S pixels, such as 1 or 0.5 (0)", "S");
+    to.add_flag("--match-style", request.match_style,
+                own("draw in the style of the --like font's glyphs (fill, outline, shadow), "
+                    "estimated from its pixels; the options above win"));
   }
 
   void AddPreviewOptions(CLI::App& to, bool main_line) {
@@ -550,7 +639,7 @@ struct CommandLineGrammar {
     }
     if (std::any_of(output_folder_options.begin(), output_folder_options.end(), given)) {
       const auto output = quib::platform::PathFromText(output_folder);
-      if (request.command == Command::kMakeFont) {
+      if (request.command == Command::kMakeFont || request.command == Command::kAddGlyphs) {
         request.font_container = output;
       } else if (request.command == Command::kPreview) {
         request.preview_picture = output;

@@ -13,7 +13,7 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailed = 1;  // a file could not be converted or read
 inline constexpr int kExitUsage = 2;   // the command line cannot run as given
 
-enum class Command { kUnpack, kPack, kInfo, kTexture, kMakeFont, kCheck, kPreview };
+enum class Command { kUnpack, kPack, kInfo, kTexture, kMakeFont, kCheck, kPreview, kAddGlyphs };
 
 // What the user asked for, once the command line has been parsed and its options checked
 // against the command.
@@ -21,7 +21,7 @@ struct Request {
   Command command = Command::kUnpack;
   std::vector<std::string> arguments;                   // files, and folders with recursive
   std::optional<std::filesystem::path> output_folder;   // -o: where the outputs go
-  std::optional<std::filesystem::path> font_container;  // make-font -o: the container to write
+  std::optional<std::filesystem::path> font_container;  // make-font, add-glyphs -o: the output
   bool recursive = false;
   bool keep_going = false;
   bool quiet = false;
@@ -34,7 +34,7 @@ struct Request {
   bool unpacked = false;  // make-font: NAME.xml, NAME.dds and NAME.png instead of NAME.quib
   // check --text: texts, and folders with recursive; preview --text: the one text to draw
   std::vector<std::string> texts;
-  std::vector<std::string> chars_from;  // make-font --chars-from: texts whose characters to make
+  std::vector<std::string> chars_from;  // make-font, add-glyphs --chars-from: texts to take from
   // The style of drawn letters, as given (style_options.h); match_style: the --like font's.
   std::string style_outline, style_outline_colour, style_shadow, style_bold;
   bool match_style = false;
@@ -42,6 +42,9 @@ struct Request {
   std::optional<std::filesystem::path> preview_picture;
   std::string preview_text, preview_text_file, preview_scale, preview_compare, preview_background;
   bool preview_boxes = false;
+  // add-glyphs (add_glyphs_command.h); --size, --texture, --chars and --face as make-font's.
+  std::string glyph_font;  // --font FONTFILE
+  bool dry_run = false;
 };
 
 // The request to run, or, when parsing already ended the run (help, version, a usage error that

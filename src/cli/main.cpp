@@ -7,6 +7,7 @@
 //   quibconv make-font FONTFILE -o NAME.quib   a font file's glyphs rendered into a container
 //   quibconv check FONT... [--text FILE...]    what texts need that each font lacks, its faults
 //   quibconv preview FONT --text TEXT -o PICTURE.png   a text drawn with a game's font
+//   quibconv add-glyphs GAME --font FONTFILE --chars SET   letters added to a game's font
 //
 // Files are converted in the order given and the first failure stops the batch, as in the window,
 // unless --keep-going. Exit status: 0 when every file converted, 1 when one failed, 2 for a usage
@@ -24,6 +25,7 @@
 #include "cli/info_output.h"
 #include "cli/input_collection.h"
 #ifndef QUIB_MAKE_FONT_SEPARATE_PROGRAM
+#include "cli/add_glyphs_command.h"
 #include "cli/make_font_command.h"
 #endif
 #include "cli/output_plan.h"
@@ -138,6 +140,7 @@ int RunConversion(const Request& request, const std::vector<path>& files) {
 int RunRequest(const Request& request) {
 #ifndef QUIB_MAKE_FONT_SEPARATE_PROGRAM
   if (request.command == Command::kMakeFont) return RunMakeFont(request);
+  if (request.command == Command::kAddGlyphs) return RunAddGlyphs(request);
 #endif
   if (request.command == Command::kCheck) return RunCheck(request);
   if (request.command == Command::kPreview) return RunPreview(request);
@@ -164,14 +167,15 @@ int RunRequest(const Request& request) {
 }
 
 #ifdef QUIB_MAKE_FONT_SEPARATE_PROGRAM
-// make-font is the program QUIB_MAKE_FONT_SEPARATE_PROGRAM, a path relative to this program's
-// folder, so that FreeType and HarfBuzz are loaded only to make a font.
-int HandOverMakeFont(char** argv) {
+// make-font (and add-glyphs, which draws letters as it does) is the program
+// QUIB_MAKE_FONT_SEPARATE_PROGRAM, a path relative to this program's folder, so that FreeType
+// and HarfBuzz are loaded only to draw letters.
+int HandOverMakeFont(char** argv, const char* command) {
   const path relative = QUIB_MAKE_FONT_SEPARATE_PROGRAM;
   std::error_code error;
   const path program = quib::platform::ProgramBesideThisOne(relative, error);
   if (!error) error = quib::platform::HandOverTo(program, argv);
-  std::cerr << "quibconv: make-font: cannot start "
+  std::cerr << "quibconv: " << command << ": cannot start "
             << DisplayName(program.empty() ? relative : program) << ": "
             << ConsoleMessage(error.message()) << '\n';
   return kExitFailed;
@@ -192,7 +196,10 @@ int main(int argc, char** argv) {
   if (!parsed.request) return parsed.exit_status;
 #ifdef QUIB_MAKE_FONT_SEPARATE_PROGRAM
   if (parsed.request->command == quibconv::Command::kMakeFont) {
-    return quibconv::HandOverMakeFont(argv);
+    return quibconv::HandOverMakeFont(argv, "make-font");
+  }
+  if (parsed.request->command == quibconv::Command::kAddGlyphs) {
+    return quibconv::HandOverMakeFont(argv, "add-glyphs");
   }
 #endif
   return quibconv::RunRequest(*parsed.request);

@@ -23,14 +23,6 @@ constexpr std::uint64_t kLargestFontFile = std::uint64_t{256} << 20;
 
 constexpr std::int32_t kPages = 1;
 
-std::vector<unsigned char> ReadWholeFile(InputFile& file) {
-  const std::uint64_t size = file.Size();
-  if (size > kLargestFontFile) throw Exception(FontFileTooLargeMessage(kLargestFontFile));
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
-  if (file.Read(bytes.data(), bytes.size()) != bytes.size()) throw EReadError(kStreamReadError);
-  return bytes;
-}
-
 void WriteContainer(const std::filesystem::path& path, InputFile& font_input,
                     const FontAtlas& atlas, const FileHeader& header, const FontRecords& records,
                     const std::vector<unsigned char>& payload, ExistingTarget existing) {
@@ -78,7 +70,7 @@ MadeFont MakeFont(const std::filesystem::path& font_file,
                   const std::filesystem::path& container_path, const FontAtlasOptions& options,
                   bool unpacked, const FontToReplace* like, ExistingTarget existing) {
   InputFile font_input(font_file);
-  const FontAtlas atlas = BuildFontAtlas(ReadWholeFile(font_input), options);
+  const FontAtlas atlas = BuildFontAtlas(ReadFontFile(font_input), options);
   const std::vector<unsigned char> payload = EncodeDxt5Payload(atlas.picture);
 
   FileHeader header;
@@ -110,6 +102,14 @@ MadeFont MakeFont(const std::filesystem::path& font_file,
 }
 
 }  // namespace
+
+std::vector<unsigned char> ReadFontFile(InputFile& file) {
+  const std::uint64_t size = file.Size();
+  if (size > kLargestFontFile) throw Exception(FontFileTooLargeMessage(kLargestFontFile));
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+  if (file.Read(bytes.data(), bytes.size()) != bytes.size()) throw EReadError(kStreamReadError);
+  return bytes;
+}
 
 FontToReplace ReadFontToReplace(const std::filesystem::path& container) {
   return ReportingOutOfMemory([&] {

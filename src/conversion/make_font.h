@@ -24,6 +24,12 @@ struct FontToReplace {
 // Reads the container as unpacking reads it, so a damaged one fails with unpacking's message.
 FontToReplace ReadFontToReplace(const std::filesystem::path& container);
 
+class InputFile;
+
+// The whole of a font file, as FreeType is given it. Throws Exception for a file past what is
+// read whole, EReadError when it cannot be read.
+std::vector<unsigned char> ReadFontFile(InputFile& file);
+
 // What was made, for the report.
 struct MadeFont {
   std::size_t glyph_count = 0;

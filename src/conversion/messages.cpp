@@ -33,4 +33,20 @@ std::string PreviewTextTooLongMessage(std::uint64_t largest_lines,
          " characters";
 }
 
+std::string NewGlyphsDoNotFitMessage(std::uint32_t width, std::uint32_t height) {
+  return "Error - The new glyphs do not fit beside the game's in a texture of " +
+         SizeText(width, height);
+}
+
+std::string TextureSmallerThanGameMessage(std::uint32_t width, std::uint32_t height,
+                                          std::uint32_t game_width, std::uint32_t game_height) {
+  return "Error - A texture of " + SizeText(width, height) + " cannot hold the game's of " +
+         SizeText(game_width, game_height);
+}
+
+std::string FontLacksCharactersMessage(std::size_t count, const std::string& characters) {
+  return "Error - The font file lacks " + std::to_string(count) +
+         " of the characters to add:" + characters;
+}
+
 }  // namespace quib

@@ -28,5 +28,17 @@ std::string PreviewTooLargeMessage(std::int64_t width, std::int64_t height, std:
 // A text to preview past what a picture shows.
 std::string PreviewTextTooLongMessage(std::uint64_t largest_lines,
                                       std::uint64_t largest_characters);
+// Adding glyphs to a game's font.
+inline constexpr const char* kGameLettersUnmeasuredMessage =
+    "Error - The game's font has none of the letters its baseline and height are measured from "
+    "(H, E, I, x, z, n and their like) with pixels in its texture";
+inline constexpr const char* kFontLettersUnmeasuredMessage =
+    "Error - The font file has neither H nor x to match the game's letters by; give --size";
+// The new glyphs fit in no texture up to width x height beside the game's.
+std::string NewGlyphsDoNotFitMessage(std::uint32_t width, std::uint32_t height);
+std::string TextureSmallerThanGameMessage(std::uint32_t width, std::uint32_t height,
+                                          std::uint32_t game_width, std::uint32_t game_height);
+// characters: the first of them, as U+XXXX words.
+std::string FontLacksCharactersMessage(std::size_t count, const std::string& characters);
 
 }  // namespace quib

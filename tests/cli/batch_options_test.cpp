@@ -311,9 +311,10 @@ TEST(BatchOptions, EachCommandsHelpListsItsOwnOptionsAndExamples) {
       "--png",           "-q,--quiet",     "--json",       "--size",          "--texture",
       "--chars",         "--padding",      "--spacing",    "--like",          "--face",
       "--unpacked",      "--text",         "--text-file",  "--scale",         "--boxes",
-      "--compare",       "--background"};
-  const std::vector<std::string> commands = {"unpack",  "pack",      "info",
-                                             "texture", "make-font", "preview"};
+      "--compare",       "--background",   "--font",       "--chars-from",    "--dry-run",
+      "--outline",       "--shadow",       "--bold",       "--match-style"};
+  const std::vector<std::string> commands = {"unpack",    "pack",  "info",    "texture",
+                                             "make-font", "check", "preview", "add-glyphs"};
   const struct {
     const char* command;
     const char* usage;
@@ -336,13 +337,22 @@ TEST(BatchOptions, EachCommandsHelpListsItsOwnOptionsAndExamples) {
       {"make-font",
        "Usage: quibconv make-font [OPTIONS] FONTFILE\n",
        {"-o,--output-dir NAME.quib", "-n,--no-clobber", "-v,--verbose", "-q,--quiet", "--size PX",
-        "--texture WxH", "--chars SET", "--padding N", "--spacing N", "--like OLD.quib", "--face N",
-        "--unpacked"}},
+        "--texture WxH", "--chars SET", "--chars-from FILE", "--padding N", "--spacing N",
+        "--like OLD.quib", "--face N", "--unpacked", "--outline N", "--outline-colour RRGGBB",
+        "--shadow DX,DY[,RRGGBB]", "--bold S", "--match-style"}},
+      {"check",
+       "Usage: quibconv check [OPTIONS] FONT...\n",
+       {"-r,--recursive", "-q,--quiet", "--json", "--text FILE", "--chars SET"}},
       {"preview",
        "Usage: quibconv preview [OPTIONS] FONT\n",
        {"-o,--output-dir PICTURE.png", "-n,--no-clobber", "-v,--verbose", "-q,--quiet",
         "--text TEXT", "--text-file FILE", "--scale N", "--boxes", "--compare OTHER",
         "--background RRGGBB"}},
+      {"add-glyphs",
+       "Usage: quibconv add-glyphs [OPTIONS] GAME\n",
+       {"-o,--output-dir OUT", "-n,--no-clobber", "-v,--verbose", "-q,--quiet", "--size PX",
+        "--texture WxH", "--chars SET", "--face N", "--font FONTFILE", "--chars-from FILE",
+        "--dry-run"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);

@@ -170,7 +170,10 @@ TEST(Check, ExitStatusSaysWhetherAnythingIsMissingOrWrong) {
       {{"check", font, "-r"}, 2, "", "-r applies to check's --text folders"},
       {{"check", font, "-o", folder.Path().string()}, 2, "", "do not apply to check"},
       {{"info", font, "--text", ab}, 2, "", "--text applies to check and preview"},
-      {{"unpack", font, "--chars", "65"}, 2, "", "--chars applies to make-font and check"},
+      {{"unpack", font, "--chars", "65"},
+       2,
+       "",
+       "--chars applies to make-font, add-glyphs and check"},
   };
   for (const auto& c : cases) {
     const auto result = RunQuibconv(c.arguments);

@@ -21,6 +21,10 @@ namespace quib::test {
 inline constexpr const char* kUsage =
     "Usage: quibconv {unpack|pack|info|texture} [OPTIONS] [--] FILE...\n"
     "       quibconv make-font FONTFILE -o NAME.quib [OPTIONS]\n"
+    "       quibconv check FONT... [--text FILE... | --chars SET] [OPTIONS]\n"
+    "       quibconv preview FONT (--text TEXT | --text-file FILE) -o PICTURE.png [OPTIONS]\n"
+    "       quibconv add-glyphs GAME --font FONTFILE (--chars SET | --chars-from FILE...) "
+    "[OPTIONS]\n"
     "Run 'quibconv --help' for every command and option.\n";
 
 #ifdef _WIN32

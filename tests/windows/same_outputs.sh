@@ -3,7 +3,8 @@
 # and pack give the same bytes, on the example font and on a large generated one, and so do the
 # picture commands on real atlases and on pictures past the encoder's budget, and make-font (its
 # letters plain and styled, and the style found again); info --json parses and says the same; a
-# damaged container gives the same message; check reports alike; preview draws the same picture.
+# damaged container gives the same message; check reports alike; preview draws the same picture;
+# add-glyphs adds the same letters.
 #   tests/windows/same_outputs.sh LINUX_BUILD WINDOWS_BUILD EXAMPLES
 # Wine's settings (WINEPREFIX and the rest) come from the caller, as for the Windows tests.
 set -euo pipefail
@@ -156,6 +157,16 @@ both preview tiny.quib --text-file page.txt --compare made.quib --boxes --scale 
 same_files preview.png
 tr -d '\r' <"$work/win.err" | cmp -s - "$work/lin.err" ||
   fail "preview's list of missing letters differs: $(cat "$work/lin.err") / $(cat "$work/win.err")"
+
+# Letters added to the made fonts: Latin Extended-A and Cyrillic, into a container and into the
+# unpacked form, so that measuring, drawing, placing and kerning them agree too.
+both add-glyphs made.quib --font DejaVuSans.ttf --chars U+0100-U+017F,U+0400-U+045F -o added.quib
+same_files added.quib
+tr -d '\r' <"$work/win.out" | cmp -s - "$work/lin.out" ||
+  fail "add-glyphs' report differs: $(cat "$work/lin.out") / $(cat "$work/win.out")"
+both unpack like.quib
+both add-glyphs like.xml --font DejaVuSans.ttf --chars U+0400-U+045F -o added.xml
+same_files added.xml added.dds
 
 [ "$failures" -eq 0 ] && echo "Windows and Linux builds give the same outputs"
 exit $((failures > 0))

@@ -1,0 +1,266 @@
+#include "conversion/add_glyphs.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "conversion/container_writing.h"
+#include "conversion/descriptor_output.h"
+#include "conversion/glyph_space.h"
+#include "conversion/input_file.h"
+#include "conversion/sibling_path.h"
+#include "conversion/texture_picture.h"
+#include "errors/errors.h"
+#include "fonts/font_atlas.h"
+#include "formats/messages.h"
+#include "formats/picture/dds.h"
+#include "formats/picture/texture_codec.h"
+
+namespace quib {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kBlockBytes = 16;  // a DXT5 block
+
+std::vector<unsigned char> ReadBlocks(InputFile& file, std::uint64_t offset, std::uint64_t length) {
+  std::vector<unsigned char> blocks(static_cast<std::size_t>(length));
+  file.Seek(offset);
+  if (file.Read(blocks.data(), blocks.size()) < blocks.size()) throw EReadError(kStreamReadError);
+  return blocks;
+}
+
+// The blocks the game's texture is stored in: those its pixels were decoded from, or for a
+// picture, the texture beside it when that can lend.
+std::vector<unsigned char> GameBlocks(const BitmapFont& font, const RgbaPicture& texture) {
+  const std::uint64_t length =
+      BlockPayloadLength(texture.width, texture.height, BlockFormat::kDxt5);
+  if (font.texture_source == BitmapFont::TextureSource::kPngFile) {
+    TextureToLend lender =
+        FindTextureToLend(SiblingPath(font.texture_file, ".dds"), texture.width, texture.height);
+    if (!lender) return {};
+    return ReadBlocks(*lender, lender->Position(), length);
+  }
+  InputFile file(font.texture_file);
+  return ReadBlocks(file, font.payload_offset, length);
+}
+
+void Grow(RgbaPicture& picture, TextureSize size) {
+  if (size.width == picture.width && size.height == picture.height) return;
+  const std::size_t new_row = std::size_t{size.width} * 4;
+  if (size.width == picture.width) {
+    picture.pixels.resize(new_row * size.height);
+  } else {
+    std::vector<unsigned char> pixels(new_row * size.height);
+    const std::size_t old_row = std::size_t{picture.width} * 4;
+    for (std::uint32_t y = 0; y < picture.height; ++y) {
+      std::memcpy(&pixels[y * new_row], &picture.pixels[y * old_row], old_row);
+    }
+    picture.pixels = std::move(pixels);
+  }
+  picture.width = size.width;
+  picture.height = size.height;
+}
+
+void Draw(RgbaPicture& texture, const GlyphToAdd& glyph, const GlyphRecord& record) {
+  const RgbaPicture& picture = glyph.picture;
+  for (std::uint32_t row = 0; row < picture.height; ++row) {
+    const std::size_t y = static_cast<std::size_t>(record.y) + row;
+    std::memcpy(&texture.pixels[(y * texture.width + static_cast<std::size_t>(record.x)) * 4],
+                &picture.pixels[std::size_t{row} * picture.width * 4],
+                std::size_t{picture.width} * 4);
+  }
+}
+
+// Which blocks of the texture the new glyphs draw on (blocks of the grown texture).
+std::vector<bool> NewGlyphBlocks(const std::vector<GlyphRecord>& records, TextureSize texture) {
+  const std::uint32_t columns = (texture.width + kBlockSide - 1) / kBlockSide;
+  const std::uint32_t rows = (texture.height + kBlockSide - 1) / kBlockSide;
+  std::vector<bool> drawn(std::size_t{columns} * rows);
+  for (const GlyphRecord& record : records) {
+    if (record.width <= 0 || record.height <= 0) continue;
+    for (std::int32_t y = record.y / 4; y * 4 < record.y + record.height; ++y) {
+      for (std::int32_t x = record.x / 4; x * 4 < record.x + record.width; ++x) {
+        drawn[static_cast<std::size_t>(y) * columns + static_cast<std::size_t>(x)] = true;
+      }
+    }
+  }
+  return drawn;
+}
+
+// The texture compressed again, a row of blocks at a time. Each block of the game's texture
+// that no new glyph draws on keeps its bytes: the old blocks lend the encoder every block whose
+// pixels are unchanged, and are copied over those that are not drawn on (a block cut by the
+// old texture's edge, whose pixels past it were unknown). Blocks the texture grew by lend an
+// empty block of zeros, the pixels they hold.
+std::vector<unsigned char> EncodeTexture(const RgbaPicture& picture, const GameFont& game,
+                                         const std::vector<GlyphRecord>& records) {
+  const std::size_t row_bytes = BlockRowBytes(picture.width, BlockFormat::kDxt5);
+  const std::size_t old_row_bytes =
+      game.blocks.empty()
+          ? 0
+          : BlockRowBytes(static_cast<std::uint32_t>(game.font.texture.scaleW), BlockFormat::kDxt5);
+  const std::uint32_t old_rows =
+      game.blocks.empty()
+          ? 0
+          : (static_cast<std::uint32_t>(game.font.texture.scaleH) + kBlockSide - 1) / kBlockSide;
+  const std::vector<bool> drawn = NewGlyphBlocks(records, {picture.width, picture.height});
+  const std::size_t columns = row_bytes / kBlockBytes;
+  std::vector<unsigned char> payload(
+      BlockPayloadLength(picture.width, picture.height, BlockFormat::kDxt5));
+  std::vector<unsigned char> earlier(row_bytes);
+  Dxt5Encoder encoder(picture.width, picture.height);
+  const std::size_t pixel_row = std::size_t{picture.width} * 4;
+  for (std::uint32_t y = 0, block_row = 0; y < picture.height; y += kBlockSide, ++block_row) {
+    std::fill(earlier.begin(), earlier.end(), 0);
+    const unsigned char* old = nullptr;
+    if (block_row < old_rows) {
+      old = &game.blocks[block_row * old_row_bytes];
+      std::copy_n(old, old_row_bytes, earlier.begin());
+    }
+    const std::uint32_t count = std::min(kBlockSide, picture.height - y);
+    const std::span out(&payload[block_row * row_bytes], row_bytes);
+    encoder.EncodeBlockRow(std::span(&picture.pixels[y * pixel_row], count * pixel_row), earlier,
+                           out);
+    if (!old || game.font.texture_source == BitmapFont::TextureSource::kPngFile) continue;
+    for (std::size_t column = 0; column < old_row_bytes / kBlockBytes; ++column) {
+      if (!drawn[block_row * columns + column]) {
+        std::copy_n(old + column * kBlockBytes, kBlockBytes, out.begin() + column * kBlockBytes);
+      }
+    }
+  }
+  return payload;
+}
+
+void WriteContainer(const fs::path& output, const GameFont& game, const GlyphsToAdd& added,
+                    const GlyphAddition& addition, const FontRecords& records,
+                    const std::vector<unsigned char>& payload, ExistingTarget existing) {
+  const BitmapFont& font = game.font;
+  OutputFile container(output, {}, existing);
+  ContainerSink sink(container);
+  WriteRecord(sink, font.header);
+  WriteRecord(sink, records.size);
+  WriteRecord(sink, GlyphTableHeader{kTagCcnt, static_cast<std::int32_t>(font.glyphs.size() +
+                                                                         addition.records.size())});
+  for (const GlyphRecord& glyph : font.glyphs) WriteRecord(sink, glyph);
+  for (const GlyphRecord& glyph : addition.records) WriteRecord(sink, glyph);
+  WriteRecord(sink, KerningTableHeader{kTagKern, static_cast<std::int32_t>(font.kernings.size() +
+                                                                           added.kernings.size())});
+  for (const KerningRecord& kerning : font.kernings) WriteRecord(sink, kerning);
+  for (const KerningRecord& kerning : added.kernings) WriteRecord(sink, kerning);
+  FinishContainer(container, records, payload.size(),
+                  [&] { container.Write(payload.data(), payload.size()); });
+  container.Commit();
+}
+
+// NAME.xml and NAME.dds, with NAME.png when the game's texture was that picture.
+std::vector<fs::path> WriteUnpacked(const fs::path& output, const GameFont& game,
+                                    const GlyphsToAdd& added, const GlyphAddition& addition,
+                                    const FontRecords& records,
+                                    const std::vector<unsigned char>& payload,
+                                    ExistingTarget existing) {
+  const BitmapFont& font = game.font;
+  const fs::path dds_path = SiblingPath(output, ".dds");
+  const fs::path png_path = SiblingPath(output, ".png");
+  OutputFile descriptor(output, {}, existing);
+  WriteFontDescriptor(
+      descriptor, font.header, records.size, records.texture,
+      [&](const auto& visit) {
+        for (const GlyphRecord& glyph : font.glyphs) visit(glyph);
+        for (const GlyphRecord& glyph : addition.records) visit(glyph);
+      },
+      [&](const auto& visit) {
+        for (const KerningRecord& kerning : font.kernings) visit(kerning);
+        for (const KerningRecord& kerning : added.kernings) visit(kerning);
+      });
+  descriptor.Finish();
+  OutputFile texture(dds_path, {}, existing);
+  const auto dds_header = MakeDdsHeader(records.texture.scaleW, records.texture.scaleH);
+  texture.Write(dds_header.data(), dds_header.size());
+  texture.Write(payload.data(), payload.size());
+  texture.Finish();
+  if (font.texture_source != BitmapFont::TextureSource::kPngFile) {
+    CommitTogether({&descriptor, &texture});
+    return {output, dds_path};
+  }
+  // Written after the texture, so that it stays the newer and is the one read.
+  OutputFile picture(png_path, {}, existing);
+  WritePng(game.texture, [&picture](const unsigned char* data, std::size_t count) {
+    picture.Write(data, count);
+  });
+  CommitTogether({&descriptor, &texture, &picture});
+  return {output, dds_path, png_path};
+}
+
+}  // namespace
+
+GameFont ReadGameFont(const fs::path& path) {
+  return ReportingOutOfMemory([&] {
+    GameFont game;
+    game.font = ReadBitmapFont(path);
+    game.texture = ReadBitmapFontTexture(game.font);
+    game.blocks = GameBlocks(game.font, game.texture);
+    game.measures = MeasureFont(game.font, game.texture);
+    return game;
+  });
+}
+
+std::uint32_t NewGlyphSpacing() { return FontAtlasOptions{}.spacing; }
+
+GlyphAddition PlanGlyphAddition(const GameFont& game, const GlyphsToAdd& added,
+                                std::optional<TextureSize> asked) {
+  return ReportingOutOfMemory([&] {
+    std::vector<RectangleSize> sizes;
+    for (const GlyphToAdd& glyph : added.glyphs) {
+      sizes.push_back({glyph.picture.width, glyph.picture.height});
+    }
+    const FreeBlocks free(game.font.glyphs, game.texture, NewGlyphSpacing());
+    const GlyphPlacement placement = PlaceNewGlyphs(free, sizes, NewGlyphSpacing(), asked);
+    GlyphAddition addition;
+    addition.texture = placement.texture;
+    addition.grows = placement.texture.width != game.texture.width ||
+                     placement.texture.height != game.texture.height;
+    for (std::size_t i = 0; i < added.glyphs.size(); ++i) {
+      const GlyphToAdd& glyph = added.glyphs[i];
+      GlyphRecord record;
+      record.id = static_cast<std::int32_t>(glyph.character);
+      record.x = static_cast<std::int32_t>(placement.places[i].x);
+      record.y = static_cast<std::int32_t>(placement.places[i].y);
+      record.width = static_cast<std::int32_t>(glyph.picture.width);
+      record.height = static_cast<std::int32_t>(glyph.picture.height);
+      record.xoffset = glyph.xoffset;
+      record.yoffset = glyph.yoffset;
+      record.xadvance = glyph.xadvance;
+      record.page = 0;
+      record.chnl = 15;  // all four channels, as make-font's glyphs
+      addition.records.push_back(record);
+    }
+    return addition;
+  });
+}
+
+std::vector<fs::path> WriteFontWithGlyphs(GameFont& game, const GlyphsToAdd& added,
+                                          const GlyphAddition& addition, const fs::path& output,
+                                          ExistingTarget existing) {
+  return ReportingOutOfMemory([&] {
+    Grow(game.texture, addition.texture);
+    for (std::size_t i = 0; i < added.glyphs.size(); ++i) {
+      Draw(game.texture, added.glyphs[i], addition.records[i]);
+    }
+    const std::vector<unsigned char> payload = EncodeTexture(game.texture, game, addition.records);
+    FontRecords records{game.font.size, game.font.texture};
+    if (addition.grows) {
+      records.size.scaleW = records.texture.scaleW =
+          static_cast<std::int32_t>(addition.texture.width);
+      records.size.scaleH = records.texture.scaleH =
+          static_cast<std::int32_t>(addition.texture.height);
+    }
+    if (game.font.texture_source == BitmapFont::TextureSource::kContainerPayload) {
+      WriteContainer(output, game, added, addition, records, payload, existing);
+      return std::vector<fs::path>{output};
+    }
+    return WriteUnpacked(output, game, added, addition, records, payload, existing);
+  });
+}
+
+}  // namespace quib

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "conversion/bitmap_font.h"
+#include "conversion/font_measures.h"
+#include "conversion/output_file.h"
+#include "fonts/atlas_layout.h"
+#include "formats/container/container.h"
+#include "formats/picture/png_picture.h"
+
+namespace quib {
+
+// Glyphs added to a game's font, keeping everything it had: its records and kerning pairs byte
+// for byte, and every 4 x 4 block of its texture that holds anything bit for bit. The new glyphs
+// go on blocks that hold nothing, the texture growing only when they are too few.
+
+// A game's font read whole (records, pixels and the compressed blocks that lend themselves to
+// the new texture), its files closed, so that the outputs may replace them.
+struct GameFont {
+  BitmapFont font;
+  RgbaPicture texture;
+  // The texture's DXT5 payload, one level; empty when there is none of its size (a picture
+  // NAME.png without a texture NAME.dds beside it that can lend).
+  std::vector<unsigned char> blocks;
+  FontMeasures measures;
+};
+
+// Throws Exception for a damaged game font, as ReadBitmapFont and ReadBitmapFontTexture do.
+GameFont ReadGameFont(const std::filesystem::path& path);
+
+// One glyph to add, whatever drew it: its pixels, and where they stand from the pen.
+struct GlyphToAdd {
+  char32_t character = 0;
+  RgbaPicture picture;  // the glyph's rectangle; 0 x 0 for a glyph without pixels (a space)
+  std::int32_t xoffset = 0, yoffset = 0, xadvance = 0;
+};
+
+struct GlyphsToAdd {
+  std::vector<GlyphToAdd> glyphs;       // in the order their records are appended
+  std::vector<KerningRecord> kernings;  // each with a new glyph, appended after the game's
+};
+
+// Pixels at least between a new glyph's rectangle and any other, as make-font keeps them.
+std::uint32_t NewGlyphSpacing();
+
+// Where the new glyphs go and the texture's size afterwards.
+struct GlyphAddition {
+  std::vector<GlyphRecord> records;  // the new glyphs' records, placed, in the order given
+  TextureSize texture;
+  bool grows = false;
+};
+
+// Places the glyphs (PlaceNewGlyphs): asked is --texture. Throws Exception when they do not fit.
+GlyphAddition PlanGlyphAddition(const GameFont& game, const GlyphsToAdd& added,
+                                std::optional<TextureSize> asked);
+
+// Writes the game's font with the glyphs added to output, in the game's form: a container, or
+// for a descriptor NAME.xml with NAME.dds beside it, and NAME.png too when the game's texture was
+// that picture; all its files together or none. The game's texture is grown in place. Returns
+// the files written.
+std::vector<std::filesystem::path> WriteFontWithGlyphs(GameFont& game, const GlyphsToAdd& added,
+                                                       const GlyphAddition& addition,
+                                                       const std::filesystem::path& output,
+                                                       ExistingTarget existing);
+
+}  // namespace quib

@@ -1,0 +1,218 @@
+#include "conversion/glyph_space.h"
+
+#include <algorithm>
+#include <map>
+#include <numeric>
+#include <utility>
+
+#include "conversion/messages.h"
+#include "errors/errors.h"
+#include "formats/picture/texture_codec.h"
+
+namespace quib {
+
+namespace {
+
+std::uint32_t BlocksFor(std::uint64_t pixels) {
+  return static_cast<std::uint32_t>((pixels + kBlockSide - 1) / kBlockSide);
+}
+
+bool IsPowerOfTwo(std::uint32_t side) { return side != 0 && (side & (side - 1)) == 0; }
+
+// The side that holds `needed` pixels, grown from `side` as the texture's kind of size wants.
+std::uint32_t GrownSide(std::uint32_t side, std::uint64_t needed) {
+  if (needed <= side) return side;
+  if (!IsPowerOfTwo(side)) return static_cast<std::uint32_t>(BlocksFor(needed) * kBlockSide);
+  std::uint64_t grown = side;
+  while (grown < needed) grown *= 2;
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(grown, std::uint64_t{1} << 31));
+}
+
+// The free blocks of a texture columns wide, with as many rows below the old ones as placing
+// asks for (all free), and the first fit of a run of blocks.
+class BlockGrid {
+ public:
+  BlockGrid(const FreeBlocks& free, std::uint32_t columns, std::uint32_t largest_rows)
+      : columns_(columns), largest_rows_(largest_rows) {
+    for (std::uint32_t row = 0; row < free.Rows(); ++row) {
+      AddRow();
+      for (std::uint32_t column = 0; column < std::min(free.Columns(), columns_); ++column) {
+        if (!free.IsFree(column, row)) Use(column, row);
+      }
+      CountRuns(row);
+    }
+  }
+
+  // The top left block of the first bw x bh run of free blocks, row by row from `from`; empty
+  // when none fits above largest_rows.
+  std::optional<std::pair<std::uint32_t, std::uint32_t>> Find(
+      std::uint32_t bw, std::uint32_t bh, std::pair<std::uint32_t, std::uint32_t> from) {
+    if (bw > columns_ || bh > largest_rows_) return std::nullopt;
+    for (std::uint32_t row = from.second; row + bh <= largest_rows_; ++row) {
+      while (rows_ < row + bh) AddRow();
+      std::uint32_t column = row == from.second ? from.first : 0;
+      while (column + bw <= columns_) {
+        std::uint32_t blocked_run = 0;
+        bool fits = true;
+        for (std::uint32_t r = row; r < row + bh && fits; ++r) {
+          const std::uint32_t run = runs_[Index(column, r)];
+          if (run < bw) {
+            fits = false;
+            blocked_run = run;
+          }
+        }
+        if (fits) return std::pair(column, row);
+        // Any run starting before the used block that ended this free run holds it too.
+        column += blocked_run + 1;
+      }
+    }
+    return std::nullopt;
+  }
+
+  void Take(std::uint32_t column, std::uint32_t row, std::uint32_t bw, std::uint32_t bh) {
+    for (std::uint32_t r = row; r < row + bh; ++r) {
+      for (std::uint32_t c = column; c < column + bw; ++c) Use(c, r);
+      CountRuns(r);
+    }
+  }
+
+  std::uint32_t UsedRows() const { return used_rows_; }
+
+ private:
+  std::size_t Index(std::uint32_t column, std::uint32_t row) const {
+    return std::size_t{row} * columns_ + column;
+  }
+  void AddRow() {
+    runs_.resize(runs_.size() + columns_);
+    for (std::uint32_t column = 0; column < columns_; ++column) {
+      runs_[Index(column, rows_)] = columns_ - column;
+    }
+    ++rows_;
+  }
+  void Use(std::uint32_t column, std::uint32_t row) {
+    runs_[Index(column, row)] = 0;
+    used_rows_ = std::max(used_rows_, row + 1);
+  }
+  // Each free block's run of free blocks to its right, itself included.
+  void CountRuns(std::uint32_t row) {
+    std::uint32_t run = 0;
+    for (std::uint32_t column = columns_; column-- > 0;) {
+      run = runs_[Index(column, row)] == 0 ? 0 : run + 1;
+      runs_[Index(column, row)] = run;
+    }
+  }
+
+  std::uint32_t columns_, largest_rows_;
+  std::uint32_t rows_ = 0, used_rows_ = 0;
+  std::vector<std::uint32_t> runs_;
+};
+
+struct Fit {
+  std::vector<RectanglePlace> places;
+  std::uint32_t rows = 0;  // of blocks, down to the lowest new glyph
+};
+
+// Places every rectangle in a texture columns blocks wide and at most largest_rows high; empty
+// when one does not fit.
+std::optional<Fit> FitAll(const FreeBlocks& free, const std::vector<RectangleSize>& sizes,
+                          std::uint32_t spacing, std::uint32_t columns,
+                          std::uint32_t largest_rows) {
+  BlockGrid grid(free, columns, largest_rows);
+  std::vector<std::size_t> order(sizes.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return std::pair(sizes[a].height, sizes[a].width) > std::pair(sizes[b].height, sizes[b].width);
+  });
+  Fit fit;
+  fit.places.resize(sizes.size());
+  // Free blocks only become fewer, so a run of a size fits nowhere before where the last one
+  // of that size went: each search starts there.
+  std::map<std::pair<std::uint32_t, std::uint32_t>, std::pair<std::uint32_t, std::uint32_t>> starts;
+  for (const std::size_t i : order) {
+    if (sizes[i].width == 0 || sizes[i].height == 0) continue;
+    const std::uint32_t bw = BlocksFor(std::uint64_t{sizes[i].width} + spacing);
+    const std::uint32_t bh = BlocksFor(std::uint64_t{sizes[i].height} + spacing);
+    auto& start = starts[{bw, bh}];
+    const auto found = grid.Find(bw, bh, start);
+    if (!found) return std::nullopt;
+    start = *found;
+    grid.Take(found->first, found->second, bw, bh);
+    fit.places[i] = {found->first * kBlockSide, found->second * kBlockSide};
+    fit.rows = std::max(fit.rows, found->second + bh);
+  }
+  return fit;
+}
+
+// The texture's height for glyphs reaching down to `rows` blocks: the old one when they fit in
+// it. A glyph's spacing below it may stand past the texture's bottom.
+std::uint32_t HeightFor(std::uint32_t height, const Fit& fit) {
+  return GrownSide(height, std::uint64_t{fit.rows} * kBlockSide);
+}
+
+}  // namespace
+
+FreeBlocks::FreeBlocks(const std::vector<GlyphRecord>& glyphs, const RgbaPicture& texture,
+                       std::uint32_t spacing)
+    : width_(texture.width),
+      height_(texture.height),
+      columns_(BlocksFor(std::uint64_t{texture.width} + spacing)),
+      rows_(BlocksFor(std::uint64_t{texture.height} + spacing)),
+      used_(std::size_t{columns_} * rows_) {
+  const auto use = [&](std::uint64_t column, std::uint64_t row) {
+    used_[static_cast<std::size_t>(row) * columns_ + static_cast<std::size_t>(column)] = true;
+  };
+  // A block the texture's edge cuts holds pixels past it, which a new glyph may not take.
+  if (width_ % kBlockSide != 0) {
+    for (std::uint32_t row = 0; row < rows_; ++row) use(width_ / kBlockSide, row);
+  }
+  if (height_ % kBlockSide != 0) {
+    for (std::uint32_t column = 0; column < columns_; ++column) use(column, height_ / kBlockSide);
+  }
+  for (std::uint32_t y = 0; y < texture.height; ++y) {
+    const unsigned char* row = &texture.pixels[std::size_t{y} * texture.width * 4];
+    for (std::uint32_t x = 0; x < texture.width; ++x) {
+      if (row[std::size_t{x} * 4 + 3] != 0) use(x / kBlockSide, y / kBlockSide);
+    }
+  }
+  // The spacing may reach past the texture's edge, into the blocks it would grow by.
+  for (const GlyphRecord& glyph : glyphs) {
+    if (glyph.width <= 0 || glyph.height <= 0) continue;  // holds no pixel
+    const std::int64_t left = std::max<std::int64_t>(std::int64_t{glyph.x} - spacing, 0);
+    const std::int64_t top = std::max<std::int64_t>(std::int64_t{glyph.y} - spacing, 0);
+    const std::int64_t right = std::min<std::int64_t>(std::int64_t{glyph.x} + glyph.width + spacing,
+                                                      std::int64_t{columns_} * kBlockSide);
+    const std::int64_t bottom = std::min<std::int64_t>(
+        std::int64_t{glyph.y} + glyph.height + spacing, std::int64_t{rows_} * kBlockSide);
+    for (std::int64_t y = top / kBlockSide; y * kBlockSide < bottom; ++y) {
+      for (std::int64_t x = left / kBlockSide; x * kBlockSide < right; ++x) use(x, y);
+    }
+  }
+}
+
+GlyphPlacement PlaceNewGlyphs(const FreeBlocks& free, const std::vector<RectangleSize>& sizes,
+                              std::uint32_t spacing, std::optional<TextureSize> asked) {
+  const TextureSize old{free.Width(), free.Height()};
+  if (asked) {
+    if (asked->width < old.width || asked->height < old.height) {
+      throw Exception(
+          TextureSmallerThanGameMessage(asked->width, asked->height, old.width, old.height));
+    }
+    const auto fit =
+        FitAll(free, sizes, spacing, BlocksFor(asked->width), BlocksFor(asked->height));
+    if (!fit) throw Exception(NewGlyphsDoNotFitMessage(asked->width, asked->height));
+    return {*asked, fit->places};
+  }
+  for (std::uint32_t width = old.width;;
+       width = std::min(GrownSide(width, std::uint64_t{width} * 2), kLargestPictureSide)) {
+    const std::uint32_t tallest = std::min<std::uint64_t>(
+        std::max<std::uint64_t>(old.height, std::uint64_t{width} * 2), kLargestPictureSide);
+    if (auto fit = FitAll(free, sizes, spacing, BlocksFor(width), BlocksFor(tallest))) {
+      const std::uint32_t height = HeightFor(old.height, *fit);
+      if (height <= kLargestPictureSide) return {{width, height}, std::move(fit->places)};
+    }
+    if (width >= kLargestPictureSide) break;
+  }
+  throw Exception(NewGlyphsDoNotFitMessage(kLargestPictureSide, kLargestPictureSide));
+}
+
+}  // namespace quib

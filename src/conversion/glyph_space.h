@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "fonts/atlas_layout.h"
+#include "formats/container/container.h"
+#include "formats/picture/png_picture.h"
+
+namespace quib {
+
+// Where glyphs added to a game's texture may go without touching anything it holds: on whole
+// 4 x 4 blocks of their own, each of which holds only fully transparent pixels and lies outside
+// every existing glyph's rectangle widened by the spacing on each side. A block shared with an
+// old glyph would be compressed again, and its old pixels could change. The blocks reach as far
+// past the texture's right and bottom edges as the spacing does, for a texture that grows.
+class FreeBlocks {
+ public:
+  FreeBlocks(const std::vector<GlyphRecord>& glyphs, const RgbaPicture& texture,
+             std::uint32_t spacing);
+
+  std::uint32_t Width() const { return width_; }
+  std::uint32_t Height() const { return height_; }
+  std::uint32_t Columns() const { return columns_; }
+  std::uint32_t Rows() const { return rows_; }
+  bool IsFree(std::uint32_t column, std::uint32_t row) const {
+    return !used_[std::size_t{row} * columns_ + column];
+  }
+
+ private:
+  std::uint32_t width_, height_;
+  std::uint32_t columns_, rows_;
+  std::vector<bool> used_;
+};
+
+// Where the new glyphs went, and the texture's size afterwards.
+struct GlyphPlacement {
+  TextureSize texture;
+  std::vector<RectanglePlace> places;  // each rectangle's top left, in the order of the sizes
+};
+
+// Places the rectangles, first fit from the top left, the tallest first (the same places on
+// every run and system), each on whole blocks with at least spacing pixels before the next
+// glyph; a rectangle of no area stands at 0, 0 as make-font places it. When they do not all fit
+// in the texture, it grows, its old pixels staying where they are: its height first, up to twice
+// its width, then its width, each side to a power of two when it was one, else to a multiple of
+// 4; or to `asked` (--texture), which must hold the old texture. Throws Exception when no size up
+// to kLargestPictureSide a side (or the one asked) holds them.
+GlyphPlacement PlaceNewGlyphs(const FreeBlocks& free, const std::vector<RectangleSize>& sizes,
+                              std::uint32_t spacing, std::optional<TextureSize> asked);
+
+}  // namespace quib

@@ -1,0 +1,155 @@
+// quibconv add-glyphs as a translator runs it: the letters a text needs added to a game's font,
+// the game's own values kept; and bad input refused, naming the file at fault, with the game
+// unchanged.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/run_quibconv.h"
+#include "support/debian_fonts.h"
+#include "support/temp_folder.h"
+
+namespace quib {
+namespace {
+
+using test::ReadFile;
+using test::RunQuibconv;
+using test::TempFolder;
+using test::WriteFile;
+
+const std::string kDejaVuSans = test::kDejaVuSansPath;
+
+// A game's font: DejaVu Sans at 24 px, ASCII alone, in a texture with room to spare.
+std::string MakeGame(const TempFolder& folder) {
+  const std::string game = (folder / "game.quib").string();
+  const auto made = RunQuibconv({"make-font", kDejaVuSans, "-q", "-o", game, "--size", "24",
+                                 "--chars", "32-126", "--texture", "256x256"});
+  EXPECT_EQ(made.status, 0) << made.err;
+  return game;
+}
+
+TEST(AddGlyphs, AddsWhatATextNeedsAndTheResultHasEveryCharacterOfIt) {
+  TempFolder folder;
+  const std::string game = MakeGame(folder);
+  const std::string before = ReadFile(game);
+  WriteFile(folder / "cs.txt",
+            "P\xC5\x99\xC3\xADli\xC5\xA1 \xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD "
+            "k\xC5\xAF\xC5\x88 \xC3\xBAp\xC4\x9Bl \xC4\x8F\xC3\xA1\x62\x65lsk\xC3\xA9 "
+            "\xC3\xB3\x64y\n");
+  const std::string out = (folder / "out.quib").string();
+  auto result = RunQuibconv({"add-glyphs", game, "--font", kDejaVuSans, "--chars-from",
+                             (folder / "cs.txt").string(), "-o", out});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find(": already there: U+0020, U+0050 P, U+0062 b"), std::string::npos)
+      << result.out;
+  // Small letters alone: matched by the x-height, which finds the game's own size again.
+  EXPECT_NE(result.out.find(": x-height 13 px, baseline 23; DejaVu Sans at 24 px\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find(": 15 glyphs added, "), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("texture 256 x 256, as it was\n"), std::string::npos) << result.out;
+  EXPECT_EQ(ReadFile(game), before) << "-o leaves GAME alone";
+
+  ASSERT_EQ(RunQuibconv({"unpack", out}).status, 0);
+  const std::string descriptor = ReadFile(folder / "out.xml");
+  for (const int code : {0x159, 0xED, 0x161, 0x17E, 0x165, 0x10D, 0xFD, 0x16F, 0x148, 0xFA, 0x11B,
+                         0x10F, 0xE1, 0xE9, 0xF3, 0x50}) {
+    EXPECT_NE(descriptor.find("<char id=\"" + std::to_string(code) + "\" "), std::string::npos)
+        << code;
+  }
+  const auto info = RunQuibconv({"info", out});
+  EXPECT_NE(info.out.find("  irregularities          none\n"), std::string::npos) << info.out;
+}
+
+TEST(AddGlyphs, ADryRunSaysWhereAndWritesNothingAndReplacingIsTheDefault) {
+  TempFolder folder;
+  const std::string game = MakeGame(folder);
+  const std::string before = ReadFile(game);
+  auto result =
+      RunQuibconv({"add-glyphs", game, "--font", kDejaVuSans, "--chars", "U+0158", "--dry-run"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find(": cap height 18 px, baseline 23; DejaVu Sans at 24 px\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find(": 1 glyphs would be added, "), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("  U+0158 \xC5\x98: "), std::string::npos) << result.out;
+  EXPECT_EQ(ReadFile(game), before);
+  EXPECT_EQ(folder.Listing(), "game.quib");
+
+  result = RunQuibconv({"add-glyphs", game, "--font", kDejaVuSans, "--chars", "U+0158", "-q"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(ReadFile(game), before);
+  EXPECT_EQ(folder.Listing(), "game.quib");
+  result = RunQuibconv({"add-glyphs", game, "--font", kDejaVuSans, "--chars", "U+0158"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.out.find("already there: U+0158"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("nothing to add; nothing written"), std::string::npos);
+}
+
+TEST(AddGlyphs, ATextureThatMustGrowIsSaidEvenQuietly) {
+  TempFolder folder;
+  const std::string game = (folder / "tight.quib").string();
+  ASSERT_EQ(RunQuibconv({"make-font", kDejaVuSans, "-q", "-o", game, "--size", "24", "--chars",
+                         "32-126", "--texture", "auto"})
+                .status,
+            0);
+  const auto result =
+      RunQuibconv({"add-glyphs", "-q", game, "--font", kDejaVuSans, "--chars", "U+0400-U+045F"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "quibconv: warning: " + game +
+                            ": texture 256 x 128 grows to 256 x 256: the game must accept the "
+                            "larger texture\n");
+}
+
+TEST(AddGlyphs, BadInputNamesTheFileAtFaultAndLeavesTheGameAsItWas) {
+  TempFolder folder;
+  const std::string game = MakeGame(folder);
+  const std::string before = ReadFile(game);
+  WriteFile(folder / "damaged.quib", before.substr(0, 60));
+  const std::string damaged = (folder / "damaged.quib").string();
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string error;
+  } cases[] = {
+      {{"add-glyphs", game, "--font", damaged, "--chars", "U+0158"},
+       1,
+       "quibconv: " + damaged + ": Error - Invalid font file, FreeType cannot read it as a font."},
+      {{"add-glyphs", game, "--font", kDejaVuSans, "--chars", "U+0158,U+4E00"},
+       1,
+       "quibconv: " + kDejaVuSans +
+           ": Error - The font file lacks 1 of the characters to add: U+4E00 \xE4\xB8\x80."},
+      {{"add-glyphs", damaged, "--font", kDejaVuSans, "--chars", "U+0158"},
+       1,
+       "quibconv: " + damaged + ": Error - Invalid NREK section."},
+      {{"add-glyphs", game, "--font", kDejaVuSans, "--chars", "U+0158", "--texture", "128x128"},
+       1,
+       "quibconv: " + game +
+           ": Error - A texture of 128 x 128 cannot hold the game's of 256 x 256."},
+      {{"add-glyphs", game, "--font", kDejaVuSans, "--chars", "U+0158", "-o",
+        (folder / "out.xml").string()},
+       2,
+       "quibconv: -o " + (folder / "out.xml").string() +
+           ": add-glyphs writes a container as GAME is\n"},
+      {{"add-glyphs", game, "--chars", "U+0158"},
+       2,
+       "quibconv: add-glyphs draws the letters from --font FONTFILE, which is missing\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments[3]);
+    const auto result = RunQuibconv(c.arguments);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.err.substr(0, c.error.size()), c.error) << result.err;
+    EXPECT_EQ(ReadFile(game), before);
+    EXPECT_EQ(folder.Listing(), "damaged.quib game.quib");
+  }
+}
+
+}  // namespace
+}  // namespace quib

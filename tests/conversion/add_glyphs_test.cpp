@@ -1,0 +1,426 @@
+// Glyphs added to a game's font: where they go, how they are drawn, and that nothing the game had
+// changes.
+#include "conversion/add_glyphs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "conversion/glyph_space.h"
+#include "conversion/glyphs_from_font.h"
+#include "conversion/make_font.h"
+#include "fonts/kerning.h"
+#include "formats/picture/texture_codec.h"
+#include "formats/text/character_set.h"
+#include "support/debian_fonts.h"
+#include "support/failure_message.h"
+#include "support/temp_folder.h"
+
+namespace quib {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempFolder;
+
+struct Box {
+  std::int64_t left, top, right, bottom;  // right and bottom one past
+};
+
+bool Overlap(const Box& a, const Box& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+Box BoxOf(RectanglePlace place, RectangleSize size) {
+  return {place.x, place.y, std::int64_t{place.x} + size.width,
+          std::int64_t{place.y} + size.height};
+}
+
+// A transparent texture with the glyphs' rectangles opaque, and a few stray opaque pixels that
+// belong to no glyph.
+RgbaPicture TextureOf(std::uint32_t width, std::uint32_t height,
+                      const std::vector<GlyphRecord>& glyphs,
+                      const std::vector<RectanglePlace>& stray) {
+  RgbaPicture texture{width, height, std::vector<unsigned char>(std::size_t{width} * height * 4)};
+  const auto ink = [&](std::uint32_t x, std::uint32_t y) {
+    texture.pixels[(std::size_t{y} * width + x) * 4 + 3] = 0xFF;
+  };
+  for (const GlyphRecord& glyph : glyphs) {
+    for (std::int32_t y = glyph.y; y < glyph.y + glyph.height; ++y) {
+      for (std::int32_t x = glyph.x; x < glyph.x + glyph.width; ++x) ink(x, y);
+    }
+  }
+  for (const RectanglePlace& pixel : stray) ink(pixel.x, pixel.y);
+  return texture;
+}
+
+GlyphRecord Rectangle(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+  return {65, x, y, width, height, 0, 0, width, 0, 15};
+}
+
+TEST(GlyphSpace, NewGlyphsKeepOffOldRectanglesAndInkedBlocksAndGrowOnlyWhenFull) {
+  struct Case {
+    const char* name;
+    std::uint32_t width, height;
+    std::vector<GlyphRecord> old;
+    std::vector<RectanglePlace> stray;
+    std::vector<RectangleSize> sizes;
+    TextureSize expected;
+  };
+  const std::vector<Case> cases = {
+      {"room enough",
+       64,
+       64,
+       {Rectangle(1, 1, 9, 13), Rectangle(11, 1, 6, 13)},
+       {{40, 2}},
+       {{7, 9}, {5, 12}, {8, 8}, {0, 0}},
+       {64, 64}},
+      // Glyphs packed edge to edge leave one 8 x 8 corner: a glyph of 7 fits there with its
+      // spacing, one of 8 does not.
+      {"the last corner",
+       16,
+       16,
+       {Rectangle(0, 0, 16, 7), Rectangle(0, 7, 7, 9)},
+       {},
+       {{7, 7}},
+       {16, 16}},
+      {"a power of two grows in height",
+       16,
+       16,
+       {Rectangle(0, 0, 16, 7), Rectangle(0, 7, 7, 9)},
+       {},
+       {{8, 8}},
+       {16, 32}},
+      // The old glyph's spacing takes the row of blocks below it, past the old edge.
+      {"then in width, past twice its width",
+       8,
+       8,
+       {Rectangle(0, 0, 8, 8)},
+       {},
+       {{7, 7}, {7, 7}, {7, 7}},
+       {16, 32}},
+      {"another size grows by blocks", 20, 12, {Rectangle(0, 0, 20, 12)}, {}, {{5, 5}}, {20, 24}},
+      // The edge cuts the last column of blocks: its pixels past the edge are not the texture's.
+      {"a block cut by the edge is taken",
+       18,
+       16,
+       {},
+       {},
+       {{3, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 3}},
+       {18, 16}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RgbaPicture texture = TextureOf(c.width, c.height, c.old, c.stray);
+    const FreeBlocks free(c.old, texture, 1);
+    const GlyphPlacement placement = PlaceNewGlyphs(free, c.sizes, 1, std::nullopt);
+    EXPECT_EQ(placement.texture.width, c.expected.width);
+    EXPECT_EQ(placement.texture.height, c.expected.height);
+    for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+      if (c.sizes[i].width == 0) continue;
+      const Box box = BoxOf(placement.places[i], c.sizes[i]);
+      EXPECT_LE(box.right, placement.texture.width);
+      EXPECT_LE(box.bottom, placement.texture.height);
+      for (const GlyphRecord& old : c.old) {  // with one pixel of spacing
+        EXPECT_FALSE(Overlap(box, {old.x - 1, old.y - 1, std::int64_t{old.x} + old.width + 1,
+                                   std::int64_t{old.y} + old.height + 1}));
+      }
+      for (std::int64_t y = box.top / 4 * 4; y < box.bottom; ++y) {
+        for (std::int64_t x = box.left / 4 * 4; x < box.right; ++x) {
+          if (x < texture.width && y < texture.height) {
+            EXPECT_EQ(texture.pixels[(y * texture.width + x) * 4 + 3], 0)
+                << "a block with old pixels at " << x << ", " << y;
+          }
+        }
+      }
+      for (std::size_t j = 0; j < i; ++j) {
+        if (c.sizes[j].width == 0) continue;
+        const Box other = BoxOf(placement.places[j], c.sizes[j]);
+        EXPECT_FALSE(Overlap({box.left, box.top, box.right + 1, box.bottom + 1}, other));
+      }
+    }
+  }
+}
+
+TEST(GlyphSpace, ATextureAskedForMustHoldTheGameAndTheGlyphs) {
+  const std::vector<GlyphRecord> old = {Rectangle(0, 0, 16, 16)};
+  const RgbaPicture texture = TextureOf(16, 16, old, {});
+  const FreeBlocks free(old, texture, 1);
+  EXPECT_EQ(test::FailureMessageOf([&] {
+              PlaceNewGlyphs(free, {{4, 4}}, 1, {{8, 32}});
+            }),
+            "Error - A texture of 8 x 32 cannot hold the game's of 16 x 16");
+  EXPECT_EQ(test::FailureMessageOf([&] {
+              PlaceNewGlyphs(free, {{20, 4}}, 1, {{16, 32}});
+            }),
+            "Error - The new glyphs do not fit beside the game's in a texture of 16 x 32");
+  // The old glyph's spacing reaches past the old edge.
+  EXPECT_EQ(PlaceNewGlyphs(free, {{8, 4}}, 1, {{32, 16}}).places[0].x, 20u);
+}
+
+// A game's font made from DejaVu Sans, as a container, and the font file's bytes.
+class AddGlyphs : public ::testing::Test {
+ protected:
+  fs::path MakeGame(const std::string& name, const char* characters,
+                    std::optional<std::uint32_t> side, bool unpacked = false) {
+    FontAtlasOptions options;
+    options.pixel_size = 20;
+    options.characters = ParseCharacterSet(characters);
+    if (side) options.texture_width = options.texture_height = *side;
+    const fs::path path = folder / (name + ".quib");
+    MakeFontFile(test::kDejaVuSansPath, path, options, unpacked);
+    return unpacked ? folder / (name + ".xml") : path;
+  }
+
+  // Adds the characters from DejaVu Sans, at the matched size, into output.
+  GlyphsFromFont Add(const fs::path& game_path, const char* characters, const fs::path& output,
+                     std::optional<int> size = std::nullopt) {
+    GameFont game = ReadGameFont(game_path);
+    const GlyphsFromFont drawn =
+        DrawGlyphsFromFont(font_bytes, game, ParseCharacterSet(characters), {size, 0});
+    const GlyphAddition addition = PlanGlyphAddition(game, drawn.added, std::nullopt);
+    WriteFontWithGlyphs(game, drawn.added, addition, output, ExistingTarget::kReplace);
+    return drawn;
+  }
+
+  TempFolder folder;
+  std::vector<unsigned char> font_bytes = test::DejaVuSansBytes();
+};
+
+// The blocks of the old texture: each must be in the new one, bit for bit, unless a new glyph
+// was drawn on it, and then it held nothing.
+void ExpectOldBlocksKept(const GameFont& before, const GameFont& after) {
+  const std::uint32_t columns = (before.texture.width + 3) / 4;
+  const std::uint32_t new_columns = (after.texture.width + 3) / 4;
+  const std::set<std::int32_t> old_ids = [&] {
+    std::set<std::int32_t> ids;
+    for (const GlyphRecord& glyph : before.font.glyphs) ids.insert(glyph.id);
+    return ids;
+  }();
+  std::vector<bool> drawn(std::size_t{new_columns} * ((after.texture.height + 3) / 4));
+  for (std::size_t i = before.font.glyphs.size(); i < after.font.glyphs.size(); ++i) {
+    const GlyphRecord& glyph = after.font.glyphs[i];
+    for (std::int32_t y = glyph.y / 4; y * 4 < glyph.y + glyph.height; ++y) {
+      for (std::int32_t x = glyph.x / 4; x * 4 < glyph.x + glyph.width; ++x) {
+        drawn[static_cast<std::size_t>(y) * new_columns + x] = true;
+      }
+    }
+  }
+  std::size_t drawn_on_old = 0;
+  for (std::uint32_t row = 0; row < (before.texture.height + 3) / 4; ++row) {
+    for (std::uint32_t column = 0; column < columns; ++column) {
+      const auto old_block = before.blocks.begin() + (std::size_t{row} * columns + column) * 16;
+      const auto new_block = after.blocks.begin() + (std::size_t{row} * new_columns + column) * 16;
+      if (drawn[std::size_t{row} * new_columns + column]) {
+        ++drawn_on_old;
+        for (std::uint32_t y = row * 4; y < row * 4 + 4; ++y) {
+          for (std::uint32_t x = column * 4; x < column * 4 + 4; ++x) {
+            ASSERT_EQ(before.texture.pixels[(std::size_t{y} * before.texture.width + x) * 4 + 3], 0)
+                << "a new glyph drawn on old pixels at " << x << ", " << y;
+          }
+        }
+      } else {
+        ASSERT_TRUE(std::equal(old_block, old_block + 16, new_block))
+            << "block " << column << ", " << row << " changed";
+      }
+    }
+  }
+  (void)drawn_on_old;
+}
+
+void ExpectOldRecordsKept(const GameFont& before, const GameFont& after) {
+  ASSERT_GE(after.font.glyphs.size(), before.font.glyphs.size());
+  for (std::size_t i = 0; i < before.font.glyphs.size(); ++i) {
+    auto old_glyph = before.font.glyphs[i];
+    auto new_glyph = after.font.glyphs[i];
+    EXPECT_EQ(old_glyph.Words(), new_glyph.Words()) << "glyph " << i;
+  }
+  ASSERT_GE(after.font.kernings.size(), before.font.kernings.size());
+  for (std::size_t i = 0; i < before.font.kernings.size(); ++i) {
+    auto old_pair = before.font.kernings[i];
+    auto new_pair = after.font.kernings[i];
+    EXPECT_EQ(old_pair.Words(), new_pair.Words()) << "pair " << i;
+  }
+  auto old_header = before.font.header;
+  auto new_header = after.font.header;
+  EXPECT_EQ(old_header.Words(), new_header.Words());
+  SizeChunk old_size = before.font.size, new_size = after.font.size;
+  old_size.scaleW = new_size.scaleW;
+  old_size.scaleH = new_size.scaleH;
+  old_size.ddsChunkOffset = new_size.ddsChunkOffset;
+  EXPECT_EQ(old_size.Words(), new_size.Words());
+}
+
+// The rows of a glyph's rectangle with ink, as the line's top counts them.
+std::pair<std::int64_t, std::int64_t> InkRows(const GameFont& font, const GlyphRecord& glyph) {
+  std::int64_t top = -1, bottom = -1;
+  for (std::int32_t row = 0; row < glyph.height; ++row) {
+    for (std::int32_t column = 0; column < glyph.width; ++column) {
+      const std::size_t at =
+          (static_cast<std::size_t>(glyph.y + row) * font.texture.width + glyph.x + column) * 4;
+      if (font.texture.pixels[at + 3] != 0) {
+        if (top < 0) top = glyph.yoffset + row;
+        bottom = glyph.yoffset + row + 1;
+      }
+    }
+  }
+  return {top, bottom};
+}
+
+const GlyphRecord* Find(const GameFont& font, char32_t character) {
+  for (const GlyphRecord& glyph : font.font.glyphs) {
+    if (glyph.id == static_cast<std::int32_t>(character)) return &glyph;
+  }
+  return nullptr;
+}
+
+TEST_F(AddGlyphs, KeepsEveryRecordAndBlockAndStandsTheNewLettersOnTheGamesBaseline) {
+  const fs::path game_path = MakeGame("game", "32-126", 256);
+  const GameFont before = ReadGameFont(game_path);
+  const GlyphsFromFont drawn =
+      Add(game_path, "U+0158,U+0159,U+016E,U+041D,U+0425", folder / "out.quib");
+  const GameFont after = ReadGameFont(folder / "out.quib");
+
+  ExpectOldRecordsKept(before, after);
+  ExpectOldBlocksKept(before, after);
+  EXPECT_EQ(after.texture.width, 256u) << "the texture had room";
+  EXPECT_EQ(after.texture.height, 256u);
+  // The game was made at 20 px from the same font: matching its cap height finds 20 px again.
+  EXPECT_EQ(drawn.pixel_size, 20);
+  EXPECT_EQ(drawn.matched, GlyphsFromFont::Matched::kCapHeight);
+  for (const char32_t letter : {U'Ř', U'ř', U'Ů', U'Н', U'Х'}) {
+    ASSERT_TRUE(Find(after, letter)) << "U+" << std::hex << static_cast<unsigned>(letter);
+  }
+  // Cyrillic En and Ha stand on the line and reach the cap height, as H does.
+  for (const char32_t letter : {U'Н', U'Х'}) {
+    const auto [top, bottom] = InkRows(after, *Find(after, letter));
+    EXPECT_EQ(bottom, *before.measures.baseline);
+    EXPECT_EQ(bottom - top, *before.measures.cap_height);
+  }
+  EXPECT_EQ(InkRows(after, *Find(after, U'ř')).second, *before.measures.baseline);
+  EXPECT_EQ(ReadGameFont(game_path).blocks, before.blocks) << "the game itself is untouched";
+}
+
+TEST_F(AddGlyphs, KernsEveryNewLetterAgainstEveryLetterAsMakeFontDoes) {
+  const fs::path game_path = MakeGame("game", "32-126", 256);
+  const GameFont before = ReadGameFont(game_path);
+  Add(game_path, "U+0164,U+0165,U+00DD", folder / "out.quib");  // Ť ť Ý
+  const GameFont after = ReadGameFont(folder / "out.quib");
+  std::vector<char32_t> all = ParseCharacterSet("32-126,U+00DD,U+0164,U+0165");
+  std::set<std::tuple<std::int32_t, std::int32_t, std::int32_t>> expected, found;
+  for (const KerningRecord& pair : FindKerningPairs(font_bytes, 0, 20, all, 1 << 20)) {
+    if (pair.first > 126 || pair.second > 126)
+      expected.emplace(pair.first, pair.second, pair.amount);
+  }
+  for (std::size_t i = before.font.kernings.size(); i < after.font.kernings.size(); ++i) {
+    const KerningRecord& pair = after.font.kernings[i];
+    found.emplace(pair.first, pair.second, pair.amount);
+  }
+  ASSERT_FALSE(expected.empty()) << "DejaVu Sans kerns T and Y against other letters";
+  EXPECT_EQ(found, expected);
+}
+
+TEST_F(AddGlyphs, AFullTextureGrowsWithTheOldPixelsInPlace) {
+  const fs::path game_path = MakeGame("game", "32-126", std::nullopt);  // the smallest that fits
+  const GameFont before = ReadGameFont(game_path);
+  Add(game_path, "U+0400-U+045F", folder / "out.quib");
+  const GameFont after = ReadGameFont(folder / "out.quib");
+  EXPECT_EQ(after.texture.width, before.texture.width);
+  EXPECT_EQ(after.texture.height, before.texture.height * 2);
+  EXPECT_EQ(after.font.size.scaleH, static_cast<std::int32_t>(after.texture.height));
+  EXPECT_EQ(after.font.texture.scaleH, static_cast<std::int32_t>(after.texture.height));
+  ExpectOldRecordsKept(before, after);
+  ExpectOldBlocksKept(before, after);
+  for (std::size_t i = 0; i < before.texture.pixels.size(); i += 4) {  // same width
+    if (before.texture.pixels[i + 3] == 0) continue;
+    ASSERT_TRUE(std::equal(&before.texture.pixels[i], &before.texture.pixels[i] + 4,
+                           &after.texture.pixels[i]))
+        << "pixel " << i / 4 << " moved or changed";
+  }
+}
+
+TEST_F(AddGlyphs, AnUnpackedGameWithAnEditedPictureKeepsItsFormAndColour) {
+  const fs::path game_path = MakeGame("game", "32-126", 256, true);
+  // The picture tinted in an editor, and so newer than the texture.
+  GameFont tinted = ReadGameFont(game_path);
+  for (std::size_t i = 0; i < tinted.texture.pixels.size(); i += 4) {
+    tinted.texture.pixels[i + 1] = 0x80;
+    tinted.texture.pixels[i + 2] = 0x20;
+  }
+  std::string png;
+  WritePng(tinted.texture, [&](const unsigned char* data, std::size_t count) {
+    png.append(reinterpret_cast<const char*>(data), count);
+  });
+  test::WriteFile(folder / "game.png", png);
+  fs::last_write_time(folder / "game.png",
+                      fs::last_write_time(folder / "game.dds") + std::chrono::seconds(2));
+  const GameFont before = ReadGameFont(game_path);
+  ASSERT_EQ(before.font.texture_source, BitmapFont::TextureSource::kPngFile);
+
+  fs::create_directory(folder / "out");
+  Add(game_path, "U+0159", folder / "out" / "game.xml");
+  EXPECT_EQ(test::ListingOf(folder / "out"), "game.dds game.png game.xml");
+  const GameFont after = ReadGameFont(folder / "out" / "game.xml");
+  ExpectOldRecordsKept(before, after);
+  const GlyphRecord& added = *Find(after, U'ř');
+  std::size_t inked = 0;
+  for (std::int32_t y = added.y; y < added.y + added.height; ++y) {
+    for (std::int32_t x = added.x; x < added.x + added.width; ++x) {
+      const unsigned char* pixel = &after.texture.pixels[(std::size_t(y) * 256 + x) * 4];
+      if (pixel[3] == 0) continue;
+      ++inked;
+      EXPECT_EQ(std::vector<int>(pixel, pixel + 3), (std::vector<int>{0xFF, 0x80, 0x20}));
+    }
+  }
+  EXPECT_GT(inked, 20u);
+}
+
+TEST_F(AddGlyphs, ASizeGivenIsDrawnAtAndTheBaselineStillTheGames) {
+  const fs::path game_path = MakeGame("game", "32-126", 256);
+  const GameFont before = ReadGameFont(game_path);
+  const GlyphsFromFont drawn = Add(game_path, "U+041D", folder / "out.quib", 30);
+  EXPECT_EQ(drawn.pixel_size, 30);
+  const GameFont after = ReadGameFont(folder / "out.quib");
+  EXPECT_EQ(InkRows(after, *Find(after, U'Н')).second, *before.measures.baseline);
+  EXPECT_GT(InkRows(after, *Find(after, U'Н')).second - InkRows(after, *Find(after, U'Н')).first,
+            *before.measures.cap_height);
+}
+
+TEST_F(AddGlyphs, SmallLettersAloneMatchTheGamesXHeight) {
+  const fs::path game_path = MakeGame("game", "32-126", 256);
+  const GameFont game = ReadGameFont(game_path);
+  const GlyphsFromFont drawn = DrawGlyphsFromFont(font_bytes, game, {U'ř', U'ů'}, {});
+  EXPECT_EQ(drawn.matched, GlyphsFromFont::Matched::kXHeight);
+  EXPECT_EQ(drawn.face_name, "DejaVu Sans");
+}
+
+TEST_F(AddGlyphs, BadInputFailsWithItsReasonAndChangesNothing) {
+  const fs::path game_path = MakeGame("game", "32-126", 256);
+  const std::string game_bytes = test::ReadFile(game_path);
+  GameFont game = ReadGameFont(game_path);
+  EXPECT_EQ(test::FailureMessageOf([&] {
+              DrawGlyphsFromFont(font_bytes, game, {U'ř', U'\u4E00', U'\u4E01'}, {});
+            }),
+            "Error - The font file lacks 2 of the characters to add: U+4E00 一 U+4E01 丁");
+  const std::vector<unsigned char> not_a_font(game_bytes.begin(), game_bytes.end());
+  EXPECT_EQ(test::FailureMessageOf([&] { DrawGlyphsFromFont(not_a_font, game, {U'ř'}, {}); }),
+            "Error - Invalid font file, FreeType cannot read it as a font");
+  const GlyphsFromFont drawn = DrawGlyphsFromFont(font_bytes, game, {U'ř'}, {});
+  const GlyphAddition addition = PlanGlyphAddition(game, drawn.added, std::nullopt);
+  EXPECT_NE(test::FailureMessageOf([&] {
+              WriteFontWithGlyphs(game, drawn.added, addition, folder / "missing" / "game.quib",
+                                  ExistingTarget::kReplace);
+            }),
+            "no error");
+  test::WriteFile(folder / "damaged.quib", game_bytes.substr(0, 100));
+  EXPECT_EQ(test::FailureMessageOf([&] { ReadGameFont(folder / "damaged.quib"); }),
+            "Error - Invalid NREK section");
+  EXPECT_EQ(test::ReadFile(game_path), game_bytes);
+  EXPECT_EQ(folder.Listing(), "damaged.quib game.quib");
+}
+
+}  // namespace
+}  // namespace quib
