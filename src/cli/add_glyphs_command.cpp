@@ -1,5 +1,3 @@
-#include "cli/add_glyphs_command.h"
-
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -7,8 +5,8 @@
 #include <vector>
 
 #include "cli/batch.h"
+#include "cli/commands.h"
 #include "cli/console_text.h"
-#include "cli/make_font_command.h"
 #include "cli/output_plan.h"
 #include "conversion/add_glyphs.h"
 #include "conversion/characters_in_texts.h"

@@ -1,5 +1,3 @@
-#include "cli/check_command.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -7,6 +5,7 @@
 #include <optional>
 
 #include "cli/check_output.h"
+#include "cli/commands.h"
 #include "cli/console_text.h"
 #include "cli/input_collection.h"
 #include "cli/text_files.h"

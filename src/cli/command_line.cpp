@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -11,8 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "cli/commands.h"
 #include "cli/console_text.h"
-#include "cli/preview_command.h"
 #include "cli/text_files.h"
 #include "conversion/text_preview.h"
 #include "platform/path_text.h"
@@ -696,6 +697,16 @@ ParsedCommandLine ParseCommandLine(std::vector<std::string> arguments) {
   } catch (const UsageError& error) {
     return {std::nullopt, ReportUsageError(error.what())};
   }
+}
+
+std::optional<long> ReadWholeNumber(std::string_view text, long first, long last) {
+  long value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value < first ||
+      value > last) {
+    return std::nullopt;
+  }
+  return value;
 }
 
 }  // namespace quibconv

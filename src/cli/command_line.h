@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quibconv {
@@ -29,7 +30,7 @@ struct Request {
   bool no_clobber = false;  // skip a file whose outputs exist
   bool verbose = false;     // print each file written
   bool picture = false;     // unpack also writes NAME.png; pack reads NAME.png for the texture
-  // make-font: the options as given, checked but not yet interpreted (make_font_command.h).
+  // make-font: the options as given, checked but not yet interpreted (commands.h).
   std::string font_size, font_texture, font_chars, font_padding, font_spacing, font_like, font_face;
   bool unpacked = false;  // make-font: NAME.xml, NAME.dds and NAME.png instead of NAME.quib
   // check --text: texts, and folders with recursive; preview --text: the one text to draw
@@ -38,11 +39,11 @@ struct Request {
   // The style of drawn letters, as given (style_options.h); match_style: the --like font's.
   std::string style_outline, style_outline_colour, style_shadow, style_bold;
   bool match_style = false;
-  // preview: -o, the picture to write, and the options as given (preview_command.h).
+  // preview: -o, the picture to write, and the options as given (commands.h).
   std::optional<std::filesystem::path> preview_picture;
   std::string preview_text, preview_text_file, preview_scale, preview_compare, preview_background;
   bool preview_boxes = false;
-  // add-glyphs (add_glyphs_command.h); --size, --texture, --chars and --face as make-font's.
+  // add-glyphs (commands.h); --size, --texture, --chars and --face as make-font's.
   std::string glyph_font;  // --font FONTFILE
   bool dry_run = false;
 };
@@ -65,5 +66,8 @@ class UsageError : public std::runtime_error {
 
 // Prints the problem and the usage line on stderr; returns the usage exit status.
 int ReportUsageError(const std::string& problem);
+
+// An option's whole number from first to last, all of the text; none for anything else.
+std::optional<long> ReadWholeNumber(std::string_view text, long first, long last);
 
 }  // namespace quibconv

@@ -19,18 +19,15 @@
 #include <optional>
 
 #include "cli/batch.h"
-#include "cli/check_command.h"
 #include "cli/command_line.h"
+#include "cli/commands.h"
 #include "cli/console_text.h"
 #include "cli/info_output.h"
 #include "cli/input_collection.h"
 #ifndef QUIB_MAKE_FONT_SEPARATE_PROGRAM
-#include "cli/add_glyphs_command.h"
-#include "cli/make_font_command.h"
 #endif
 #include "cli/output_plan.h"
 #include "cli/pack_inputs.h"
-#include "cli/preview_command.h"
 #include "conversion/container_info.h"
 #include "conversion/output_file.h"
 #include "conversion/pack.h"

@@ -1,5 +1,3 @@
-#include "cli/make_font_command.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -8,10 +6,11 @@
 #include <string>
 
 #include "cli/batch.h"
+#include "cli/command_line.h"
+#include "cli/commands.h"
 #include "cli/console_text.h"
 #include "cli/output_plan.h"
 #include "cli/style_options.h"
-#include "cli/whole_number.h"
 #include "conversion/characters_in_texts.h"
 #include "conversion/output_file.h"
 #include "conversion/sibling_path.h"

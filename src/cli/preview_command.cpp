@@ -1,5 +1,3 @@
-#include "cli/preview_command.h"
-
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -10,14 +8,15 @@
 #include <vector>
 
 #include "cli/batch.h"
+#include "cli/commands.h"
 #include "cli/console_text.h"
 #include "cli/output_plan.h"
 #include "conversion/bitmap_font.h"
 #include "conversion/input_file.h"
 #include "conversion/output_file.h"
-#include "conversion/picture_file.h"
 #include "conversion/preview_text.h"
 #include "conversion/sibling_path.h"
+#include "conversion/texture_picture.h"
 #include "errors/errors.h"
 #include "formats/text/ascii.h"
 #include "formats/text/character_names.h"

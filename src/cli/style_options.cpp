@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "cli/whole_number.h"
+#include "cli/command_line.h"
 
 namespace quibconv {
 

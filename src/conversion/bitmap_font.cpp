@@ -4,7 +4,6 @@
 #include <span>
 #include <string>
 
-#include "conversion/file_age.h"
 #include "conversion/font_records.h"
 #include "conversion/input_file.h"
 #include "conversion/pack.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 
 #include "errors/errors.h"
 #include "platform/path_text.h"
@@ -73,6 +74,17 @@ std::span<const unsigned char> InputFile::TakeBuffered(std::size_t max) {
   std::span<const unsigned char> bytes(buffer_.get() + begin_, take);
   begin_ += take;
   return bytes;
+}
+
+bool ChangedAfter(const std::filesystem::path& file, const std::filesystem::path& other) {
+  const auto last_change = [](const std::filesystem::path& path) {
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(path, error);
+    return error ? std::nullopt : std::optional(time);
+  };
+  const auto file_time = last_change(file);
+  const auto other_time = last_change(other);
+  return file_time && (!other_time || *file_time > *other_time);
 }
 
 }  // namespace quib

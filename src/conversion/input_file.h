@@ -66,4 +66,8 @@ class InputFile : public DescriptorSource {
   std::uint64_t file_offset_ = 0;  // where the next read from the file starts
 };
 
+// Whether file exists and was changed after other, or other is missing: of two forms of one
+// thing, the one a user edited last.
+bool ChangedAfter(const std::filesystem::path& file, const std::filesystem::path& other);
+
 }  // namespace quib

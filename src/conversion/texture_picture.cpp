@@ -5,7 +5,6 @@
 #include <span>
 #include <vector>
 
-#include "conversion/file_age.h"
 #include "conversion/input_file.h"
 #include "errors/errors.h"
 #include "formats/container/container_layout.h"
@@ -135,6 +134,17 @@ void WriteTextureAsPng(InputFile& source, const DdsTextureLayout& layout, const 
       picture.WriteRow(decoded.subspan(row * row_bytes, row_bytes));
     }
   }
+}
+
+void WritePictureFile(const RgbaPicture& picture, const std::filesystem::path& target,
+                      std::initializer_list<const InputFile*> inputs, ExistingTarget existing) {
+  ReportingOutOfMemory([&] {
+    OutputFile output(target, inputs, existing);
+    WritePng(picture, [&output](const unsigned char* data, std::size_t count) {
+      output.Write(data, count);
+    });
+    output.Commit();
+  });
 }
 
 }  // namespace quib

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
+#include "conversion/output_file.h"
 #include "formats/picture/dds.h"
 #include "formats/picture/png_picture.h"
 
@@ -44,5 +46,11 @@ TextureToLend FindTextureToLend(const std::filesystem::path& dds, std::uint32_t 
 // earlier file is closed when this returns. progress is told the rows done.
 void EncodePictureAsDxt5(PngReader& picture, TextureToLend earlier, const ByteWriter& write,
                          const ProgressReport& progress);
+
+// Writes the picture as a PNG file at target, which it replaces only once complete (OutputFile):
+// on any failure nothing is written and a file there is left as it was. Throws as OutputFile
+// does, EFCreateError when target is one of inputs.
+void WritePictureFile(const RgbaPicture& picture, const std::filesystem::path& target,
+                      std::initializer_list<const InputFile*> inputs, ExistingTarget existing);
 
 }  // namespace quib
