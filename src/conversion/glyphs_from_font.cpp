@@ -9,7 +9,6 @@
 #include "conversion/messages.h"
 #include "errors/errors.h"
 #include "fonts/font_atlas.h"
-#include "fonts/font_name.h"
 #include "fonts/glyph_rendering.h"
 #include "fonts/kerning.h"
 #include "fonts/letter_case.h"

@@ -1,6 +1,8 @@
 #include "fonts/glyph_rendering.h"
 
 #include <ft2build.h>
+
+#include <string_view>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
 #include FT_OUTLINE_H
@@ -254,6 +256,25 @@ RenderedGlyph FontFace::Render(char32_t character, std::uint32_t largest_width,
 
 std::int32_t FontFace::Ascender() const {
   return WholePixels(library_->face->size->metrics.ascender);
+}
+
+std::string FontFaceName(std::span<const unsigned char> bytes, unsigned face_index) {
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return {};
+  std::string name;
+  FT_Face face = nullptr;
+  if (FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()),
+                         static_cast<FT_Long>(face_index), &face) == 0) {
+    if (face->family_name) name = face->family_name;
+    const std::string_view style = face->style_name ? face->style_name : "";
+    if (!name.empty() && !style.empty() && style != "Regular" && style != "Book") {
+      name += " ";
+      name += style;
+    }
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  return name;
 }
 
 }  // namespace quib

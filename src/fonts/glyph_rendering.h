@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "fonts/glyph_style.h"
@@ -66,5 +67,10 @@ class FontFace {
   std::unique_ptr<Library> library_;
   int pixel_size_;
 };
+
+// The name a user knows a font file's face by: its family, and its style unless it is the
+// regular one ("DejaVu Sans", "DejaVu Sans Bold"); empty when the file names none or is not a
+// font FreeType reads.
+std::string FontFaceName(std::span<const unsigned char> bytes, unsigned face_index);
 
 }  // namespace quib
