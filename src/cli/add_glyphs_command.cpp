@@ -217,9 +217,12 @@ int RunAddGlyphs(const Request& request) {
       std::cerr << "quibconv: warning: " << game_name << ": " << texture << '\n';
     }
     if (!request.quiet) {
-      std::cout << game_name << ": " << addition.records.size() << " glyphs"
+      const auto count = [](std::size_t n, const char* what) {
+        return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+      };
+      std::cout << game_name << ": " << count(addition.records.size(), "glyph")
                 << (request.dry_run ? " would be" : "") << " added, "
-                << drawn->added.kernings.size() << " kerning pairs; " << texture << '\n';
+                << count(drawn->added.kernings.size(), "kerning pair") << "; " << texture << '\n';
     }
     if (request.dry_run) {
       for (const quib::GlyphRecord& glyph : addition.records) {

@@ -54,13 +54,12 @@ TEST(AddGlyphs, AddsWhatATextNeedsAndTheResultHasEveryCharacterOfIt) {
   EXPECT_NE(result.out.find("texture 256 x 256, as it was\n"), std::string::npos) << result.out;
   EXPECT_EQ(ReadFile(game), before) << "-o leaves GAME alone";
 
-  ASSERT_EQ(RunQuibconv({"unpack", out}).status, 0);
-  const std::string descriptor = ReadFile(folder / "out.xml");
-  for (const int code : {0x159, 0xED, 0x161, 0x17E, 0x165, 0x10D, 0xFD, 0x16F, 0x148, 0xFA, 0x11B,
-                         0x10F, 0xE1, 0xE9, 0xF3, 0x50}) {
-    EXPECT_NE(descriptor.find("<char id=\"" + std::to_string(code) + "\" "), std::string::npos)
-        << code;
-  }
+  // check finds every character of the text in the result, and nothing wrong in it.
+  const auto checked = RunQuibconv({"check", out, "--text", (folder / "cs.txt").string()});
+  EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+  EXPECT_NE(checked.out.find("  0 characters missing (0 occurrences), 1 text read\n  no faults\n"),
+            std::string::npos)
+      << checked.out;
   const auto info = RunQuibconv({"info", out});
   EXPECT_NE(info.out.find("  irregularities          none\n"), std::string::npos) << info.out;
 }
@@ -75,7 +74,7 @@ TEST(AddGlyphs, ADryRunSaysWhereAndWritesNothingAndReplacingIsTheDefault) {
   EXPECT_NE(result.out.find(": cap height 18 px, baseline 23; DejaVu Sans at 24 px\n"),
             std::string::npos)
       << result.out;
-  EXPECT_NE(result.out.find(": 1 glyphs would be added, "), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find(": 1 glyph would be added, "), std::string::npos) << result.out;
   EXPECT_NE(result.out.find("  U+0158 \xC5\x98: "), std::string::npos) << result.out;
   EXPECT_EQ(ReadFile(game), before);
   EXPECT_EQ(folder.Listing(), "game.quib");
