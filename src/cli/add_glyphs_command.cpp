@@ -231,16 +231,8 @@ int RunAddGlyphs(const Request& request) {
       }
       return FileOutcome{};
     }
-    if (request.no_clobber) {
-      for (const fs::path& output : outputs) {
-        std::error_code error;
-        if (fs::symlink_status(output, error).type() != fs::file_type::not_found) {
-          return FileOutcome{.skipped = true};
-        }
-      }
-    }
-    const auto existing =
-        request.no_clobber ? quib::ExistingTarget::kKeep : quib::ExistingTarget::kReplace;
+    if (request.no_clobber && AnyOutputExists(outputs)) return FileOutcome{.skipped = true};
+    const quib::ExistingTarget existing = ExistingTargetFor(request.no_clobber);
     try {
       return FileOutcome{.written = quib::WriteFontWithGlyphs(*game, drawn->added, addition,
                                                               plan.output, existing)};

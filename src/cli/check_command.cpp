@@ -175,13 +175,7 @@ int RunCheck(const Request& request) {
   if (!request.quiet) {
     (request.json ? PrintCheckJson : PrintCheckText)(std::cout, report);
   }
-  // A report that never arrived (a full disk, a closed pipe) must not pass for a success.
-  if (!std::cout.flush()) {
-    std::cerr << "quibconv: standard output: " << quib::DisplayText(quib::kStreamWriteError)
-              << '\n';
-    return kExitFailed;
-  }
-  return AllWell(report) ? kExitSuccess : kExitFailed;
+  return ExitStatusOnceFlushed(AllWell(report) ? kExitSuccess : kExitFailed);
 }
 
 }  // namespace quibconv

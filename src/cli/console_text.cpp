@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 
+#include "cli/command_line.h"
 #include "conversion/output_file.h"
 #include "formats/text/utf8.h"
 #include "platform/path_text.h"
@@ -103,6 +105,12 @@ FailureText DescribeFailure(const std::filesystem::path& file, const quib::Excep
 
   text.message = quib::DisplayText(quib::MessageWithReason(error));
   return text;
+}
+
+int ExitStatusOnceFlushed(int status) {
+  if (std::cout.flush()) return status;
+  std::cerr << "quibconv: standard output: " << quib::DisplayText(quib::kStreamWriteError) << '\n';
+  return kExitFailed;
 }
 
 }  // namespace quibconv

@@ -38,4 +38,9 @@ struct FailureText {
 
 FailureText DescribeFailure(const std::filesystem::path& file, const quib::Exception& error);
 
+// status once standard output is flushed; when what was printed never arrived (a full disk, a
+// closed pipe), says so on stderr and returns kExitFailed: a report lost must not pass for a
+// success.
+int ExitStatusOnceFlushed(int status);
+
 }  // namespace quibconv

@@ -64,22 +64,7 @@ int RunInfo(const Request& request, const std::vector<path>& files) {
         printer->Failure(quib::platform::PathText(file), message);
       });
   printer->Finish();
-  // Values that never arrived (a full disk, a closed pipe) must not pass for a success.
-  if (!std::cout.flush()) {
-    std::cerr << "quibconv: standard output: " << quib::DisplayText(quib::kStreamWriteError)
-              << '\n';
-    return kExitFailed;
-  }
-  return status;
-}
-
-// Whether anything, even a dangling link, stands where one of outputs would go.
-bool AnyExists(const std::vector<path>& outputs) {
-  return std::any_of(outputs.begin(), outputs.end(), [](const path& output) {
-    std::error_code error;
-    return std::filesystem::symlink_status(output, error).type() !=
-           std::filesystem::file_type::not_found;
-  });
+  return ExitStatusOnceFlushed(status);
 }
 
 int RunConversion(const Request& request, const std::vector<path>& files) {
@@ -99,9 +84,8 @@ int RunConversion(const Request& request, const std::vector<path>& files) {
     if (request.command == Command::kPack && !request.picture) RefusePictureAsTexture(file);
     // Checked before the conversion, and by the outputs themselves: a file that appears
     // meanwhile is left alone too.
-    if (request.no_clobber && AnyExists(outputs)) return FileOutcome{.skipped = true};
-    const auto existing =
-        request.no_clobber ? quib::ExistingTarget::kKeep : quib::ExistingTarget::kReplace;
+    if (request.no_clobber && AnyOutputExists(outputs)) return FileOutcome{.skipped = true};
+    const quib::ExistingTarget existing = ExistingTargetFor(request.no_clobber);
     try {
       if (texture) {
         quib::ConvertTextureFile(file, folder, progress, existing);

@@ -211,15 +211,8 @@ int RunMakeFont(const Request& request) {
   }
   const FileAction make = [&](const std::filesystem::path& file) {
     // Checked before the conversion, as the other commands do.
-    for (const std::filesystem::path& output : outputs) {
-      std::error_code error;
-      if (request.no_clobber && std::filesystem::symlink_status(output, error).type() !=
-                                    std::filesystem::file_type::not_found) {
-        return FileOutcome{.skipped = true};
-      }
-    }
-    const auto existing =
-        request.no_clobber ? quib::ExistingTarget::kKeep : quib::ExistingTarget::kReplace;
+    if (request.no_clobber && AnyOutputExists(outputs)) return FileOutcome{.skipped = true};
+    const quib::ExistingTarget existing = ExistingTargetFor(request.no_clobber);
     quib::MadeFont made;
     try {
       made = quib::MakeFontFile(file, container, options, request.unpacked, like ? &*like : nullptr,

@@ -1,5 +1,6 @@
 #include "cli/output_plan.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -86,6 +87,18 @@ void CheckTexturePlan(const std::vector<fs::path>& inputs,
       }
     }
   }
+}
+
+bool AnyOutputExists(const std::vector<std::filesystem::path>& outputs) {
+  return std::any_of(outputs.begin(), outputs.end(), [](const std::filesystem::path& output) {
+    std::error_code error;
+    return std::filesystem::symlink_status(output, error).type() !=
+           std::filesystem::file_type::not_found;
+  });
+}
+
+quib::ExistingTarget ExistingTargetFor(bool no_clobber) {
+  return no_clobber ? quib::ExistingTarget::kKeep : quib::ExistingTarget::kReplace;
 }
 
 }  // namespace quibconv

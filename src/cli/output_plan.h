@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/output_file.h"
+
 namespace quibconv {
 
 // The folder outputs are written into must exist and be a folder: it is never created, so that a
@@ -29,5 +31,12 @@ void CheckOutputPlan(const std::vector<std::filesystem::path>& inputs,
 // a.dds and a.png in one batch would each replace the other. That is refused too.
 void CheckTexturePlan(const std::vector<std::filesystem::path>& inputs,
                       const std::optional<std::filesystem::path>& output_folder);
+
+// Whether anything, even a dangling link, stands where one of outputs would go: -n skips the file
+// then, before anything is converted; the outputs themselves keep a file that appears meanwhile.
+bool AnyOutputExists(const std::vector<std::filesystem::path>& outputs);
+
+// What an output does with a file already at its place: kept under -n, else replaced.
+quib::ExistingTarget ExistingTargetFor(bool no_clobber);
 
 }  // namespace quibconv

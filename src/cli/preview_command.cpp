@@ -177,13 +177,8 @@ int RunPreview(const Request& request) {
   }
   quib::Preview preview;
   const FileAction draw = [&](const path& font) {
-    std::error_code error;
-    if (request.no_clobber && std::filesystem::symlink_status(picture, error).type() !=
-                                  std::filesystem::file_type::not_found) {
-      return FileOutcome{.skipped = true};
-    }
-    const auto existing =
-        request.no_clobber ? quib::ExistingTarget::kKeep : quib::ExistingTarget::kReplace;
+    if (request.no_clobber && AnyOutputExists({picture})) return FileOutcome{.skipped = true};
+    const quib::ExistingTarget existing = ExistingTargetFor(request.no_clobber);
     preview = quib::DrawPreview(lines, drawn, options);
     const quib::InputFile font_input(font);
     try {

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kBlockBytes = 16;  // a DXT5 block
+constexpr std::size_t kBlockBytes = BlockBytes(BlockFormat::kDxt5);
 
 std::vector<unsigned char> ReadBlocks(InputFile& file, std::uint64_t offset, std::uint64_t length) {
   std::vector<unsigned char> blocks(static_cast<std::size_t>(length));

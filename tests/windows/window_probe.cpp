@@ -212,6 +212,9 @@ void CheckLookAndDialog(const std::wstring& window_exe) {
   std::vector<HWND> buttons;
   ::EnumChildWindows(window, &CollectChild, reinterpret_cast<LPARAM>(&buttons));
   if (buttons.empty()) return program.Close(window);
+  // A window shown is not yet a window that has taken the focus: on a fresh Wine prefix the
+  // first one can be a moment behind.
+  ::WaitForInputIdle(program.process.hProcess, INFINITE);
   Check(FocusOf(window) == buttons[0], "\"QUIB -> DDS\" has the focus");
 
   ::PostMessageW(buttons[0], BM_CLICK, 0, 0);

@@ -21,11 +21,6 @@ constexpr int kBestFlags =
 // between. Alpha is fitted alike by either.
 constexpr int kRangeFlags = squish::kDxt5 | squish::kColourRangeFit | squish::kWeightColourByAlpha;
 
-// A block's bytes: DXT1 holds colour alone, DXT3 and DXT5 add as much again for alpha.
-constexpr std::size_t BlockBytes(BlockFormat format) {
-  return format == BlockFormat::kDxt1 ? 8 : 16;
-}
-
 int SquishFormat(BlockFormat format) {
   switch (format) {
     case BlockFormat::kDxt1:

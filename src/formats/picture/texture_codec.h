@@ -28,6 +28,11 @@ void CheckTextureSides(std::uint32_t width, std::uint32_t height);
 void CheckPayloadLength(std::uint64_t available, std::uint64_t needed, std::uint32_t width,
                         std::uint32_t height);
 
+// A block's bytes: DXT1 holds colour alone, DXT3 and DXT5 add as much again for alpha.
+constexpr std::size_t BlockBytes(BlockFormat format) {
+  return format == BlockFormat::kDxt1 ? 8 : 16;
+}
+
 // The bytes of one row of blocks of a texture width pixels wide in this format.
 std::size_t BlockRowBytes(std::uint32_t width, BlockFormat format);
 
