@@ -91,6 +91,9 @@ constexpr Example kExamples[] = {
      "adds the letters of Windows-1250 the game's font lacks, in its own size and colour"},
     {kAddGlyphs, "quibconv add-glyphs fonts/game.xml --font wqy-microhei.ttc --chars-from cs.po",
      "the characters a translation uses, into game.xml and game.dds"},
+    {kAddGlyphs,
+     "quibconv add-glyphs fonts/game.quib --font DejaVuSans.ttf --chars cp1250 --match-style",
+     "in the game's own outline and shadow, as found"},
 };
 
 // The help's footer for the commands given: their examples, each command line with what it does
@@ -233,9 +236,10 @@ void CheckOptionsFitCommand(const Request& request) {
   const bool style_options =
       !request.style_outline.empty() || !request.style_outline_colour.empty() ||
       !request.style_shadow.empty() || !request.style_bold.empty() || request.match_style;
-  if (request.command != Command::kMakeFont && style_options) {
+  if (!make_font && !glyphs && style_options) {
     throw UsageError(
-        "--outline, --outline-colour, --shadow, --bold and --match-style apply to make-font only");
+        "--outline, --outline-colour, --shadow, --bold and --match-style apply to make-font and "
+        "add-glyphs");
   }
   if (glyphs) {
     CheckAddGlyphsOptions(request);
@@ -549,30 +553,35 @@ struct CommandLineGrammar {
                   add_glyphs("say what would be added, at what size and where, and whether the "
                              "texture must grow; write nothing"));
     }
-    if ((commands & kMakeFont) == 0) return;
-    add_valued("--padding", request.font_padding,
-               "transparent pixels around each glyph in its rectangle (0)", "N");
-    add_valued("--spacing", request.font_spacing, "pixels at least between two rectangles (1)",
-               "N");
-    add_valued("--like", request.font_like,
-               "take the values a font file cannot know from the container this font "
-               "replaces, and by default its size, texture size and characters",
-               "OLD.quib");
-    to.add_flag("--unpacked", request.unpacked,
-                own("write NAME.xml, NAME.dds and NAME.png beside NAME.quib instead"));
-    add_valued("--outline", request.style_outline,
-               "an outline N pixels wide around each glyph, under it (0)", "N");
-    add_valued("--outline-colour", request.style_outline_colour,
-               "the outline's colour as six hexadecimal digits (000000)", "RRGGBB");
-    add_valued("--shadow", request.style_shadow,
-               "a shadow of each glyph and its outline, DX pixels right and DY down, under both, "
-               "in the colour RRGGBB (000000); none for none",
-               "DX,DY[,RRGGBB]");
-    add_valued("--bold", request.style_bold,
-               "embolden the strokes by S pixels, such as 1 or 0.5 (0)", "S");
+    if ((commands & kMakeFont) != 0) {
+      add_valued("--padding", request.font_padding,
+                 "transparent pixels around each glyph in its rectangle (0)", "N");
+      add_valued("--spacing", request.font_spacing, "pixels at least between two rectangles (1)",
+                 "N");
+      add_valued("--like", request.font_like,
+                 "take the values a font file cannot know from the container this font "
+                 "replaces, and by default its size, texture size and characters",
+                 "OLD.quib");
+      to.add_flag("--unpacked", request.unpacked,
+                  own("write NAME.xml, NAME.dds and NAME.png beside NAME.quib instead"));
+    }
+    // The style options mean the same to both commands.
+    const auto same = [&](const std::string& help) { return both(help, help); };
+    add_both("--outline", request.style_outline,
+             same("an outline N pixels wide around each glyph, under it (0)"), "N");
+    add_both("--outline-colour", request.style_outline_colour,
+             same("the outline's colour as six hexadecimal digits (000000)"), "RRGGBB");
+    add_both("--shadow", request.style_shadow,
+             same("a shadow of each glyph and its outline, DX pixels right and DY down, under "
+                  "both, in the colour RRGGBB (000000); none for none"),
+             "DX,DY[,RRGGBB]");
+    add_both("--bold", request.style_bold,
+             same("embolden the strokes by S pixels, such as 1 or 0.5 (0)"), "S");
     to.add_flag("--match-style", request.match_style,
-                own("draw in the style of the --like font's glyphs (fill, outline, shadow), "
-                    "estimated from its pixels; the options above win"));
+                both("draw in the style of the --like font's glyphs (fill, outline, shadow), "
+                     "estimated from its pixels; the options above win",
+                     "draw in the style of GAME's own glyphs (fill, outline, shadow), estimated "
+                     "from its pixels and printed; the options above win"));
   }
 
   void AddPreviewOptions(CLI::App& to, bool main_line) {
