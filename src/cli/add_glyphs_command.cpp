@@ -8,12 +8,14 @@
 #include "cli/commands.h"
 #include "cli/console_text.h"
 #include "cli/output_plan.h"
+#include "cli/style_options.h"
 #include "conversion/add_glyphs.h"
 #include "conversion/characters_in_texts.h"
 #include "conversion/glyphs_from_font.h"
 #include "conversion/input_file.h"
 #include "conversion/make_font.h"
 #include "conversion/sibling_path.h"
+#include "conversion/style_estimate.h"
 #include "errors/errors.h"
 #include "fonts/font_atlas.h"
 #include "formats/text/ascii.h"
@@ -33,9 +35,11 @@ constexpr std::size_t kCharactersListed = 32;
 struct AddGlyphsPlan {
   fs::path game, font, output;
   std::vector<fs::path> texts;
-  std::vector<char32_t> characters;  // from --chars; the texts' are added once read
-  quib::GlyphsFromFontOptions drawing;
+  std::vector<char32_t> characters;     // from --chars; the texts' are added once read
+  quib::GlyphsFromFontOptions drawing;  // its style set once GAME is read
   std::optional<quib::TextureSize> texture;
+  StyleOptions style;
+  bool styled = false;  // a style option or --match-style: the letters take the game's style
 };
 
 bool IsDescriptor(const fs::path& path) {
@@ -60,6 +64,8 @@ AddGlyphsPlan PlanOf(const Request& request) {
   }
   if (!request.font_chars.empty()) plan.characters = options.characters;
   plan.drawing.face = options.face;
+  plan.style = StyleOptionsOf(request);
+  plan.styled = plan.style.AnyGiven() || request.match_style;
   if (IsDescriptor(plan.output) != IsDescriptor(plan.game)) {
     throw UsageError("-o " + quib::platform::PathText(plan.output) + ": add-glyphs writes " +
                      (IsDescriptor(plan.game) ? "a NAME.xml" : "a container") + " as GAME is");
@@ -120,6 +126,17 @@ std::string TextureText(quib::TextureSize size) {
   return std::to_string(size.width) + " x " + std::to_string(size.height);
 }
 
+// The options given over the game's style as found, with --match-style, or else over its fill
+// alone. The fill is the colour found deepest inside the game's letters, not the one measured
+// (the most common of their opaque pixels), which is the outline's where strokes are thinner
+// than their outline; on letters of one colour the two are that colour.
+quib::GlyphStyle StyleToDraw(const Request& request, const StyleOptions& given,
+                             const quib::GlyphStyle& found) {
+  quib::GlyphStyle fill_alone;
+  fill_alone.fill = found.fill;
+  return StyleFrom(given, request.match_style ? found : fill_alone);
+}
+
 }  // namespace
 
 int RunAddGlyphs(const Request& request) {
@@ -148,10 +165,12 @@ int RunAddGlyphs(const Request& request) {
     plan.characters = std::move(all);
   }
   std::optional<quib::GameFont> game;
+  quib::GlyphStyle found;
   int status = RunBatch(
       {plan.game},
       [&](const fs::path& file) {
         game = quib::ReadGameFont(file);
+        if (plan.styled) found = quib::EstimateStyle(game->font, game->texture);
         return FileOutcome{};
       },
       reading);
@@ -183,6 +202,13 @@ int RunAddGlyphs(const Request& request) {
                                 std::to_string(quib::kLargestCharacterSet) + " a font is made for")
               << '\n';
     return kExitFailed;
+  }
+
+  if (plan.styled) {
+    if (request.match_style && !request.quiet) {
+      std::cout << game_name << ": " << StyleText(found) << '\n';
+    }
+    plan.drawing.style = StyleToDraw(request, plan.style, found);
   }
 
   std::optional<quib::GlyphsFromFont> drawn;

@@ -61,6 +61,9 @@ constexpr Example kExamples[] = {
      "adds the letters of Windows-1250 the game's font lacks, in its own size and colour"},
     {kAddGlyphs, "quibconv add-glyphs fonts/game.xml --font wqy-microhei.ttc --chars-from cs.po",
      "the characters a translation uses, into game.xml and game.dds"},
+    {kAddGlyphs,
+     "quibconv add-glyphs fonts/game.quib --font DejaVuSans.ttf --chars cp1250 --match-style",
+     "in the game's own outline and shadow, as found"},
 };
 
 }  // namespace

@@ -292,30 +292,35 @@ struct CommandLineGrammar {
                   add_glyphs("say what would be added, at what size and where, and whether the "
                              "texture must grow; write nothing"));
     }
-    if ((commands & kMakeFont) == 0) return;
-    add_valued("--padding", request.font_padding,
-               "transparent pixels around each glyph in its rectangle (0)", "N");
-    add_valued("--spacing", request.font_spacing, "pixels at least between two rectangles (1)",
-               "N");
-    add_valued("--like", request.font_like,
-               "take the values a font file cannot know from the container this font "
-               "replaces, and by default its size, texture size and characters",
-               "OLD.quib");
-    to.add_flag("--unpacked", request.unpacked,
-                own("write NAME.xml, NAME.dds and NAME.png beside NAME.quib instead"));
-    add_valued("--outline", request.style_outline,
-               "an outline N pixels wide around each glyph, under it (0)", "N");
-    add_valued("--outline-colour", request.style_outline_colour,
-               "the outline's colour as six hexadecimal digits (000000)", "RRGGBB");
-    add_valued("--shadow", request.style_shadow,
-               "a shadow of each glyph and its outline, DX pixels right and DY down, under both, "
-               "in the colour RRGGBB (000000); none for none",
-               "DX,DY[,RRGGBB]");
-    add_valued("--bold", request.style_bold,
-               "embolden the strokes by S pixels, such as 1 or 0.5 (0)", "S");
+    if ((commands & kMakeFont) != 0) {
+      add_valued("--padding", request.font_padding,
+                 "transparent pixels around each glyph in its rectangle (0)", "N");
+      add_valued("--spacing", request.font_spacing, "pixels at least between two rectangles (1)",
+                 "N");
+      add_valued("--like", request.font_like,
+                 "take the values a font file cannot know from the container this font "
+                 "replaces, and by default its size, texture size and characters",
+                 "OLD.quib");
+      to.add_flag("--unpacked", request.unpacked,
+                  own("write NAME.xml, NAME.dds and NAME.png beside NAME.quib instead"));
+    }
+    // The style options mean the same to both commands.
+    const auto same = [&](const std::string& help) { return both(help, help); };
+    add_both("--outline", request.style_outline,
+             same("an outline N pixels wide around each glyph, under it (0)"), "N");
+    add_both("--outline-colour", request.style_outline_colour,
+             same("the outline's colour as six hexadecimal digits (000000)"), "RRGGBB");
+    add_both("--shadow", request.style_shadow,
+             same("a shadow of each glyph and its outline, DX pixels right and DY down, under "
+                  "both, in the colour RRGGBB (000000); none for none"),
+             "DX,DY[,RRGGBB]");
+    add_both("--bold", request.style_bold,
+             same("embolden the strokes by S pixels, such as 1 or 0.5 (0)"), "S");
     to.add_flag("--match-style", request.match_style,
-                own("draw in the style of the --like font's glyphs (fill, outline, shadow), "
-                    "estimated from its pixels; the options above win"));
+                both("draw in the style of the --like font's glyphs (fill, outline, shadow), "
+                     "estimated from its pixels; the options above win",
+                     "draw in the style of GAME's own glyphs (fill, outline, shadow), estimated "
+                     "from its pixels and printed; the options above win"));
   }
 
   void AddPreviewOptions(CLI::App& to, bool main_line) {

@@ -89,9 +89,10 @@ void CheckOptionsFitCommand(const Request& request) {
   const bool style_options =
       !request.style_outline.empty() || !request.style_outline_colour.empty() ||
       !request.style_shadow.empty() || !request.style_bold.empty() || request.match_style;
-  if (request.command != Command::kMakeFont && style_options) {
+  if (!make_font && !glyphs && style_options) {
     throw UsageError(
-        "--outline, --outline-colour, --shadow, --bold and --match-style apply to make-font only");
+        "--outline, --outline-colour, --shadow, --bold and --match-style apply to make-font and "
+        "add-glyphs");
   }
   if (glyphs) {
     CheckAddGlyphsOptions(request);

@@ -97,7 +97,7 @@ StyleOptions StyleOptionsOf(const Request& request) {
     }
     given.bold = bold;
   }
-  if (request.match_style && request.font_like.empty()) {
+  if (request.match_style && request.command == Command::kMakeFont && request.font_like.empty()) {
     throw UsageError("--match-style matches the font given by --like OLD.quib, which is missing");
   }
   return given;

@@ -16,13 +16,15 @@ struct StyleOptions {
   std::optional<quib::GlyphShadow> shadow;
   bool shadow_colour_given = false;
   std::optional<double> bold;
+
+  bool AnyGiven() const { return outline || outline_colour || shadow_given || bold; }
 };
 
 // Throws UsageError naming the option that cannot be read: an outline outside 0 to
 // kLargestStyleWidth pixels, a colour that is not six hexadecimal digits, a shadow that is not
 // DX,DY[,RRGGBB] with each offset within kLargestStyleWidth and not both 0, a bold strength
-// outside 0 to kLargestStyleWidth; --outline-colour without an outline to colour, --match-style
-// without --like.
+// outside 0 to kLargestStyleWidth; --outline-colour without an outline to colour, make-font's
+// --match-style without --like (add-glyphs' matches GAME).
 StyleOptions StyleOptionsOf(const Request& request);
 
 // The style to draw in: the options given over what was found (the plain style by default).

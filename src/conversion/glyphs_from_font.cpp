@@ -1,6 +1,7 @@
 #include "conversion/glyphs_from_font.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <set>
@@ -78,6 +79,21 @@ int SizeMatching(std::span<const unsigned char> bytes, unsigned face, HeightToMa
   return best;
 }
 
+// What a style adds to a letter beyond the plain one, in whole pixels, as FontFace::Render draws
+// it: ink above the letter's top (outline, a shadow moved up, emboldening) and below the baseline
+// (outline, a shadow moved down), and advance (the outline's two sides, emboldening).
+struct StyleGrowth {
+  std::int64_t above = 0, below = 0, advance = 0;
+  std::int64_t Height() const { return above + below; }
+};
+
+StyleGrowth GrowthOf(const GlyphStyle& style) {
+  const std::int64_t dy = style.shadow ? style.shadow->dy : 0;
+  const std::int64_t bold = std::lround(style.bold);
+  return {style.outline + std::max<std::int64_t>(0, -dy) + bold,
+          style.outline + std::max<std::int64_t>(0, dy), 2 * std::int64_t{style.outline} + bold};
+}
+
 // The game's own pen advance for the letter: its first glyph's, as a game takes it.
 std::optional<std::int32_t> AdvanceOf(const GameFont& game, char32_t letter) {
   for (const GlyphRecord& glyph : game.font.glyphs) {
@@ -145,6 +161,8 @@ GlyphsFromFont DrawGlyphs(std::span<const unsigned char> font_bytes, const GameF
                           const GlyphsFromFontOptions& options) {
   const FontMeasures& measures = game.measures;
   if (!measures.baseline) throw Exception(kGameLettersUnmeasuredMessage);
+  // The game's letters are measured with their style: the plain letter lies inside it.
+  const StyleGrowth growth = GrowthOf(options.style);
   GlyphsFromFont drawn;
   drawn.face_name = FontFaceName(font_bytes, options.face);
   if (options.pixel_size) {
@@ -154,11 +172,15 @@ GlyphsFromFont DrawGlyphs(std::span<const unsigned char> font_bytes, const GameF
     drawn.pixel_size = *options.pixel_size;
   } else {
     const FontFace probe(font_bytes, options.face, kLargestPixelSize);
-    // The game's heights the font file's letters can be held to.
+    // The game's heights the font file's plain letters can be held to.
     const auto height_of = [&](char32_t letter, const std::optional<std::int64_t>& height) {
-      return height && probe.HasCharacter(letter)
-                 ? std::optional<HeightToMatch>({letter, *height, AdvanceOf(game, letter)})
-                 : std::nullopt;
+      if (!height || !probe.HasCharacter(letter)) return std::optional<HeightToMatch>();
+      if (*height <= growth.Height()) {
+        throw Exception(StyleTallerThanLettersMessage(growth.Height(), *height));
+      }
+      std::optional<std::int32_t> advance = AdvanceOf(game, letter);
+      if (advance) *advance -= static_cast<std::int32_t>(growth.advance);
+      return std::optional<HeightToMatch>({letter, *height - growth.Height(), advance});
     };
     // The cap height is matched, the x-height for small letters alone; the other breaks ties.
     std::optional<HeightToMatch> matched = height_of(kCapitalMeasured, measures.cap_height);
@@ -181,7 +203,8 @@ GlyphsFromFont DrawGlyphs(std::span<const unsigned char> font_bytes, const GameF
   }
   std::uint64_t area = 0;
   for (const char32_t character : characters) {
-    const RenderedGlyph rendered = font.Render(character, kLargestPictureSide, kLargestPictureSide);
+    const RenderedGlyph rendered =
+        font.Render(character, kLargestPictureSide, kLargestPictureSide, options.style);
     area += std::uint64_t{rendered.width} * rendered.height;
     if (!rendered.drawn || area > std::uint64_t{kLargestPictureSide} * kLargestPictureSide) {
       throw Exception(GlyphsTooLargeMessage(kLargestPictureSide));
@@ -189,13 +212,17 @@ GlyphsFromFont DrawGlyphs(std::span<const unsigned char> font_bytes, const GameF
     GlyphToAdd glyph;
     glyph.character = character;
     glyph.picture = {rendered.width, rendered.height, {}};
-    glyph.picture.pixels.resize(std::size_t{rendered.width} * rendered.height * 4);
-    for (std::size_t i = 0; i < rendered.coverage.size(); ++i) {
-      std::copy(measures.colour.begin(), measures.colour.end(), &glyph.picture.pixels[i * 4]);
-      glyph.picture.pixels[i * 4 + 3] = rendered.coverage[i];
+    if (options.style.IsPlain()) {
+      glyph.picture.pixels.resize(std::size_t{rendered.width} * rendered.height * 4);
+      for (std::size_t i = 0; i < rendered.coverage.size(); ++i) {
+        std::copy(measures.colour.begin(), measures.colour.end(), &glyph.picture.pixels[i * 4]);
+        glyph.picture.pixels[i * 4 + 3] = rendered.coverage[i];
+      }
+    } else {
+      glyph.picture.pixels = rendered.colours;
     }
     glyph.xoffset = rendered.left;
-    glyph.yoffset = static_cast<std::int32_t>(*measures.baseline - rendered.top);
+    glyph.yoffset = static_cast<std::int32_t>(*measures.baseline - growth.below - rendered.top);
     glyph.xadvance = rendered.advance;
     drawn.added.glyphs.push_back(std::move(glyph));
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "conversion/add_glyphs.h"
+#include "fonts/glyph_style.h"
 
 namespace quib {
 
@@ -13,6 +14,10 @@ namespace quib {
 struct GlyphsFromFontOptions {
   std::optional<int> pixel_size;  // --size; else matched to the game's letters
   unsigned face = 0;              // the face in a collection, from 0
+  // The style of the game's own letters, which the new ones are drawn in. The plain style draws
+  // coverage in the game's measured colour; any other paints the letter (FontFace::Render),
+  // filled with style.fill.
+  GlyphStyle style;
 };
 
 // What the letters were drawn at, for the report.
@@ -29,11 +34,15 @@ struct GlyphsFromFont {
 // Draws the characters (sorted, each once, none the game has) from the TrueType or OpenType
 // font (its file's bytes) as the game's own: at the size where the font's cap height, or for
 // small letters alone its x-height, is the game's measured one, unless the size is given; each
-// glyph's baseline on the game's; in the game's glyph colour, the coverage in alpha. Kerning
+// glyph's baseline on the game's; plain, in the game's glyph colour with the coverage in alpha,
+// or in the style given. The game's letters are measured with their style's outline, shadow and
+// emboldening, so the plain letter is matched to the game's height less what the style adds
+// above and below it, and stands on the game's ink bottom less what it adds below. Kerning
 // pairs between each new letter and every letter of the game or new, as make-font computes them,
 // leaving out pairs the game already lists. Throws Exception when the bytes are not a font, when
-// it lacks some of the characters (naming them), when the game's font cannot be measured, and
-// for make-font's bounds (size, glyphs larger than a texture, too many pairs).
+// it lacks some of the characters (naming them), when the game's font cannot be measured or its
+// letters are no taller than the style adds, and for make-font's bounds (size, glyphs larger than
+// a texture, too many pairs).
 GlyphsFromFont DrawGlyphsFromFont(std::span<const unsigned char> font_bytes, const GameFont& game,
                                   const std::vector<char32_t>& characters,
                                   const GlyphsFromFontOptions& options);

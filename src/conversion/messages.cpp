@@ -49,4 +49,10 @@ std::string FontLacksCharactersMessage(std::size_t count, const std::string& cha
          " of the characters to add:" + characters;
 }
 
+std::string StyleTallerThanLettersMessage(std::int64_t added, std::int64_t height) {
+  return "Error - The outline, shadow and emboldening add " + std::to_string(added) +
+         " px to the letters' height, and the game's letters are " + std::to_string(height) +
+         " px tall with them; give --size";
+}
+
 }  // namespace quib

@@ -40,5 +40,7 @@ std::string TextureSmallerThanGameMessage(std::uint32_t width, std::uint32_t hei
                                           std::uint32_t game_width, std::uint32_t game_height);
 // characters: the first of them, as U+XXXX words.
 std::string FontLacksCharactersMessage(std::size_t count, const std::string& characters);
+// A style that adds `added` pixels to the letters' height, as much as the game's letters have.
+std::string StyleTallerThanLettersMessage(std::int64_t added, std::int64_t height);
 
 }  // namespace quib

@@ -352,7 +352,8 @@ TEST(BatchOptions, EachCommandsHelpListsItsOwnOptionsAndExamples) {
        "Usage: quibconv add-glyphs [OPTIONS] GAME\n",
        {"-o,--output-dir OUT", "-n,--no-clobber", "-v,--verbose", "-q,--quiet", "--size PX",
         "--texture WxH", "--chars SET", "--face N", "--font FONTFILE", "--chars-from FILE",
-        "--dry-run"}},
+        "--dry-run", "--outline N", "--outline-colour RRGGBB", "--shadow DX,DY[,RRGGBB]",
+        "--bold S", "--match-style"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);

@@ -323,7 +323,8 @@ TEST(MakeFont, RefusesOptionsItCannotUse) {
       {{"make-font", kDejaVuSans, "-o", "a.quib", "--match-style"},
        "--match-style matches the font given by --like OLD.quib, which is missing"},
       {{"unpack", "a.quib", "--outline", "1"},
-       "--outline, --outline-colour, --shadow, --bold and --match-style apply to make-font only"},
+       "--outline, --outline-colour, --shadow, --bold and --match-style apply to make-font and "
+       "add-glyphs"},
   };
   for (const auto& c : cases) {
     const auto result = RunQuibconv(c.arguments);

@@ -4,7 +4,7 @@
 # picture commands on real atlases and on pictures past the encoder's budget, and make-font (its
 # letters plain and styled, and the style found again); info --json parses and says the same; a
 # damaged container gives the same message; check reports alike; preview draws the same picture;
-# add-glyphs adds the same letters.
+# add-glyphs adds the same letters, plain and styled.
 #   tests/windows/same_outputs.sh LINUX_BUILD WINDOWS_BUILD EXAMPLES
 # Wine's settings (WINEPREFIX and the rest) come from the caller, as for the Windows tests.
 set -euo pipefail
@@ -167,6 +167,16 @@ tr -d '\r' <"$work/win.out" | cmp -s - "$work/lin.out" ||
 both unpack like.quib
 both add-glyphs like.xml --font DejaVuSans.ttf --chars U+0400-U+045F -o added.xml
 same_files added.xml added.dds
+# In the outlined and shadowed font's style, given and found in its letters: the same bytes and
+# the same report of the style found.
+both add-glyphs styled.quib --font DejaVuSans.ttf --chars U+0100-U+017F --outline 2 --shadow 1,2 \
+  -o added-styled.quib
+same_files added-styled.quib
+both add-glyphs styled.quib --font DejaVuSans.ttf --chars U+0400-U+045F --match-style \
+  -o added-matched.quib
+same_files added-matched.quib
+tr -d '\r' <"$work/win.out" | cmp -s - "$work/lin.out" ||
+  fail "add-glyphs --match-style's report differs: $(cat "$work/lin.out") / $(cat "$work/win.out")"
 
 [ "$failures" -eq 0 ] && echo "Windows and Linux builds give the same outputs"
 exit $((failures > 0))
