@@ -144,33 +144,11 @@ GlyphsFromFont DrawGlyphs(std::span<const unsigned char> font_bytes, const GameF
                           const std::vector<char32_t>& characters,
                           const GlyphsFromFontOptions& options) {
   const FontMeasures& measures = game.measures;
-  if (!measures.baseline) throw Exception(kGameLettersUnmeasuredMessage);
   GlyphsFromFont drawn;
   drawn.face_name = FontFaceName(font_bytes, options.face);
-  if (options.pixel_size) {
-    if (*options.pixel_size < 1 || *options.pixel_size > kLargestPixelSize) {
-      throw Exception(FontSizeMessage(*options.pixel_size, kLargestPixelSize));
-    }
-    drawn.pixel_size = *options.pixel_size;
-  } else {
-    const FontFace probe(font_bytes, options.face, kLargestPixelSize);
-    // The game's heights the font file's letters can be held to.
-    const auto height_of = [&](char32_t letter, const std::optional<std::int64_t>& height) {
-      return height && probe.HasCharacter(letter)
-                 ? std::optional<HeightToMatch>({letter, *height, AdvanceOf(game, letter)})
-                 : std::nullopt;
-    };
-    // The cap height is matched, the x-height for small letters alone; the other breaks ties.
-    std::optional<HeightToMatch> matched = height_of(kCapitalMeasured, measures.cap_height);
-    std::optional<HeightToMatch> other = height_of(kSmallLetterMeasured, measures.x_height);
-    drawn.matched = GlyphsFromFont::Matched::kCapHeight;
-    if (other && (OnlySmallLetters(characters) || !matched)) {
-      std::swap(matched, other);
-      drawn.matched = GlyphsFromFont::Matched::kXHeight;
-    }
-    if (!matched) throw Exception(kFontLettersUnmeasuredMessage);
-    drawn.pixel_size = SizeMatching(font_bytes, options.face, *matched, other);
-  }
+  const ChosenSize size = ChooseGlyphSize(font_bytes, game, characters, options);
+  drawn.pixel_size = size.pixel_size;
+  drawn.matched = size.matched;
   const FontFace font(font_bytes, options.face, drawn.pixel_size);
   std::vector<char32_t> lacking;
   for (const char32_t character : characters) {
@@ -207,6 +185,39 @@ GlyphsFromFont DrawGlyphs(std::span<const unsigned char> font_bytes, const GameF
 }
 
 }  // namespace
+
+ChosenSize ChooseGlyphSize(std::span<const unsigned char> font_bytes, const GameFont& game,
+                           const std::vector<char32_t>& characters,
+                           const GlyphsFromFontOptions& options) {
+  const FontMeasures& measures = game.measures;
+  if (!measures.baseline) throw Exception(kGameLettersUnmeasuredMessage);
+  ChosenSize drawn;
+  if (options.pixel_size) {
+    if (*options.pixel_size < 1 || *options.pixel_size > kLargestPixelSize) {
+      throw Exception(FontSizeMessage(*options.pixel_size, kLargestPixelSize));
+    }
+    drawn.pixel_size = *options.pixel_size;
+  } else {
+    const FontFace probe(font_bytes, options.face, kLargestPixelSize);
+    // The game's heights the font file's letters can be held to.
+    const auto height_of = [&](char32_t letter, const std::optional<std::int64_t>& height) {
+      return height && probe.HasCharacter(letter)
+                 ? std::optional<HeightToMatch>({letter, *height, AdvanceOf(game, letter)})
+                 : std::nullopt;
+    };
+    // The cap height is matched, the x-height for small letters alone; the other breaks ties.
+    std::optional<HeightToMatch> matched = height_of(kCapitalMeasured, measures.cap_height);
+    std::optional<HeightToMatch> other = height_of(kSmallLetterMeasured, measures.x_height);
+    drawn.matched = GlyphsFromFont::Matched::kCapHeight;
+    if (other && (OnlySmallLetters(characters) || !matched)) {
+      std::swap(matched, other);
+      drawn.matched = GlyphsFromFont::Matched::kXHeight;
+    }
+    if (!matched) throw Exception(kFontLettersUnmeasuredMessage);
+    drawn.pixel_size = SizeMatching(font_bytes, options.face, *matched, other);
+  }
+  return drawn;
+}
 
 GlyphsFromFont DrawGlyphsFromFont(std::span<const unsigned char> font_bytes, const GameFont& game,
                                   const std::vector<char32_t>& characters,
