@@ -241,8 +241,8 @@ void CheckOptionsFitCommand(const Request& request) {
     CheckAddGlyphsOptions(request);
     return;
   }
-  if (!request.glyph_font.empty() || request.dry_run) {
-    throw UsageError("--font and --dry-run apply to add-glyphs only");
+  if (!request.glyph_font.empty() || request.dry_run || request.no_compose) {
+    throw UsageError("--font, --dry-run and --no-compose apply to add-glyphs only");
   }
   const bool font_options = !request.font_size.empty() || !request.font_texture.empty() ||
                             !request.font_padding.empty() || !request.font_spacing.empty() ||
@@ -548,6 +548,10 @@ struct CommandLineGrammar {
       to.add_flag("--dry-run", request.dry_run,
                   add_glyphs("say what would be added, at what size and where, and whether the "
                              "texture must grow; write nothing"));
+      to.add_flag("--no-compose", request.no_compose,
+                  add_glyphs("draw every letter from the font file; by default an accented "
+                             "letter is the game's own letter with the game's mark (or the font "
+                             "file's) where the font file places it"));
     }
     if ((commands & kMakeFont) == 0) return;
     add_valued("--padding", request.font_padding,
