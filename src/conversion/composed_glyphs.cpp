@@ -49,6 +49,17 @@ std::optional<char32_t> DotlessOf(char32_t letter) {
   return std::nullopt;
 }
 
+// Latvian's letters with a cedilla, which fonts draw with a comma below: the game's cedilla is
+// not their mark, the font file's is.
+constexpr char32_t kCommaBelow[] = {U'Ģ', U'ģ', U'Ķ', U'ķ', U'Ļ', U'ļ', U'Ņ', U'ņ', U'Ŗ', U'ŗ'};
+
+// A spacing mark much larger than the font file's mark on the letter is a sign of its own (the
+// ASCII ^ and ~), not an accent: at most a quarter wider and twice as tall, and a pixel.
+bool FitsAsMark(const RgbaPicture& mark, const InkBox& font_mark, double scale) {
+  return mark.width <= font_mark.Width() * scale * 1.25 + 1 &&
+         mark.height <= font_mark.Height() * scale * 2 + 1;
+}
+
 const SpacingMark* SpacingOf(char32_t combining) {
   for (const SpacingMark& mark : kSpacingMarks) {
     if (mark.combining == combining) return &mark;
@@ -265,24 +276,35 @@ struct Composer {
     if (!font_places || !base_ink) return std::nullopt;
     const MarkPlacement placement = PlaceMark(font_bytes, face, character, base, pixel_size, style);
     const MarkGeometry& measured = placement.measured;
-    if (measured.mark_ink.Empty() || measured.base_ink.Empty() || placement.box.Empty()) {
+    // A letter the font draws anew, or whose "mark" is as tall as the letter, is not composed.
+    if (measured.mark_ink.Empty() || measured.base_ink.Empty() || placement.box.Empty() ||
+        !measured.base_whole || measured.mark_ink.Height() >= measured.base_ink.Height()) {
       return std::nullopt;
     }
     const auto height = static_cast<double>(base_ink->box.Height());
     // Where the font file draws the letter as tall as the game's, its own hinted placement holds
-    // as it is; else the large measure is scaled.
-    const bool as_tall = placement.at_size.base_ink.Height() == base_ink->box.Height() &&
-                         !placement.at_size.mark_ink.Empty();
+    // as it is, unless hinting drew the accented letter's base otherwise (DejaVu's Å at 24 px);
+    // else the large measure is scaled.
+    const MarkGeometry& at_size = placement.at_size;
+    const bool as_tall = at_size.base_ink.Height() == base_ink->box.Height() &&
+                         !at_size.mark_ink.Empty() && at_size.base_whole &&
+                         at_size.mark_ink.Height() < at_size.base_ink.Height();
     const MarkGeometry& geometry = as_tall ? placement.at_size : measured;
     const double scale = height / geometry.base_ink.Height();
 
     ComposedLetter letter{character, base, {}, ComposedLetter::MarkFrom::kFont};
     std::optional<Placed> mark;
     const SpacingMark* spacing = parts->marks.size() == 1 ? SpacingOf(parts->marks[0]) : nullptr;
-    if (spacing && geometry.side != MarkSide::kBeside) {
+    const bool comma_below = std::find(std::begin(kCommaBelow), std::end(kCommaBelow), character) !=
+                             std::end(kCommaBelow);
+    if (spacing && geometry.side != MarkSide::kBeside && !comma_below) {
       for (const char32_t form : spacing->spacing) {
         const GlyphRecord* glyph = form != 0 ? glyphs.Find(form) : nullptr;
         if (!glyph || !(mark = glyphs.Ink(*glyph))) continue;
+        if (!FitsAsMark(mark->picture, geometry.mark_ink, scale)) {
+          mark.reset();
+          continue;
+        }
         letter.mark = {form};
         letter.from = ComposedLetter::MarkFrom::kGame;
         break;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "errors/errors.h"
@@ -20,6 +21,10 @@ namespace quib {
 namespace {
 
 std::int64_t WholePixels(std::int64_t value) { return (value + 32) >> 6; }
+
+// Pixels around the base's ink that are not taken for the mark at the measuring size, where
+// hinting may draw the base's edges a pixel aside in the accented letter.
+constexpr int kMeasureRim = 2;
 
 // Coverage on a canvas whose top left pixel stands at left, top from the pen on the baseline.
 struct Ink {
@@ -166,14 +171,26 @@ InkBox InkBoxOf(const Ink& ink) {
   return box.Empty() ? InkBox{} : box;
 }
 
-// The ink the accented letter has beyond its base's: its coverage where the base has less.
-Ink MarkOf(const Ink& accented, const Ink& base) {
+// The ink the accented letter has beyond its base's: its coverage where the base has less, and
+// no base ink is within rim pixels (hinting may draw the base's edges a pixel aside in the
+// accented letter), and within the box when one is given.
+Ink MarkOf(const Ink& accented, const Ink& base, int rim, const std::optional<InkBox>& within) {
   Ink mark = accented;
+  const auto near_base = [&](std::int64_t x, std::int64_t y) {
+    for (std::int64_t dy = -rim; dy <= rim; ++dy) {
+      for (std::int64_t dx = -rim; dx <= rim; ++dx) {
+        if (base.At(x + dx, y + dy) > 0) return true;
+      }
+    }
+    return false;
+  };
   for (std::int64_t y = mark.area.top; y < mark.area.bottom; ++y) {
     for (std::int64_t x = mark.area.left; x < mark.area.right; ++x) {
       unsigned char& value = mark.coverage[static_cast<std::size_t>(
           (y - mark.area.top) * mark.area.Width() + (x - mark.area.left))];
-      if (value <= base.At(x, y)) value = 0;
+      const bool outside = within && (x < within->left || x >= within->right || y < within->top ||
+                                      y >= within->bottom);
+      if (value <= base.At(x, y) || outside || (rim > 0 && near_base(x, y))) value = 0;
     }
   }
   return mark;
@@ -215,20 +232,44 @@ double MiddleOf(const Ink& ink) {
   return weight > 0 ? sum / weight : 0;
 }
 
-MarkGeometry GeometryOf(const ShapingFace& font, char32_t accented, char32_t base) {
+// Whether the accented letter covers nearly all of its base's solid ink: a few pixels that
+// hinting moves aside are allowed (one in five hundred; DejaVu's Å loses one in 270).
+bool HoldsBaseWhole(const Ink& accented, const Ink& base) {
+  constexpr unsigned char kSolid = 128, kBare = 64;
+  constexpr std::int64_t kAllowedShare = 500;
+  std::int64_t solid = 0, lost = 0;
+  for (std::int64_t y = base.area.top; y < base.area.bottom; ++y) {
+    for (std::int64_t x = base.area.left; x < base.area.right; ++x) {
+      if (base.At(x, y) < kSolid) continue;
+      ++solid;
+      if (accented.At(x, y) < kBare) ++lost;
+    }
+  }
+  return lost * kAllowedShare <= solid;
+}
+
+// The mark's geometry and its ink, drawn with the font at its size.
+struct Measured {
+  MarkGeometry geometry;
+  Ink mark;
+};
+
+Measured Measure(const ShapingFace& font, char32_t accented, char32_t base, int rim,
+                 const std::optional<InkBox>& within) {
   const Ink whole = font.Draw({accented});
   const Ink letter = font.Draw({base});
-  MarkGeometry geometry;
-  const Ink mark = MarkOf(whole, letter);
+  Measured measured{{}, MarkOf(whole, letter, rim, within)};
+  MarkGeometry& geometry = measured.geometry;
   geometry.base_ink = InkBoxOf(letter);
-  geometry.mark_ink = InkBoxOf(mark);
+  geometry.mark_ink = InkBoxOf(measured.mark);
   geometry.base_middle = MiddleOf(letter);
-  geometry.mark_middle = MiddleOf(mark);
+  geometry.mark_middle = MiddleOf(measured.mark);
   geometry.extra_advance = WholePixels(whole.advance - letter.advance);
+  geometry.base_whole = HoldsBaseWhole(whole, letter);
   if (!geometry.mark_ink.Empty() && !geometry.base_ink.Empty()) {
     geometry.side = SideOf(geometry.base_ink, geometry.mark_ink);
   }
-  return geometry;
+  return measured;
 }
 
 bool DrawsMoreThanFill(const GlyphStyle& style) {
@@ -286,18 +327,28 @@ bool PaintStyledMark(std::span<const unsigned char> bytes, unsigned face, char32
 MarkPlacement PlaceMark(std::span<const unsigned char> font_bytes, unsigned face, char32_t accented,
                         char32_t base, int pixel_size, const GlyphStyle& style) {
   MarkPlacement placement;
-  placement.measured = GeometryOf(ShapingFace(font_bytes, face, kMarkMeasureSize), accented, base);
-  const ShapingFace drawing(font_bytes, face, pixel_size);
-  placement.at_size = GeometryOf(drawing, accented, base);
+  placement.measured =
+      Measure(ShapingFace(font_bytes, face, kMarkMeasureSize), accented, base, kMeasureRim, {})
+          .geometry;
+  // At the size asked for, the mark is where the large one is, shrunk, give or take a pixel of
+  // hinting: what differs elsewhere is the base drawn otherwise.
+  const double shrink = static_cast<double>(pixel_size) / kMarkMeasureSize;
+  const InkBox& large = placement.measured.mark_ink;
+  const InkBox expected{static_cast<std::int64_t>(std::floor(large.left * shrink)) - 1,
+                        static_cast<std::int64_t>(std::floor(large.top * shrink)) - 1,
+                        static_cast<std::int64_t>(std::ceil(large.right * shrink)) + 1,
+                        static_cast<std::int64_t>(std::ceil(large.bottom * shrink)) + 1};
+  const Measured small =
+      Measure(ShapingFace(font_bytes, face, pixel_size), accented, base, 0, expected);
+  placement.at_size = small.geometry;
   // Hinting may move a small mark by a pixel; which side it stands on is the large one's.
   placement.at_size.side = placement.measured.side;
   if (DrawsMoreThanFill(style) &&
       PaintStyledMark(font_bytes, face, accented, base, pixel_size, style, placement)) {
     return placement;
   }
-  const Ink mark = MarkOf(drawing.Draw({accented}), drawing.Draw({base}));
-  placement.box = InkBoxOf(mark);
-  placement.colours = Painted(mark, placement.box, style.fill);
+  placement.box = InkBoxOf(small.mark);
+  placement.colours = Painted(small.mark, placement.box, style.fill);
   return placement;
 }
 

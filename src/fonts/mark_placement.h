@@ -30,6 +30,9 @@ struct MarkGeometry {
   double base_middle = 0, mark_middle = 0;
   MarkSide side = MarkSide::kAbove;
   std::int64_t extra_advance = 0;  // the accented letter's advance beyond its base's
+  // Whether the accented letter holds its base letter whole: false when the font draws it anew
+  // (DejaVu's Å cuts the A's apex for its ring), and the base and mark cannot be told apart.
+  bool base_whole = true;
 };
 
 struct MarkPlacement {

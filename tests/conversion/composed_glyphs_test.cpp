@@ -242,23 +242,28 @@ TEST_F(ComposedGlyphs, AComposedLetterKernsAsItsBase) {
 }
 
 TEST_F(ComposedGlyphs, LettersWithoutTheirBaseOrWithoutMarksAreDrawnFromTheFontFile) {
-  // í needs the dotless ı, which this game lacks; й's base и is not the game's; Ŧ's bar is no mark.
+  // í needs the dotless ı, which this game lacks; й's base и is not the game's; Ŧ's bar is no
+  // mark; DejaVu Sans draws Å anew, its A lower under the ring.
   const GameFont game = Game(24, kWithoutMarks);
-  const std::vector<char32_t> characters = {U'í', U'ŧ', U'č', U'й'};
+  const std::vector<char32_t> characters = {U'Å', U'í', U'ŧ', U'č', U'й'};
   const ComposedAndDrawn made = Compose(game, characters);
   ASSERT_EQ(made.composed.size(), 1u);
   EXPECT_EQ(made.composed[0].character, U'č');
-  const GlyphsFromFont drawn = DrawGlyphsFromFont(font_bytes_, game, {U'í', U'ŧ', U'й'}, {});
+  const GlyphsFromFont drawn = DrawGlyphsFromFont(font_bytes_, game, {U'Å', U'í', U'ŧ', U'й'}, {});
   EXPECT_EQ(made.glyphs.pixel_size, drawn.pixel_size);
   for (const GlyphToAdd& glyph : drawn.added.glyphs) {
     SCOPED_TRACE(static_cast<std::uint32_t>(glyph.character));
     EXPECT_EQ(Glyph(made, glyph.character).picture.pixels, glyph.picture.pixels);
   }
-  // With the dotless ı, í is composed from it.
-  const GameFont dotless = Game(24, kWithMarks);
-  const ComposedAndDrawn with_dotless = Compose(dotless, {U'í'});
-  ASSERT_EQ(with_dotless.composed.size(), 1u);
-  EXPECT_EQ(with_dotless.composed[0].base, U'ı');
+  // With the dotless ı, í is composed from it. The game's ASCII ^ is no circumflex, and its
+  // cedilla is not the comma Latvian's ķ takes: the font file's marks are.
+  const GameFont with_marks = Game(24, kWithMarks);
+  const ComposedAndDrawn more = Compose(with_marks, {U'í', U'â', U'ķ'});
+  ASSERT_EQ(more.composed.size(), 3u);
+  EXPECT_EQ(Composition(more, U'í')->base, U'ı');
+  EXPECT_EQ(Composition(more, U'í')->from, ComposedLetter::MarkFrom::kGame);
+  EXPECT_EQ(Composition(more, U'â')->from, ComposedLetter::MarkFrom::kFont);
+  EXPECT_EQ(Composition(more, U'ķ')->from, ComposedLetter::MarkFrom::kFont);
 }
 
 }  // namespace
