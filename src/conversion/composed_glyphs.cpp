@@ -49,9 +49,10 @@ std::optional<char32_t> DotlessOf(char32_t letter) {
   return std::nullopt;
 }
 
-// Latvian's letters with a cedilla, which fonts draw with a comma below: the game's cedilla is
-// not their mark, the font file's is.
-constexpr char32_t kCommaBelow[] = {U'Ģ', U'ģ', U'Ķ', U'ķ', U'Ļ', U'ļ', U'Ņ', U'ņ', U'Ŗ', U'ŗ'};
+// Latvian's letters with a cedilla (Ģ ģ Ķ ķ Ļ ļ Ņ ņ Ŗ ŗ), which fonts draw with a comma below: the
+// game's cedilla is not their mark, the font file's is.
+constexpr char32_t kCommaBelow[] = {U'\u0122', U'\u0123', U'\u0136', U'\u0137', U'\u013B',
+                                    U'\u013C', U'\u0145', U'\u0146', U'\u0156', U'\u0157'};
 
 // A spacing mark much larger than the font file's mark on the letter is a sign of its own (the
 // ASCII ^ and ~), not an accent: at most a quarter wider and twice as tall, and a pixel.
@@ -250,7 +251,6 @@ GlyphToAdd Joined(char32_t character, const Placed& base, const Placed& mark,
 
 struct Composer {
   std::span<const unsigned char> font_bytes;
-  const GameFont& game;
   const GameGlyphs& glyphs;
   const FontFace& font;
   int pixel_size;
@@ -397,8 +397,7 @@ ComposedAndDrawn Compose(std::span<const unsigned char> font_bytes, const GameFo
     const GameGlyphs glyphs(game);
     GlyphStyle style = options.style;
     if (style.IsPlain()) style.fill = game.measures.colour;
-    const Composer composer{font_bytes,           game, glyphs, font, size.pixel_size,
-                            options.drawing.face, style};
+    const Composer composer{font_bytes, glyphs, font, size.pixel_size, options.drawing.face, style};
     std::uint64_t area = 0;
     for (const char32_t character : characters) {
       if (auto made = composer.Compose(character)) {
