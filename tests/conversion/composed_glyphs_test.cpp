@@ -203,7 +203,7 @@ TEST_F(ComposedGlyphs, ACapitalTakesTheFlatterMarkAndACaronAfterAStemStandsBesid
   EXPECT_EQ(capital.Width(), small.Width());
   EXPECT_EQ(Composition(made, U'Č')->from, ComposedLetter::MarkFrom::kGameFlattened);
 
-  for (const auto [accented, base] : {std::pair{U'ď', U'd'}, std::pair{U'Ľ', U'L'}}) {
+  for (const auto& [accented, base] : {std::pair{U'ď', U'd'}, std::pair{U'Ľ', U'L'}}) {
     SCOPED_TRACE(static_cast<std::uint32_t>(accented));
     const InkBox letter = InkBoxOf(PixelsOf(game, base));
     const InkBox mark = MarkBoxOf(PixelsOf(Glyph(made, accented)), PixelsOf(game, base));
