@@ -393,7 +393,7 @@ ComposedAndDrawn Compose(std::span<const unsigned char> font_bytes, const GameFo
   const FontFace font(font_bytes, options.drawing.face, size.pixel_size);
   std::vector<char32_t> to_draw;
   std::vector<GlyphToAdd> composed;
-  if (font.IsSfnt()) {  // HarfBuzz places marks in TrueType and OpenType fonts alone
+  if (CanPlaceMarks(font_bytes, options.drawing.face)) {
     const GameGlyphs glyphs(game);
     GlyphStyle style = options.style;
     if (style.IsPlain()) style.fill = game.measures.colour;

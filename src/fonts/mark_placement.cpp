@@ -44,16 +44,34 @@ struct Piece {
   std::vector<unsigned char> coverage;
 };
 
+// FreeType's library and a face read from bytes, released together, so that a failure halfway
+// leaves nothing behind.
+struct FreeTypeFace {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+
+  FreeTypeFace(std::span<const unsigned char> bytes, unsigned face_index) {
+    if (FT_Init_FreeType(&library) != 0) throw Exception(kFreeTypeCannotStartMessage);
+    if (FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()),
+                           static_cast<FT_Long>(face_index), &face) != 0) {
+      face = nullptr;
+      FT_Done_FreeType(library);
+      throw Exception(kNotAFontMessage);
+    }
+  }
+  ~FreeTypeFace() {
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+  }
+  FreeTypeFace(const FreeTypeFace&) = delete;
+  FreeTypeFace& operator=(const FreeTypeFace&) = delete;
+};
+
 // The glyphs of a text as the font shapes and FreeType draws them, at one size.
 class ShapingFace {
  public:
-  ShapingFace(std::span<const unsigned char> bytes, unsigned face_index, int pixel_size) {
-    if (FT_Init_FreeType(&library_) != 0) throw Exception(kFreeTypeCannotStartMessage);
-    if (FT_New_Memory_Face(library_, bytes.data(), static_cast<FT_Long>(bytes.size()),
-                           static_cast<FT_Long>(face_index), &face_) != 0) {
-      face_ = nullptr;
-      throw Exception(kNotAFontMessage);
-    }
+  ShapingFace(std::span<const unsigned char> bytes, unsigned face_index, int pixel_size)
+      : freetype_(bytes, face_index), face_(freetype_.face) {
     if (FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(pixel_size)) != 0) {
       throw Exception(CannotDrawAtSizeMessage(pixel_size, ""));
     }
@@ -66,22 +84,14 @@ class ShapingFace {
     // Positions in 1/64 pixel, as FreeType's.
     hb_font_set_scale(font_.get(), pixel_size * 64, pixel_size * 64);
   }
-  ~ShapingFace() {
-    font_.reset();
-    hb_face_.reset();
-    blob_.reset();
-    if (face_) FT_Done_Face(face_);
-    if (library_) FT_Done_FreeType(library_);
-  }
-  ShapingFace(const ShapingFace&) = delete;
-  ShapingFace& operator=(const ShapingFace&) = delete;
 
   // The text shaped with the font's own features (composition, marks on their bases) and drawn,
   // each glyph at its place, the greater coverage where they meet.
   Ink Draw(const std::u32string& text) const {
     const harfbuzz::Buffer buffer(hb_buffer_create());
-    hb_buffer_add_utf32(buffer.get(), reinterpret_cast<const std::uint32_t*>(text.data()),
-                        static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+    const std::vector<std::uint32_t> codes(text.begin(), text.end());
+    hb_buffer_add_utf32(buffer.get(), codes.data(), static_cast<int>(codes.size()), 0,
+                        static_cast<int>(codes.size()));
     hb_buffer_guess_segment_properties(buffer.get());
     hb_shape(font_.get(), buffer.get(), nullptr, 0);
     unsigned count = 0;
@@ -152,8 +162,8 @@ class ShapingFace {
     return piece;
   }
 
-  FT_Library library_ = nullptr;
-  FT_Face face_ = nullptr;
+  FreeTypeFace freetype_;
+  FT_Face face_;
   harfbuzz::Blob blob_;
   harfbuzz::Face hb_face_;
   harfbuzz::Font font_;
@@ -323,6 +333,11 @@ bool PaintStyledMark(std::span<const unsigned char> bytes, unsigned face, char32
 }
 
 }  // namespace
+
+bool CanPlaceMarks(std::span<const unsigned char> font_bytes, unsigned face) {
+  const FreeTypeFace font(font_bytes, face);
+  return FT_IS_SFNT(font.face) && FT_IS_SCALABLE(font.face);
+}
 
 MarkPlacement PlaceMark(std::span<const unsigned char> font_bytes, unsigned face, char32_t accented,
                         char32_t base, int pixel_size, const GlyphStyle& style) {

@@ -49,6 +49,10 @@ struct MarkPlacement {
 // The size a mark's place is measured at.
 inline constexpr int kMarkMeasureSize = 256;
 
+// Whether PlaceMark can read the font's marks: a TrueType or OpenType font of outlines, which
+// HarfBuzz shapes and FreeType draws at any size. Throws Exception when the bytes are not a font.
+bool CanPlaceMarks(std::span<const unsigned char> font_bytes, unsigned face);
+
 // Where the TrueType or OpenType font (its file's bytes, the face) puts the marks of the accented
 // character on its base letter: the accented character shaped by HarfBuzz (its own glyph when the
 // font has one, else the base and marks placed by the font's anchors) against the base letter
