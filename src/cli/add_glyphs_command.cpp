@@ -6,11 +6,13 @@
 
 #include "cli/batch.h"
 #include "cli/commands.h"
+#include "cli/composed_report.h"
 #include "cli/console_text.h"
 #include "cli/output_plan.h"
 #include "cli/style_options.h"
 #include "conversion/add_glyphs.h"
 #include "conversion/characters_in_texts.h"
+#include "conversion/composed_glyphs.h"
 #include "conversion/glyphs_from_font.h"
 #include "conversion/input_file.h"
 #include "conversion/make_font.h"
@@ -212,18 +214,29 @@ int RunAddGlyphs(const Request& request) {
   }
 
   std::optional<quib::GlyphsFromFont> drawn;
+  std::vector<quib::ComposedLetter> composed;
   status = RunBatch(
       {plan.font},
       [&](const fs::path& file) {
         quib::InputFile font_file(file);
         const std::vector<unsigned char> bytes = quib::ReadFontFile(font_file);
-        drawn = quib::DrawGlyphsFromFont(bytes, *game, wanted, plan.drawing);
+        if (request.no_compose) {
+          drawn = quib::DrawGlyphsFromFont(bytes, *game, wanted, plan.drawing);
+        } else {
+          quib::ComposedAndDrawn made =
+              quib::ComposeAndDrawGlyphs(bytes, *game, wanted, {.drawing = plan.drawing});
+          drawn = std::move(made.glyphs);
+          composed = std::move(made.composed);
+        }
         return FileOutcome{};
       },
       reading);
   if (status != 0) return status;
   if (!request.quiet)
     std::cout << game_name << ": " << MeasuredAndChosen(*game, *drawn, plan.font) << '\n';
+  if (!request.quiet && !composed.empty()) {
+    std::cout << game_name << ": " << ComposedLettersText(composed) << '\n';
+  }
   if (!drawn->kerning_read) {
     std::cerr << "quibconv: warning: " << DisplayName(plan.font)
               << " is not a TrueType or OpenType font: its kerning is not read, so the new "

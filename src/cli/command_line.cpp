@@ -291,6 +291,10 @@ struct CommandLineGrammar {
       to.add_flag("--dry-run", request.dry_run,
                   add_glyphs("say what would be added, at what size and where, and whether the "
                              "texture must grow; write nothing"));
+      to.add_flag("--no-compose", request.no_compose,
+                  add_glyphs("draw every letter from the font file; by default an accented "
+                             "letter is the game's own letter with the game's mark (or the font "
+                             "file's) where the font file places it"));
     }
     if ((commands & kMakeFont) != 0) {
       add_valued("--padding", request.font_padding,

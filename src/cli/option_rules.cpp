@@ -98,8 +98,8 @@ void CheckOptionsFitCommand(const Request& request) {
     CheckAddGlyphsOptions(request);
     return;
   }
-  if (!request.glyph_font.empty() || request.dry_run) {
-    throw UsageError("--font and --dry-run apply to add-glyphs only");
+  if (!request.glyph_font.empty() || request.dry_run || request.no_compose) {
+    throw UsageError("--font, --dry-run and --no-compose apply to add-glyphs only");
   }
   const bool font_options = !request.font_size.empty() || !request.font_texture.empty() ||
                             !request.font_padding.empty() || !request.font_spacing.empty() ||

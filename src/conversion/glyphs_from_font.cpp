@@ -165,34 +165,9 @@ GlyphsFromFont DrawGlyphs(std::span<const unsigned char> font_bytes, const GameF
   const StyleGrowth growth = GrowthOf(options.style);
   GlyphsFromFont drawn;
   drawn.face_name = FontFaceName(font_bytes, options.face);
-  if (options.pixel_size) {
-    if (*options.pixel_size < 1 || *options.pixel_size > kLargestPixelSize) {
-      throw Exception(FontSizeMessage(*options.pixel_size, kLargestPixelSize));
-    }
-    drawn.pixel_size = *options.pixel_size;
-  } else {
-    const FontFace probe(font_bytes, options.face, kLargestPixelSize);
-    // The game's heights the font file's plain letters can be held to.
-    const auto height_of = [&](char32_t letter, const std::optional<std::int64_t>& height) {
-      if (!height || !probe.HasCharacter(letter)) return std::optional<HeightToMatch>();
-      if (*height <= growth.Height()) {
-        throw Exception(StyleTallerThanLettersMessage(growth.Height(), *height));
-      }
-      std::optional<std::int32_t> advance = AdvanceOf(game, letter);
-      if (advance) *advance -= static_cast<std::int32_t>(growth.advance);
-      return std::optional<HeightToMatch>({letter, *height - growth.Height(), advance});
-    };
-    // The cap height is matched, the x-height for small letters alone; the other breaks ties.
-    std::optional<HeightToMatch> matched = height_of(kCapitalMeasured, measures.cap_height);
-    std::optional<HeightToMatch> other = height_of(kSmallLetterMeasured, measures.x_height);
-    drawn.matched = GlyphsFromFont::Matched::kCapHeight;
-    if (other && (OnlySmallLetters(characters) || !matched)) {
-      std::swap(matched, other);
-      drawn.matched = GlyphsFromFont::Matched::kXHeight;
-    }
-    if (!matched) throw Exception(kFontLettersUnmeasuredMessage);
-    drawn.pixel_size = SizeMatching(font_bytes, options.face, *matched, other);
-  }
+  const ChosenSize size = ChooseGlyphSize(font_bytes, game, characters, options);
+  drawn.pixel_size = size.pixel_size;
+  drawn.matched = size.matched;
   const FontFace font(font_bytes, options.face, drawn.pixel_size);
   std::vector<char32_t> lacking;
   for (const char32_t character : characters) {
@@ -234,6 +209,45 @@ GlyphsFromFont DrawGlyphs(std::span<const unsigned char> font_bytes, const GameF
 }
 
 }  // namespace
+
+ChosenSize ChooseGlyphSize(std::span<const unsigned char> font_bytes, const GameFont& game,
+                           const std::vector<char32_t>& characters,
+                           const GlyphsFromFontOptions& options) {
+  const FontMeasures& measures = game.measures;
+  if (!measures.baseline) throw Exception(kGameLettersUnmeasuredMessage);
+  ChosenSize drawn;
+  if (options.pixel_size) {
+    if (*options.pixel_size < 1 || *options.pixel_size > kLargestPixelSize) {
+      throw Exception(FontSizeMessage(*options.pixel_size, kLargestPixelSize));
+    }
+    drawn.pixel_size = *options.pixel_size;
+  } else {
+    const FontFace probe(font_bytes, options.face, kLargestPixelSize);
+    // The game's heights the font file's plain letters can be held to: the game's letters are
+    // measured with their style, and the plain letter lies inside it.
+    const StyleGrowth growth = GrowthOf(options.style);
+    const auto height_of = [&](char32_t letter, const std::optional<std::int64_t>& height) {
+      if (!height || !probe.HasCharacter(letter)) return std::optional<HeightToMatch>();
+      if (*height <= growth.Height()) {
+        throw Exception(StyleTallerThanLettersMessage(growth.Height(), *height));
+      }
+      std::optional<std::int32_t> advance = AdvanceOf(game, letter);
+      if (advance) *advance -= static_cast<std::int32_t>(growth.advance);
+      return std::optional<HeightToMatch>({letter, *height - growth.Height(), advance});
+    };
+    // The cap height is matched, the x-height for small letters alone; the other breaks ties.
+    std::optional<HeightToMatch> matched = height_of(kCapitalMeasured, measures.cap_height);
+    std::optional<HeightToMatch> other = height_of(kSmallLetterMeasured, measures.x_height);
+    drawn.matched = GlyphsFromFont::Matched::kCapHeight;
+    if (other && (OnlySmallLetters(characters) || !matched)) {
+      std::swap(matched, other);
+      drawn.matched = GlyphsFromFont::Matched::kXHeight;
+    }
+    if (!matched) throw Exception(kFontLettersUnmeasuredMessage);
+    drawn.pixel_size = SizeMatching(font_bytes, options.face, *matched, other);
+  }
+  return drawn;
+}
 
 GlyphsFromFont DrawGlyphsFromFont(std::span<const unsigned char> font_bytes, const GameFont& game,
                                   const std::vector<char32_t>& characters,

@@ -31,6 +31,18 @@ struct GlyphsFromFont {
   bool kerning_read = true;  // false for a font that is not TrueType or OpenType
 };
 
+// The size letters are drawn at, and what it matched: the given one, or the size at which the
+// font's cap height, or for small letters alone its x-height, is the game's measured one. Throws
+// Exception when the given size is out of bounds and when the game's font or the font file's
+// letters cannot be measured.
+struct ChosenSize {
+  int pixel_size = 0;
+  GlyphsFromFont::Matched matched = GlyphsFromFont::Matched::kGiven;
+};
+ChosenSize ChooseGlyphSize(std::span<const unsigned char> font_bytes, const GameFont& game,
+                           const std::vector<char32_t>& characters,
+                           const GlyphsFromFontOptions& options);
+
 // Draws the characters (sorted, each once, none the game has) from the TrueType or OpenType
 // font (its file's bytes) as the game's own: at the size where the font's cap height, or for
 // small letters alone its x-height, is the game's measured one, unless the size is given; each

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "errors/errors.h"
+#include "fonts/harfbuzz_objects.h"
 #include "fonts/messages.h"
 #include "fonts/text_shaper.h"
 
@@ -21,14 +22,10 @@ namespace quib {
 
 namespace {
 
-template <class T, void (*Destroy)(T*)>
-struct Destroyer {
-  void operator()(T* object) const { Destroy(object); }
-};
-using Blob = std::unique_ptr<hb_blob_t, Destroyer<hb_blob_t, hb_blob_destroy>>;
-using Face = std::unique_ptr<hb_face_t, Destroyer<hb_face_t, hb_face_destroy>>;
-using Font = std::unique_ptr<hb_font_t, Destroyer<hb_font_t, hb_font_destroy>>;
-using Set = std::unique_ptr<hb_set_t, Destroyer<hb_set_t, hb_set_destroy>>;
+using harfbuzz::Blob;
+using harfbuzz::Face;
+using harfbuzz::Font;
+using harfbuzz::Set;
 
 constexpr hb_tag_t kKern = HB_TAG('k', 'e', 'r', 'n');
 

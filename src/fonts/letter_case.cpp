@@ -29,4 +29,15 @@ bool IsLetter(char32_t character) {
   }
 }
 
+bool IsMark(char32_t character) {
+  switch (CategoryOf(character)) {
+    case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace quib

@@ -9,4 +9,7 @@ bool IsSmallLetter(char32_t character);
 // Whether it counts it a letter at all (any of the L categories).
 bool IsLetter(char32_t character);
 
+// Whether it counts it a mark, which stands on the character before it (any of the M categories).
+bool IsMark(char32_t character);
+
 }  // namespace quib

@@ -4,7 +4,7 @@
 # picture commands on real atlases and on pictures past the encoder's budget, and make-font (its
 # letters plain and styled, and the style found again); info --json parses and says the same; a
 # damaged container gives the same message; check reports alike; preview draws the same picture;
-# add-glyphs adds the same letters, plain and styled.
+# add-glyphs adds the same letters, composed and drawn, plain and styled.
 #   tests/windows/same_outputs.sh LINUX_BUILD WINDOWS_BUILD EXAMPLES
 # Wine's settings (WINEPREFIX and the rest) come from the caller, as for the Windows tests.
 set -euo pipefail
@@ -164,6 +164,16 @@ both add-glyphs made.quib --font DejaVuSans.ttf --chars U+0100-U+017F,U+0400-U+0
 same_files added.quib
 tr -d '\r' <"$work/win.out" | cmp -s - "$work/lin.out" ||
   fail "add-glyphs' report differs: $(cat "$work/lin.out") / $(cat "$work/win.out")"
+# Accented letters composed from a game's own letters and spacing marks (and the font file's
+# marks where the game has none), and the same letters all drawn from the font file.
+both make-font DejaVuSans.ttf --size 24 --chars 32-126,U+00A8,U+00B4,U+02C7,U+02DA -o marks.quib
+both add-glyphs marks.quib --font DejaVuSans.ttf --chars U+00C0-U+017F -o composed.quib
+same_files composed.quib
+tr -d '\r' <"$work/win.out" | cmp -s - "$work/lin.out" ||
+  fail "add-glyphs' composed letters differ: $(cat "$work/lin.out") / $(cat "$work/win.out")"
+grep -q ': composed: ' "$work/lin.out" || fail "add-glyphs composed no letter: $(cat "$work/lin.out")"
+both add-glyphs marks.quib --font DejaVuSans.ttf --chars U+00C0-U+017F --no-compose -o drawn.quib
+same_files drawn.quib
 both unpack like.quib
 both add-glyphs like.xml --font DejaVuSans.ttf --chars U+0400-U+045F -o added.xml
 same_files added.xml added.dds

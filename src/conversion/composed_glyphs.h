@@ -1,0 +1,50 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "conversion/add_glyphs.h"
+#include "conversion/glyphs_from_font.h"
+#include "fonts/glyph_style.h"
+
+namespace quib {
+
+// Accented letters made from the game's own: the game's base letter pixel for pixel, with the
+// game's own spacing mark (or the font file's mark) where the font file puts it.
+
+struct ComposedGlyphsOptions {
+  // The size, face and style, as for letters drawn from the font file; a mark from the font file
+  // is drawn in the style, and a plain one in the game's glyph colour.
+  GlyphsFromFontOptions drawing;
+};
+
+// One letter composed, for the report: č = c + ˇ.
+struct ComposedLetter {
+  char32_t character = 0;
+  char32_t base = 0;    // the game's glyph its pixels come from (ı for í)
+  std::u32string mark;  // the spacing form of its marks; the combining ones when none has one
+  enum class MarkFrom {
+    kGame,           // the game's own spacing mark
+    kGameFlattened,  // the game's, squeezed to the flatter height of a capital's mark
+    kFont,           // the font file's, at the size drawn
+  } from = MarkFrom::kGame;
+};
+
+struct ComposedAndDrawn {
+  GlyphsFromFont glyphs;  // every glyph added, by character, and every new kerning pair
+  std::vector<ComposedLetter> composed;
+};
+
+// The characters (sorted, each once, none the game has) each composed when it is a base letter
+// the game has with marks the font file can place on it, else drawn from the font file as
+// DrawGlyphsFromFont draws them, at the size it chooses for them all (ChooseGlyphSize). A
+// composed letter's mark stands where the font file puts it on the base letter, the distances
+// scaled by the game's base letter's ink height to the font's; its advance is its base's, more
+// when the font file gives the accented letter more; it kerns as its base letter with every
+// letter, the game's and the new. Throws Exception as DrawGlyphsFromFont does.
+ComposedAndDrawn ComposeAndDrawGlyphs(std::span<const unsigned char> font_bytes,
+                                      const GameFont& game, const std::vector<char32_t>& characters,
+                                      const ComposedGlyphsOptions& options);
+
+}  // namespace quib
