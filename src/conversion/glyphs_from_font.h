@@ -26,14 +26,15 @@ struct GlyphsFromFont {
   bool kerning_read = true;  // false for a font that is not TrueType or OpenType
 };
 
-// Draws the characters (sorted, each once, none the game has) from the TrueType or OpenType
-// font (its file's bytes) as the game's own: at the size where the font's cap height, or for
-// small letters alone its x-height, is the game's measured one, unless the size is given; each
-// glyph's baseline on the game's; in the game's glyph colour, the coverage in alpha. Kerning
-// pairs between each new letter and every letter of the game or new, as make-font computes them,
-// leaving out pairs the game already lists. Throws Exception when the bytes are not a font, when
-// it lacks some of the characters (naming them), when the game's font cannot be measured, and
-// for make-font's bounds (size, glyphs larger than a texture, too many pairs).
+// Draws the characters (sorted, each once; one the game has is drawn to replace it) from the
+// TrueType or OpenType font (its file's bytes) as the game's own: at the size where the font's
+// cap height, or for small letters alone its x-height, is the game's measured one, unless the
+// size is given; each glyph's baseline on the game's; in the game's glyph colour, the coverage in
+// alpha. Kerning pairs between each letter the game lacks and every letter of the game or new, as
+// make-font computes them, leaving out pairs the game already lists. Throws Exception when the
+// bytes are not a font, when it lacks some of the characters (naming them), when the game's font
+// cannot be measured, and for make-font's bounds (size, glyphs larger than a texture, too many
+// pairs).
 GlyphsFromFont DrawGlyphsFromFont(std::span<const unsigned char> font_bytes, const GameFont& game,
                                   const std::vector<char32_t>& characters,
                                   const GlyphsFromFontOptions& options);
