@@ -14,6 +14,7 @@
 
 #include "cli/commands.h"
 #include "cli/console_text.h"
+#include "cli/glyph_option.h"
 #include "cli/text_files.h"
 #include "conversion/text_preview.h"
 #include "platform/path_text.h"
@@ -91,6 +92,11 @@ constexpr Example kExamples[] = {
      "adds the letters of Windows-1250 the game's font lacks, in its own size and colour"},
     {kAddGlyphs, "quibconv add-glyphs fonts/game.xml --font wqy-microhei.ttc --chars-from cs.po",
      "the characters a translation uses, into game.xml and game.dds"},
+    {kAddGlyphs, "quibconv add-glyphs fonts/game.quib --glyph U+0159=r-caron.png",
+     "puts a hand-drawn letter in, its bottom row on the game's baseline"},
+    {kAddGlyphs,
+     "quibconv add-glyphs fonts/game.quib --font DejaVuSans.ttf --replace U+0041-U+005A",
+     "draws the capitals anew in place of the game's, its kerning kept"},
 };
 
 // The help's footer for the commands given: their examples, each command line with what it does
@@ -159,10 +165,13 @@ void CheckAddGlyphsOptions(const Request& request) {
     throw UsageError("--padding, --spacing, --like and --unpacked apply to make-font only");
   }
   if (request.arguments.size() != 1) throw UsageError("add-glyphs takes one GAME");
-  if (request.glyph_font.empty()) {
+  const bool from_font =
+      !request.font_chars.empty() || !request.chars_from.empty() || !request.glyph_replace.empty();
+  // Hand-drawn glyphs alone need no font file.
+  if (request.glyph_font.empty() && (from_font || request.glyph_pictures.empty())) {
     throw UsageError("add-glyphs draws the letters from --font FONTFILE, which is missing");
   }
-  if (request.font_chars.empty() && request.chars_from.empty()) {
+  if (!from_font && request.glyph_pictures.empty()) {
     throw UsageError("add-glyphs adds the characters of --chars SET or --chars-from FILE...");
   }
 }
@@ -243,6 +252,9 @@ void CheckOptionsFitCommand(const Request& request) {
   }
   if (!request.glyph_font.empty() || request.dry_run) {
     throw UsageError("--font and --dry-run apply to add-glyphs only");
+  }
+  if (!request.glyph_replace.empty() || !request.glyph_pictures.empty()) {
+    throw UsageError("--replace and --glyph apply to add-glyphs only");
   }
   const bool font_options = !request.font_size.empty() || !request.font_texture.empty() ||
                             !request.font_padding.empty() || !request.font_spacing.empty() ||
@@ -548,6 +560,21 @@ struct CommandLineGrammar {
       to.add_flag("--dry-run", request.dry_run,
                   add_glyphs("say what would be added, at what size and where, and whether the "
                              "texture must grow; write nothing"));
+      add_both("--replace", request.glyph_replace,
+               add_glyphs("draw these characters anew in place of the game's, written as for "
+                          "--chars (one the game lacks is added): each record changes in place, "
+                          "the old pixels are cleared from the blocks no other glyph shares, and "
+                          "the game's kerning pairs stay as they are"),
+               "SET");
+      to.add_option("--glyph", request.glyph_pictures,
+                    add_glyphs("put a picture drawn by hand in as CHAR (one character or U+XXXX), "
+                               "new or in place of the game's, and not drawn from the font file: "
+                               "a PNG at the offsets and advance given, or else at xoffset 0 with "
+                               "its bottom row on the game's baseline, advancing its width and 1 "
+                               "pixel; it gets no kerning pairs. Repeatable; alone it needs no "
+                               "--font"))
+          ->type_name(kGlyphOptionForm)
+          ->allow_extra_args(false);
     }
     if ((commands & kMakeFont) == 0) return;
     add_valued("--padding", request.font_padding,
