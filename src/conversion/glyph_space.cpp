@@ -172,18 +172,21 @@ ClearedBlocks::ClearedBlocks(const std::vector<GlyphRecord>& kept,
                              const std::vector<GlyphRecord>& replaced, const RgbaPicture& texture,
                              std::uint32_t spacing)
     : columns_(BlocksFor(texture.width)), rows_(BlocksFor(texture.height)) {
-  // Each block a replaced rectangle touches, with the rectangles that touch it.
-  std::map<std::size_t, std::vector<Box>> touched;
+  // Each block a replaced rectangle touches, with the rectangle, in the order of the blocks.
+  std::vector<Box> boxes;
+  std::vector<std::pair<std::size_t, std::size_t>> touched;  // block, box
   for (const GlyphRecord& glyph : replaced) {
     const Box box = BoxOf(glyph, 0, texture);
     for (std::int64_t y = box.top / kBlockSide; y * kBlockSide < box.bottom; ++y) {
       for (std::int64_t x = box.left / kBlockSide; x * kBlockSide < box.right; ++x) {
-        touched[static_cast<std::size_t>(y) * columns_ + static_cast<std::size_t>(x)].push_back(
-            box);
+        touched.emplace_back(static_cast<std::size_t>(y) * columns_ + static_cast<std::size_t>(x),
+                             boxes.size());
       }
     }
+    boxes.push_back(box);
   }
   if (touched.empty()) return;
+  std::sort(touched.begin(), touched.end());
   std::vector<bool> near_kept(std::size_t{columns_} * rows_);
   for (const GlyphRecord& glyph : kept) {
     const Box box = BoxOf(glyph, spacing, texture);
@@ -194,7 +197,10 @@ ClearedBlocks::ClearedBlocks(const std::vector<GlyphRecord>& kept,
     }
   }
   cleared_.resize(std::size_t{columns_} * rows_);
-  for (const auto& [block, boxes] : touched) {
+  for (auto first = touched.begin(); first != touched.end();) {
+    const std::size_t block = first->first;
+    const auto last = std::find_if(first, touched.end(),
+                                   [block](const auto& touch) { return touch.first != block; });
     const std::uint32_t left = static_cast<std::uint32_t>(block % columns_) * kBlockSide;
     const std::uint32_t top = static_cast<std::uint32_t>(block / columns_) * kBlockSide;
     bool clear = !near_kept[block];
@@ -202,7 +208,8 @@ ClearedBlocks::ClearedBlocks(const std::vector<GlyphRecord>& kept,
     for (std::uint32_t y = top; y < std::min(top + kBlockSide, texture.height); ++y) {
       for (std::uint32_t x = left; x < std::min(left + kBlockSide, texture.width); ++x) {
         if (texture.pixels[(std::size_t{y} * texture.width + x) * 4 + 3] == 0) continue;
-        const bool replaced_pixel = std::any_of(boxes.begin(), boxes.end(), [&](const Box& box) {
+        const bool replaced_pixel = std::any_of(first, last, [&](const auto& touch) {
+          const Box& box = boxes[touch.second];
           return x >= box.left && x < box.right && y >= box.top && y < box.bottom;
         });
         if (replaced_pixel) {
@@ -217,6 +224,7 @@ ClearedBlocks::ClearedBlocks(const std::vector<GlyphRecord>& kept,
     } else {
       pixels_left_ += inked;
     }
+    first = last;
   }
 }
 
