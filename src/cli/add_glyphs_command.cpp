@@ -67,8 +67,9 @@ AddGlyphsPlan PlanOf(const Request& request) {
   if (!request.font_chars.empty()) plan.characters = options.characters;
   plan.drawing.face = options.face;
   try {
-    if (!request.glyph_replace.empty())
+    if (!request.glyph_replace.empty()) {
       plan.replaced = quib::ParseCharacterSet(request.glyph_replace);
+    }
   } catch (const quib::InvalidCharacterSet& error) {
     throw UsageError("--replace: " + error.Problem());
   }
@@ -319,8 +320,9 @@ int RunAddGlyphs(const Request& request) {
       const auto count = [](std::size_t n, const char* what) {
         return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
       };
-      const auto replaced = static_cast<std::size_t>(std::count_if(
-          addition.replaces.begin(), addition.replaces.end(), [](const auto& r) { return r; }));
+      const auto replaced = static_cast<std::size_t>(
+          std::count_if(addition.replaces.begin(), addition.replaces.end(),
+                        [](const auto& replaces) { return replaces.has_value(); }));
       if (addition.cleared.PixelsLeft() > 0) {
         std::cout << game_name << ": " << count(addition.cleared.PixelsLeft(), "pixel")
                   << " of the old glyphs left in blocks they share with other glyphs\n";

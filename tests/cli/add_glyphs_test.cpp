@@ -17,6 +17,7 @@
 namespace quib {
 namespace {
 
+namespace fs = std::filesystem;
 using test::ReadFile;
 using test::RunQuibconv;
 using test::TempFolder;
@@ -194,6 +195,23 @@ TEST(AddGlyphs, ReplacesAndPutsInHandDrawnGlyphsSayingWhatBecameOfEach) {
   result = RunQuibconv({"add-glyphs", game, "--glyph", "U+0041=" + hand, "-o", out});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_NE(result.out.find(": 0 glyphs added, 1 replaced, 0 kerning pairs; "), std::string::npos)
+      << result.out;
+
+  // B listed twice in a descriptor: the first record, the one a game draws, is replaced.
+  fs::create_directory(folder / "xml");
+  ASSERT_EQ(RunQuibconv({"unpack", "-q", game, "-o", (folder / "xml").string()}).status, 0);
+  const fs::path xml = folder / "xml" / "game.xml";
+  std::string descriptor = ReadFile(xml);
+  const std::size_t b = descriptor.find("    <char id=\"66\" ");
+  ASSERT_NE(b, std::string::npos);
+  const std::size_t line_end = descriptor.find('\n', b) + 1;
+  descriptor.insert(line_end, descriptor.substr(b, line_end - b));
+  WriteFile(xml, descriptor);
+  result = RunQuibconv({"add-glyphs", xml.string(), "--glyph", "B=" + hand});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find(": U+0042 B is listed 2 times; its first record, the one a game "
+                            "draws, is replaced\n"),
+            std::string::npos)
       << result.out;
 }
 
