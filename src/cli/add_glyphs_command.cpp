@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -8,12 +10,14 @@
 #include "cli/commands.h"
 #include "cli/composed_report.h"
 #include "cli/console_text.h"
+#include "cli/glyph_option.h"
 #include "cli/output_plan.h"
 #include "cli/style_options.h"
 #include "conversion/add_glyphs.h"
 #include "conversion/characters_in_texts.h"
 #include "conversion/composed_glyphs.h"
 #include "conversion/glyphs_from_font.h"
+#include "conversion/hand_drawn_glyph.h"
 #include "conversion/input_file.h"
 #include "conversion/make_font.h"
 #include "conversion/sibling_path.h"
@@ -37,8 +41,10 @@ constexpr std::size_t kCharactersListed = 32;
 struct AddGlyphsPlan {
   fs::path game, font, output;
   std::vector<fs::path> texts;
-  std::vector<char32_t> characters;     // from --chars; the texts' are added once read
-  quib::GlyphsFromFontOptions drawing;  // its style set once GAME is read
+  std::vector<char32_t> characters;              // from --chars; the texts' are added once read
+  std::vector<char32_t> replaced;                // --replace
+  std::vector<quib::HandDrawnGlyph> hand_drawn;  // --glyph, in the order given
+  quib::GlyphsFromFontOptions drawing;           // its style set once GAME is read
   std::optional<quib::TextureSize> texture;
   StyleOptions style;
   bool styled = false;  // a style option or --match-style: the letters take the game's style
@@ -68,6 +74,24 @@ AddGlyphsPlan PlanOf(const Request& request) {
   plan.drawing.face = options.face;
   plan.style = StyleOptionsOf(request);
   plan.styled = plan.style.AnyGiven() || request.match_style;
+  try {
+    if (!request.glyph_replace.empty()) {
+      plan.replaced = quib::ParseCharacterSet(request.glyph_replace);
+    }
+  } catch (const quib::InvalidCharacterSet& error) {
+    throw UsageError("--replace: " + error.Problem());
+  }
+  for (const std::string& value : request.glyph_pictures) {
+    quib::HandDrawnGlyph glyph = ReadGlyphOption(value);
+    for (const quib::HandDrawnGlyph& earlier : plan.hand_drawn) {
+      if (earlier.character == glyph.character) {
+        throw UsageError("--glyph " +
+                         quib::CharacterText(static_cast<std::int32_t>(glyph.character)) +
+                         " is given twice");
+      }
+    }
+    plan.hand_drawn.push_back(std::move(glyph));
+  }
   if (IsDescriptor(plan.output) != IsDescriptor(plan.game)) {
     throw UsageError("-o " + quib::platform::PathText(plan.output) + ": add-glyphs writes " +
                      (IsDescriptor(plan.game) ? "a NAME.xml" : "a container") + " as GAME is");
@@ -80,7 +104,8 @@ AddGlyphsPlan PlanOf(const Request& request) {
                      ": a folder; add-glyphs writes the file it names");
   }
   std::vector<fs::path> inputs = plan.texts;
-  inputs.push_back(plan.font);
+  if (!request.glyph_font.empty()) inputs.push_back(plan.font);
+  for (const quib::HandDrawnGlyph& glyph : plan.hand_drawn) inputs.push_back(glyph.picture);
   for (const fs::path& input : inputs) {
     if (plan.output.lexically_normal() == input.lexically_normal() ||
         fs::equivalent(plan.output, input, error)) {
@@ -139,6 +164,66 @@ quib::GlyphStyle StyleToDraw(const Request& request, const StyleOptions& given,
   return StyleFrom(given, request.match_style ? found : fill_alone);
 }
 
+// "replaced: U+0041 A, U+0067 g", and a word on each the game lists twice.
+void ReportReplaced(const std::string& game_name, const quib::GameFont& game,
+                    const quib::GlyphsToAdd& added) {
+  const quib::FirstGlyphs there = game.font.Lookup();
+  std::vector<char32_t> replaced;
+  for (const quib::GlyphToAdd& glyph : added.glyphs) {
+    if (there.Find(static_cast<std::int32_t>(glyph.character))) replaced.push_back(glyph.character);
+  }
+  if (replaced.empty()) return;
+  std::sort(replaced.begin(), replaced.end());
+  std::cout << game_name << ": replaced: " << CharacterList(replaced) << '\n';
+  for (const char32_t character : replaced) {
+    const auto id = static_cast<std::int32_t>(character);
+    const auto records =
+        std::count_if(game.font.glyphs.begin(), game.font.glyphs.end(),
+                      [id](const quib::GlyphRecord& glyph) { return glyph.id == id; });
+    if (records > 1) {
+      std::cout << game_name << ": " << quib::CharacterText(id) << " is listed " << records
+                << " times; its first record, the one a game draws, is replaced\n";
+    }
+  }
+}
+
+// What becomes of the characters asked for: drawn from the font file (sorted, each once), or
+// already there and left as the game has them. A hand-drawn character is neither.
+struct CharactersToDraw {
+  std::vector<char32_t> from_font, already_there;
+};
+
+CharactersToDraw SortCharacters(const AddGlyphsPlan& plan, const quib::GameFont& game) {
+  std::set<char32_t> hand_drawn;
+  for (const quib::HandDrawnGlyph& glyph : plan.hand_drawn) hand_drawn.insert(glyph.character);
+  const std::set<char32_t> replaced(plan.replaced.begin(), plan.replaced.end());
+  const quib::FirstGlyphs there = game.font.Lookup();
+  CharactersToDraw sorted;
+  for (const char32_t character : plan.characters) {
+    if (hand_drawn.contains(character) || replaced.contains(character)) continue;
+    const bool has = there.Find(static_cast<std::int32_t>(character)) != nullptr;
+    (has ? sorted.already_there : sorted.from_font).push_back(character);
+  }
+  for (const char32_t character : replaced) {
+    if (!hand_drawn.contains(character)) sorted.from_font.push_back(character);
+  }
+  std::sort(sorted.from_font.begin(), sorted.from_font.end());
+  return sorted;
+}
+
+// "U+0159 ř drawn by hand from r.png: xoffset 0, yoffset 9, xadvance 8 (its bottom row on the
+// baseline 23, advancing its width and 1)"
+std::string HandDrawnText(const quib::HandDrawnGlyph& glyph, const quib::GlyphToAdd& added,
+                          const quib::GameFont& game) {
+  std::string line = quib::CharacterText(static_cast<std::int32_t>(glyph.character)) +
+                     " drawn by hand from " + DisplayName(glyph.picture) + ": xoffset " +
+                     std::to_string(added.xoffset) + ", yoffset " + std::to_string(added.yoffset) +
+                     ", xadvance " + std::to_string(added.xadvance);
+  if (glyph.placement) return line;
+  return line + " (its bottom row on the baseline " + std::to_string(*game.measures.baseline) +
+         ", advancing its width and " + std::to_string(quib::kHandDrawnGlyphGap) + ")";
+}
+
 }  // namespace
 
 int RunAddGlyphs(const Request& request) {
@@ -178,28 +263,20 @@ int RunAddGlyphs(const Request& request) {
       reading);
   if (status != 0) return status;
 
-  std::vector<char32_t> already_there, wanted;
-  {
-    std::vector<std::int32_t> ids;
-    for (const quib::GlyphRecord& glyph : game->font.glyphs) ids.push_back(glyph.id);
-    std::sort(ids.begin(), ids.end());
-    for (const char32_t character : plan.characters) {
-      const bool there =
-          std::binary_search(ids.begin(), ids.end(), static_cast<std::int32_t>(character));
-      (there ? already_there : wanted).push_back(character);
-    }
-  }
+  const CharactersToDraw characters = SortCharacters(plan, *game);
   const std::string game_name = DisplayName(plan.game);
-  if (!already_there.empty() && !request.quiet) {
-    std::cout << game_name << ": already there: " << CharacterList(already_there) << '\n';
+  if (!characters.already_there.empty() && !request.quiet) {
+    std::cout << game_name << ": already there: " << CharacterList(characters.already_there)
+              << '\n';
   }
-  if (wanted.empty()) {
+  if (characters.from_font.empty() && plan.hand_drawn.empty()) {
     if (!request.quiet) std::cout << game_name << ": nothing to add; nothing written\n";
     return kExitSuccess;
   }
-  if (wanted.size() > quib::kLargestCharacterSet) {
+  const std::size_t wanted = characters.from_font.size() + plan.hand_drawn.size();
+  if (wanted > quib::kLargestCharacterSet) {
     std::cerr << "quibconv: " << game_name << ": "
-              << ConsoleMessage("Error - " + std::to_string(wanted.size()) +
+              << ConsoleMessage("Error - " + std::to_string(wanted) +
                                 " characters to add, more than the " +
                                 std::to_string(quib::kLargestCharacterSet) + " a font is made for")
               << '\n';
@@ -213,39 +290,62 @@ int RunAddGlyphs(const Request& request) {
     plan.drawing.style = StyleToDraw(request, plan.style, found);
   }
 
-  std::optional<quib::GlyphsFromFont> drawn;
-  std::vector<quib::ComposedLetter> composed;
-  status = RunBatch(
-      {plan.font},
-      [&](const fs::path& file) {
-        quib::InputFile font_file(file);
-        const std::vector<unsigned char> bytes = quib::ReadFontFile(font_file);
-        if (request.no_compose) {
-          drawn = quib::DrawGlyphsFromFont(bytes, *game, wanted, plan.drawing);
-        } else {
-          quib::ComposedAndDrawn made =
-              quib::ComposeAndDrawGlyphs(bytes, *game, wanted, {.drawing = plan.drawing});
-          drawn = std::move(made.glyphs);
-          composed = std::move(made.composed);
-        }
-        return FileOutcome{};
-      },
-      reading);
-  if (status != 0) return status;
-  if (!request.quiet)
-    std::cout << game_name << ": " << MeasuredAndChosen(*game, *drawn, plan.font) << '\n';
-  if (!request.quiet && !composed.empty()) {
-    std::cout << game_name << ": " << ComposedLettersText(composed) << '\n';
+  quib::GlyphsToAdd added;
+  if (!characters.from_font.empty()) {
+    std::optional<quib::GlyphsFromFont> drawn;
+    std::vector<quib::ComposedLetter> composed;
+    status = RunBatch(
+        {plan.font},
+        [&](const fs::path& file) {
+          quib::InputFile font_file(file);
+          const std::vector<unsigned char> bytes = quib::ReadFontFile(font_file);
+          if (request.no_compose) {
+            drawn = quib::DrawGlyphsFromFont(bytes, *game, characters.from_font, plan.drawing);
+          } else {
+            quib::ComposedAndDrawn made = quib::ComposeAndDrawGlyphs(
+                bytes, *game, characters.from_font, {.drawing = plan.drawing});
+            drawn = std::move(made.glyphs);
+            composed = std::move(made.composed);
+          }
+          return FileOutcome{};
+        },
+        reading);
+    if (status != 0) return status;
+    if (!request.quiet)
+      std::cout << game_name << ": " << MeasuredAndChosen(*game, *drawn, plan.font) << '\n';
+    if (!request.quiet && !composed.empty()) {
+      std::cout << game_name << ": " << ComposedLettersText(composed) << '\n';
+    }
+    if (!drawn->kerning_read) {
+      std::cerr << "quibconv: warning: " << DisplayName(plan.font)
+                << " is not a TrueType or OpenType font: its kerning is not read, so the new "
+                   "letters have no kerning pairs\n";
+    }
+    added = std::move(drawn->added);
   }
-  if (!drawn->kerning_read) {
-    std::cerr << "quibconv: warning: " << DisplayName(plan.font)
-              << " is not a TrueType or OpenType font: its kerning is not read, so the new "
-                 "letters have no kerning pairs\n";
+  for (const quib::HandDrawnGlyph& glyph : plan.hand_drawn) {
+    status = RunBatch(
+        {glyph.picture},
+        [&](const fs::path&) {
+          added.glyphs.push_back(quib::ReadHandDrawnGlyph(glyph, *game));
+          return FileOutcome{};
+        },
+        reading);
+    if (status != 0) return status;
+    if (!request.quiet) {
+      std::cout << game_name << ": " << HandDrawnText(glyph, added.glyphs.back(), *game) << '\n';
+    }
+    // The font's pairs were made for its own letter, not for this one.
+    std::erase_if(added.kernings, [&](const quib::KerningRecord& pair) {
+      const auto id = static_cast<std::int32_t>(glyph.character);
+      return pair.first == id || pair.second == id;
+    });
   }
+  if (!request.quiet) ReportReplaced(game_name, *game, added);
 
   const std::vector<fs::path> outputs = OutputsOf(plan.output);
   const FileAction add = [&](const fs::path&) {
-    const quib::GlyphAddition addition = quib::PlanGlyphAddition(*game, drawn->added, plan.texture);
+    const quib::GlyphAddition addition = quib::PlanGlyphAddition(*game, added, plan.texture);
     // "texture 256 x 256 grows to 256 x 512: ...", or "texture 256 x 256, as it was"
     const std::string texture =
         "texture " + (addition.grows ? TextureText({game->texture.width, game->texture.height}) +
@@ -259,22 +359,32 @@ int RunAddGlyphs(const Request& request) {
       const auto count = [](std::size_t n, const char* what) {
         return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
       };
-      std::cout << game_name << ": " << count(addition.records.size(), "glyph")
+      const auto replaced = static_cast<std::size_t>(
+          std::count_if(addition.replaces.begin(), addition.replaces.end(),
+                        [](const auto& replaces) { return replaces.has_value(); }));
+      if (addition.cleared.PixelsLeft() > 0) {
+        std::cout << game_name << ": " << count(addition.cleared.PixelsLeft(), "pixel")
+                  << " of the old glyphs left in blocks they share with other glyphs\n";
+      }
+      std::cout << game_name << ": " << count(addition.records.size() - replaced, "glyph")
                 << (request.dry_run ? " would be" : "") << " added, "
-                << count(drawn->added.kernings.size(), "kerning pair") << "; " << texture << '\n';
+                << (replaced > 0 ? std::to_string(replaced) + " replaced, " : "")
+                << count(added.kernings.size(), "kerning pair") << "; " << texture << '\n';
     }
     if (request.dry_run) {
-      for (const quib::GlyphRecord& glyph : addition.records) {
+      for (std::size_t i = 0; i < addition.records.size(); ++i) {
+        const quib::GlyphRecord& glyph = addition.records[i];
         std::cout << "  " << quib::CharacterText(glyph.id) << ": " << glyph.width << " x "
-                  << glyph.height << " at " << glyph.x << ", " << glyph.y << '\n';
+                  << glyph.height << " at " << glyph.x << ", " << glyph.y
+                  << (addition.replaces[i] ? ", in place of the game's" : "") << '\n';
       }
       return FileOutcome{};
     }
     if (request.no_clobber && AnyOutputExists(outputs)) return FileOutcome{.skipped = true};
     const quib::ExistingTarget existing = ExistingTargetFor(request.no_clobber);
     try {
-      return FileOutcome{.written = quib::WriteFontWithGlyphs(*game, drawn->added, addition,
-                                                              plan.output, existing)};
+      return FileOutcome{
+          .written = quib::WriteFontWithGlyphs(*game, added, addition, plan.output, existing)};
     } catch (const quib::EOutputExists&) {
       return FileOutcome{.skipped = true};
     }

@@ -64,6 +64,11 @@ constexpr Example kExamples[] = {
     {kAddGlyphs,
      "quibconv add-glyphs fonts/game.quib --font DejaVuSans.ttf --chars cp1250 --match-style",
      "in the game's own outline and shadow, as found"},
+    {kAddGlyphs, "quibconv add-glyphs fonts/game.quib --glyph U+0159=r-caron.png",
+     "puts a hand-drawn letter in, its bottom row on the game's baseline"},
+    {kAddGlyphs,
+     "quibconv add-glyphs fonts/game.quib --font DejaVuSans.ttf --replace U+0041-U+005A",
+     "draws the capitals anew in place of the game's, its kerning kept"},
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "cli/command_help.h"
 #include "cli/commands.h"
 #include "cli/console_text.h"
+#include "cli/glyph_option.h"
 #include "cli/option_rules.h"
 #include "cli/text_files.h"
 #include "conversion/text_preview.h"
@@ -295,6 +296,21 @@ struct CommandLineGrammar {
                   add_glyphs("draw every letter from the font file; by default an accented "
                              "letter is the game's own letter with the game's mark (or the font "
                              "file's) where the font file places it"));
+      add_both("--replace", request.glyph_replace,
+               add_glyphs("draw these characters anew in place of the game's, written as for "
+                          "--chars (one the game lacks is added): each record changes in place, "
+                          "the old pixels are cleared from the blocks no other glyph shares, and "
+                          "the game's kerning pairs stay as they are"),
+               "SET");
+      to.add_option("--glyph", request.glyph_pictures,
+                    add_glyphs("put a picture drawn by hand in as CHAR (one character or U+XXXX), "
+                               "new or in place of the game's, and not drawn from the font file: "
+                               "a PNG at the offsets and advance given, or else at xoffset 0 with "
+                               "its bottom row on the game's baseline, advancing its width and 1 "
+                               "pixel; it gets no kerning pairs. Repeatable; alone it needs no "
+                               "--font"))
+          ->type_name(kGlyphOptionForm)
+          ->allow_extra_args(false);
     }
     if ((commands & kMakeFont) != 0) {
       add_valued("--padding", request.font_padding,

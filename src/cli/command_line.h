@@ -46,7 +46,9 @@ struct Request {
   // add-glyphs (commands.h); --size, --texture, --chars and --face as make-font's.
   std::string glyph_font;  // --font FONTFILE
   bool dry_run = false;
-  bool no_compose = false;  // --no-compose: every letter drawn from the font file
+  bool no_compose = false;                  // --no-compose: every letter drawn from the font file
+  std::string glyph_replace;                // --replace SET
+  std::vector<std::string> glyph_pictures;  // each --glyph, as given (glyph_option.h)
 };
 
 // The request to run, or, when parsing already ended the run (help, version, a usage error that

@@ -15,10 +15,13 @@ void CheckAddGlyphsOptions(const Request& request) {
     throw UsageError("--padding, --spacing, --like and --unpacked apply to make-font only");
   }
   if (request.arguments.size() != 1) throw UsageError("add-glyphs takes one GAME");
-  if (request.glyph_font.empty()) {
+  const bool from_font =
+      !request.font_chars.empty() || !request.chars_from.empty() || !request.glyph_replace.empty();
+  // Hand-drawn glyphs alone need no font file.
+  if (request.glyph_font.empty() && (from_font || request.glyph_pictures.empty())) {
     throw UsageError("add-glyphs draws the letters from --font FONTFILE, which is missing");
   }
-  if (request.font_chars.empty() && request.chars_from.empty()) {
+  if (!from_font && request.glyph_pictures.empty()) {
     throw UsageError("add-glyphs adds the characters of --chars SET or --chars-from FILE...");
   }
 }
@@ -100,6 +103,9 @@ void CheckOptionsFitCommand(const Request& request) {
   }
   if (!request.glyph_font.empty() || request.dry_run || request.no_compose) {
     throw UsageError("--font, --dry-run and --no-compose apply to add-glyphs only");
+  }
+  if (!request.glyph_replace.empty() || !request.glyph_pictures.empty()) {
+    throw UsageError("--replace and --glyph apply to add-glyphs only");
   }
   const bool font_options = !request.font_size.empty() || !request.font_texture.empty() ||
                             !request.font_padding.empty() || !request.font_spacing.empty() ||

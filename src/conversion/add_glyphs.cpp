@@ -5,7 +5,6 @@
 
 #include "conversion/container_writing.h"
 #include "conversion/descriptor_output.h"
-#include "conversion/glyph_space.h"
 #include "conversion/input_file.h"
 #include "conversion/sibling_path.h"
 #include "conversion/texture_picture.h"
@@ -72,29 +71,49 @@ void Draw(RgbaPicture& texture, const GlyphToAdd& glyph, const GlyphRecord& reco
   }
 }
 
-// Which blocks of the texture the new glyphs draw on (blocks of the grown texture).
-std::vector<bool> NewGlyphBlocks(const std::vector<GlyphRecord>& records, TextureSize texture) {
+// Which blocks of the texture change: those the glyphs draw on and those cleared (blocks of the
+// grown texture).
+std::vector<bool> ChangedBlocks(const GlyphAddition& addition, TextureSize texture) {
   const std::uint32_t columns = (texture.width + kBlockSide - 1) / kBlockSide;
   const std::uint32_t rows = (texture.height + kBlockSide - 1) / kBlockSide;
-  std::vector<bool> drawn(std::size_t{columns} * rows);
-  for (const GlyphRecord& record : records) {
+  std::vector<bool> changed(std::size_t{columns} * rows);
+  for (const GlyphRecord& record : addition.records) {
     if (record.width <= 0 || record.height <= 0) continue;
     for (std::int32_t y = record.y / 4; y * 4 < record.y + record.height; ++y) {
       for (std::int32_t x = record.x / 4; x * 4 < record.x + record.width; ++x) {
-        drawn[static_cast<std::size_t>(y) * columns + static_cast<std::size_t>(x)] = true;
+        changed[static_cast<std::size_t>(y) * columns + static_cast<std::size_t>(x)] = true;
       }
     }
   }
-  return drawn;
+  for (std::uint32_t row = 0; row < addition.cleared.Rows(); ++row) {
+    for (std::uint32_t column = 0; column < addition.cleared.Columns(); ++column) {
+      if (addition.cleared.IsCleared(column, row))
+        changed[std::size_t{row} * columns + column] = true;
+    }
+  }
+  return changed;
+}
+
+// The records as written: the game's, each replaced one in its place, then the new ones.
+std::vector<GlyphRecord> GlyphsWritten(const BitmapFont& font, const GlyphAddition& addition) {
+  std::vector<GlyphRecord> glyphs = font.glyphs;
+  for (std::size_t i = 0; i < addition.records.size(); ++i) {
+    if (addition.replaces[i]) {
+      glyphs[*addition.replaces[i]] = addition.records[i];
+    } else {
+      glyphs.push_back(addition.records[i]);
+    }
+  }
+  return glyphs;
 }
 
 // The texture compressed again, a row of blocks at a time. Each block of the game's texture
-// that no new glyph draws on keeps its bytes: the old blocks lend the encoder every block whose
-// pixels are unchanged, and are copied over those that are not drawn on (a block cut by the
-// old texture's edge, whose pixels past it were unknown). Blocks the texture grew by lend an
-// empty block of zeros, the pixels they hold.
+// that no glyph draws on and none is cleared from keeps its bytes: the old blocks lend the
+// encoder every block whose pixels are unchanged, and are copied over those that do not change
+// (a block cut by the old texture's edge, whose pixels past it were unknown). Blocks the texture
+// grew by lend an empty block of zeros, the pixels they hold.
 std::vector<unsigned char> EncodeTexture(const RgbaPicture& picture, const GameFont& game,
-                                         const std::vector<GlyphRecord>& records) {
+                                         const GlyphAddition& addition) {
   const std::size_t row_bytes = BlockRowBytes(picture.width, BlockFormat::kDxt5);
   const std::size_t old_row_bytes =
       game.blocks.empty()
@@ -104,7 +123,7 @@ std::vector<unsigned char> EncodeTexture(const RgbaPicture& picture, const GameF
       game.blocks.empty()
           ? 0
           : (static_cast<std::uint32_t>(game.font.texture.scaleH) + kBlockSide - 1) / kBlockSide;
-  const std::vector<bool> drawn = NewGlyphBlocks(records, {picture.width, picture.height});
+  const std::vector<bool> changed = ChangedBlocks(addition, {picture.width, picture.height});
   const std::size_t columns = row_bytes / kBlockBytes;
   std::vector<unsigned char> payload(
       BlockPayloadLength(picture.width, picture.height, BlockFormat::kDxt5));
@@ -124,7 +143,7 @@ std::vector<unsigned char> EncodeTexture(const RgbaPicture& picture, const GameF
                            out);
     if (!old || game.font.texture_source == BitmapFont::TextureSource::kPngFile) continue;
     for (std::size_t column = 0; column < old_row_bytes / kBlockBytes; ++column) {
-      if (!drawn[block_row * columns + column]) {
+      if (!changed[block_row * columns + column]) {
         std::copy_n(old + column * kBlockBytes, kBlockBytes, out.begin() + column * kBlockBytes);
       }
     }
@@ -140,10 +159,9 @@ void WriteContainer(const fs::path& output, const GameFont& game, const GlyphsTo
   ContainerSink sink(container);
   WriteRecord(sink, font.header);
   WriteRecord(sink, records.size);
-  WriteRecord(sink, GlyphTableHeader{kTagCcnt, static_cast<std::int32_t>(font.glyphs.size() +
-                                                                         addition.records.size())});
-  for (const GlyphRecord& glyph : font.glyphs) WriteRecord(sink, glyph);
-  for (const GlyphRecord& glyph : addition.records) WriteRecord(sink, glyph);
+  const std::vector<GlyphRecord> glyphs = GlyphsWritten(font, addition);
+  WriteRecord(sink, GlyphTableHeader{kTagCcnt, static_cast<std::int32_t>(glyphs.size())});
+  for (const GlyphRecord& glyph : glyphs) WriteRecord(sink, glyph);
   WriteRecord(sink, KerningTableHeader{kTagKern, static_cast<std::int32_t>(font.kernings.size() +
                                                                            added.kernings.size())});
   for (const KerningRecord& kerning : font.kernings) WriteRecord(sink, kerning);
@@ -166,8 +184,7 @@ std::vector<fs::path> WriteUnpacked(const fs::path& output, const GameFont& game
   WriteFontDescriptor(
       descriptor, font.header, records.size, records.texture,
       [&](const auto& visit) {
-        for (const GlyphRecord& glyph : font.glyphs) visit(glyph);
-        for (const GlyphRecord& glyph : addition.records) visit(glyph);
+        for (const GlyphRecord& glyph : GlyphsWritten(font, addition)) visit(glyph);
       },
       [&](const auto& visit) {
         for (const KerningRecord& kerning : font.kernings) visit(kerning);
@@ -210,20 +227,41 @@ std::uint32_t NewGlyphSpacing() { return FontAtlasOptions{}.spacing; }
 GlyphAddition PlanGlyphAddition(const GameFont& game, const GlyphsToAdd& added,
                                 std::optional<TextureSize> asked) {
   return ReportingOutOfMemory([&] {
+    GlyphAddition addition;
+    const FirstGlyphs first = game.font.Lookup();
+    std::vector<bool> replaced(game.font.glyphs.size());
     std::vector<RectangleSize> sizes;
     for (const GlyphToAdd& glyph : added.glyphs) {
       sizes.push_back({glyph.picture.width, glyph.picture.height});
+      const GlyphRecord* old = first.Find(static_cast<std::int32_t>(glyph.character));
+      std::optional<std::size_t> index;
+      if (old) {
+        index = static_cast<std::size_t>(old - game.font.glyphs.data());
+        QUIB_ASSERT(!replaced[*index]);  // each character once
+        replaced[*index] = true;
+      }
+      addition.replaces.push_back(index);
     }
-    const FreeBlocks free(game.font.glyphs, game.texture, NewGlyphSpacing());
+    std::vector<GlyphRecord> kept_glyphs, replaced_glyphs;
+    for (std::size_t i = 0; i < game.font.glyphs.size(); ++i) {
+      (replaced[i] ? replaced_glyphs : kept_glyphs).push_back(game.font.glyphs[i]);
+    }
+    addition.cleared = ClearedBlocks(kept_glyphs, replaced_glyphs, game.texture, NewGlyphSpacing());
+    const FreeBlocks free(kept_glyphs, game.texture, NewGlyphSpacing(), addition.cleared);
     const GlyphPlacement placement = PlaceNewGlyphs(free, sizes, NewGlyphSpacing(), asked);
-    GlyphAddition addition;
     addition.texture = placement.texture;
     addition.grows = placement.texture.width != game.texture.width ||
                      placement.texture.height != game.texture.height;
     for (std::size_t i = 0; i < added.glyphs.size(); ++i) {
       const GlyphToAdd& glyph = added.glyphs[i];
       GlyphRecord record;
-      record.id = static_cast<std::int32_t>(glyph.character);
+      if (addition.replaces[i]) {
+        record = game.font.glyphs[*addition.replaces[i]];
+      } else {
+        record.id = static_cast<std::int32_t>(glyph.character);
+        record.page = 0;
+        record.chnl = 15;  // all four channels, as make-font's glyphs
+      }
       record.x = static_cast<std::int32_t>(placement.places[i].x);
       record.y = static_cast<std::int32_t>(placement.places[i].y);
       record.width = static_cast<std::int32_t>(glyph.picture.width);
@@ -231,8 +269,6 @@ GlyphAddition PlanGlyphAddition(const GameFont& game, const GlyphsToAdd& added,
       record.xoffset = glyph.xoffset;
       record.yoffset = glyph.yoffset;
       record.xadvance = glyph.xadvance;
-      record.page = 0;
-      record.chnl = 15;  // all four channels, as make-font's glyphs
       addition.records.push_back(record);
     }
     return addition;
@@ -243,11 +279,12 @@ std::vector<fs::path> WriteFontWithGlyphs(GameFont& game, const GlyphsToAdd& add
                                           const GlyphAddition& addition, const fs::path& output,
                                           ExistingTarget existing) {
   return ReportingOutOfMemory([&] {
+    addition.cleared.Clear(game.texture);
     Grow(game.texture, addition.texture);
     for (std::size_t i = 0; i < added.glyphs.size(); ++i) {
       Draw(game.texture, added.glyphs[i], addition.records[i]);
     }
-    const std::vector<unsigned char> payload = EncodeTexture(game.texture, game, addition.records);
+    const std::vector<unsigned char> payload = EncodeTexture(game.texture, game, addition);
     FontRecords records{game.font.size, game.font.texture};
     if (addition.grows) {
       records.size.scaleW = records.texture.scaleW =

@@ -7,6 +7,7 @@
 
 #include "conversion/bitmap_font.h"
 #include "conversion/font_measures.h"
+#include "conversion/glyph_space.h"
 #include "conversion/output_file.h"
 #include "fonts/atlas_layout.h"
 #include "formats/container/container.h"
@@ -16,7 +17,9 @@ namespace quib {
 
 // Glyphs added to a game's font, keeping everything it had: its records and kerning pairs byte
 // for byte, and every 4 x 4 block of its texture that holds anything bit for bit. The new glyphs
-// go on blocks that hold nothing, the texture growing only when they are too few.
+// go on blocks that hold nothing, the texture growing only when they are too few. A glyph of a
+// character the game has replaces the game's: its record changes in place and its old pixels are
+// cleared from the blocks that hold nothing else (ClearedBlocks); the rest stays as it was.
 
 // A game's font read whole (records, pixels and the compressed blocks that lend themselves to
 // the new texture), its files closed, so that the outputs may replace them.
@@ -32,7 +35,8 @@ struct GameFont {
 // Throws Exception for a damaged game font, as ReadBitmapFont and ReadBitmapFontTexture do.
 GameFont ReadGameFont(const std::filesystem::path& path);
 
-// One glyph to add, whatever drew it: its pixels, and where they stand from the pen.
+// One glyph to add, or to put in place of the game's, whatever drew it: its pixels, and where
+// they stand from the pen.
 struct GlyphToAdd {
   char32_t character = 0;
   RgbaPicture picture;  // the glyph's rectangle; 0 x 0 for a glyph without pixels (a space)
@@ -40,21 +44,27 @@ struct GlyphToAdd {
 };
 
 struct GlyphsToAdd {
-  std::vector<GlyphToAdd> glyphs;       // in the order their records are appended
+  std::vector<GlyphToAdd> glyphs;       // each character once; new ones appended in this order
   std::vector<KerningRecord> kernings;  // each with a new glyph, appended after the game's
 };
 
 // Pixels at least between a new glyph's rectangle and any other, as make-font keeps them.
 std::uint32_t NewGlyphSpacing();
 
-// Where the new glyphs go and the texture's size afterwards.
+// Where the glyphs go and the texture's size afterwards.
 struct GlyphAddition {
-  std::vector<GlyphRecord> records;  // the new glyphs' records, placed, in the order given
+  // Each glyph's record, placed, in the order given. A glyph of a character the game has takes
+  // the place of the game's first record of it (the one a game draws), keeping its id, page and
+  // chnl; the others are appended.
+  std::vector<GlyphRecord> records;
+  std::vector<std::optional<std::size_t>> replaces;  // each glyph's: the game's record it replaces
+  ClearedBlocks cleared;  // the replaced glyphs' old pixels: where they are cleared, how many left
   TextureSize texture;
   bool grows = false;
 };
 
-// Places the glyphs (PlaceNewGlyphs): asked is --texture. Throws Exception when they do not fit.
+// Places the glyphs (PlaceNewGlyphs), on blocks cleared of the glyphs they replace too: asked is
+// --texture. Throws Exception when they do not fit.
 GlyphAddition PlanGlyphAddition(const GameFont& game, const GlyphsToAdd& added,
                                 std::optional<TextureSize> asked);
 

@@ -143,6 +143,23 @@ std::optional<Fit> FitAll(const FreeBlocks& free, const std::vector<RectangleSiz
   return fit;
 }
 
+// A glyph's rectangle widened by margin on each side, within the texture.
+struct Box {
+  std::int64_t left = 0, top = 0, right = 0, bottom = 0;  // right and bottom one past
+};
+
+Box BoxOf(const GlyphRecord& glyph, std::uint32_t margin, const RgbaPicture& texture) {
+  if (glyph.width <= 0 || glyph.height <= 0) return {};  // holds no pixel
+  const auto within = [](std::int64_t value, std::int64_t side) {
+    return std::clamp<std::int64_t>(value, 0, side);
+  };
+  const Box box{within(std::int64_t{glyph.x} - margin, texture.width),
+                within(std::int64_t{glyph.y} - margin, texture.height),
+                within(std::int64_t{glyph.x} + glyph.width + margin, texture.width),
+                within(std::int64_t{glyph.y} + glyph.height + margin, texture.height)};
+  return box.left < box.right && box.top < box.bottom ? box : Box{};  // none past the edges
+}
+
 // The texture's height for glyphs reaching down to `rows` blocks: the old one when they fit in
 // it. A glyph's spacing below it may stand past the texture's bottom.
 std::uint32_t HeightFor(std::uint32_t height, const Fit& fit) {
@@ -151,8 +168,84 @@ std::uint32_t HeightFor(std::uint32_t height, const Fit& fit) {
 
 }  // namespace
 
+ClearedBlocks::ClearedBlocks(const std::vector<GlyphRecord>& kept,
+                             const std::vector<GlyphRecord>& replaced, const RgbaPicture& texture,
+                             std::uint32_t spacing)
+    : columns_(BlocksFor(texture.width)), rows_(BlocksFor(texture.height)) {
+  // Each block a replaced rectangle touches, with the rectangle, in the order of the blocks.
+  std::vector<Box> boxes;
+  std::vector<std::pair<std::size_t, std::size_t>> touched;  // block, box
+  for (const GlyphRecord& glyph : replaced) {
+    const Box box = BoxOf(glyph, 0, texture);
+    for (std::int64_t y = box.top / kBlockSide; y * kBlockSide < box.bottom; ++y) {
+      for (std::int64_t x = box.left / kBlockSide; x * kBlockSide < box.right; ++x) {
+        touched.emplace_back(static_cast<std::size_t>(y) * columns_ + static_cast<std::size_t>(x),
+                             boxes.size());
+      }
+    }
+    boxes.push_back(box);
+  }
+  if (touched.empty()) return;
+  std::sort(touched.begin(), touched.end());
+  std::vector<bool> near_kept(std::size_t{columns_} * rows_);
+  for (const GlyphRecord& glyph : kept) {
+    const Box box = BoxOf(glyph, spacing, texture);
+    for (std::int64_t y = box.top / kBlockSide; y * kBlockSide < box.bottom; ++y) {
+      for (std::int64_t x = box.left / kBlockSide; x * kBlockSide < box.right; ++x) {
+        near_kept[static_cast<std::size_t>(y) * columns_ + static_cast<std::size_t>(x)] = true;
+      }
+    }
+  }
+  cleared_.resize(std::size_t{columns_} * rows_);
+  for (auto first = touched.begin(); first != touched.end();) {
+    const std::size_t block = first->first;
+    const auto last = std::find_if(first, touched.end(),
+                                   [block](const auto& touch) { return touch.first != block; });
+    const std::uint32_t left = static_cast<std::uint32_t>(block % columns_) * kBlockSide;
+    const std::uint32_t top = static_cast<std::uint32_t>(block / columns_) * kBlockSide;
+    bool clear = !near_kept[block];
+    std::uint64_t inked = 0;
+    for (std::uint32_t y = top; y < std::min(top + kBlockSide, texture.height); ++y) {
+      for (std::uint32_t x = left; x < std::min(left + kBlockSide, texture.width); ++x) {
+        if (texture.pixels[(std::size_t{y} * texture.width + x) * 4 + 3] == 0) continue;
+        const bool replaced_pixel = std::any_of(first, last, [&](const auto& touch) {
+          const Box& box = boxes[touch.second];
+          return x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+        });
+        if (replaced_pixel) {
+          ++inked;
+        } else {
+          clear = false;  // ink of no replaced glyph: stray, or of a rectangle that lies about it
+        }
+      }
+    }
+    if (clear) {
+      cleared_[block] = true;
+    } else {
+      pixels_left_ += inked;
+    }
+    first = last;
+  }
+}
+
+void ClearedBlocks::Clear(RgbaPicture& texture) const {
+  if (cleared_.empty()) return;
+  QUIB_ASSERT(BlocksFor(texture.width) == columns_ && BlocksFor(texture.height) == rows_);
+  for (std::uint32_t row = 0; row < rows_; ++row) {
+    for (std::uint32_t column = 0; column < columns_; ++column) {
+      if (!IsCleared(column, row)) continue;
+      const std::uint32_t left = column * kBlockSide;
+      const std::size_t bytes = std::size_t{std::min(kBlockSide, texture.width - left)} * 4;
+      for (std::uint32_t y = row * kBlockSide;
+           y < std::min(row * kBlockSide + kBlockSide, texture.height); ++y) {
+        std::fill_n(&texture.pixels[(std::size_t{y} * texture.width + left) * 4], bytes, 0);
+      }
+    }
+  }
+}
+
 FreeBlocks::FreeBlocks(const std::vector<GlyphRecord>& glyphs, const RgbaPicture& texture,
-                       std::uint32_t spacing)
+                       std::uint32_t spacing, const ClearedBlocks& cleared)
     : width_(texture.width),
       height_(texture.height),
       columns_(BlocksFor(std::uint64_t{texture.width} + spacing)),
@@ -171,7 +264,9 @@ FreeBlocks::FreeBlocks(const std::vector<GlyphRecord>& glyphs, const RgbaPicture
   for (std::uint32_t y = 0; y < texture.height; ++y) {
     const unsigned char* row = &texture.pixels[std::size_t{y} * texture.width * 4];
     for (std::uint32_t x = 0; x < texture.width; ++x) {
-      if (row[std::size_t{x} * 4 + 3] != 0) use(x / kBlockSide, y / kBlockSide);
+      if (row[std::size_t{x} * 4 + 3] != 0 && !cleared.IsCleared(x / kBlockSide, y / kBlockSide)) {
+        use(x / kBlockSide, y / kBlockSide);
+      }
     }
   }
   // The spacing may reach past the texture's edge, into the blocks it would grow by.

@@ -10,15 +10,46 @@
 
 namespace quib {
 
+// The old pixels of glyphs drawn anew, cleared where nothing else can be disturbed: in the 4 x 4
+// blocks their old rectangles touch that no kept glyph's rectangle, widened by the spacing,
+// touches and whose every pixel with ink lies in a replaced rectangle. A cleared block is zeroed
+// and free for new glyphs; any other block keeps its bytes, with whatever old pixels it holds.
+class ClearedBlocks {
+ public:
+  ClearedBlocks() = default;
+  // kept: every glyph that stays; replaced: the old records of the glyphs drawn anew.
+  ClearedBlocks(const std::vector<GlyphRecord>& kept, const std::vector<GlyphRecord>& replaced,
+                const RgbaPicture& texture, std::uint32_t spacing);
+
+  // The block at column, row of the texture's blocks; none past its edges.
+  bool IsCleared(std::uint32_t column, std::uint32_t row) const {
+    return !cleared_.empty() && column < columns_ && row < rows_ &&
+           cleared_[std::size_t{row} * columns_ + column];
+  }
+  std::uint32_t Columns() const { return columns_; }
+  std::uint32_t Rows() const { return rows_; }
+  // The replaced glyphs' pixels with ink in the blocks that are kept: what is left of them.
+  std::uint64_t PixelsLeft() const { return pixels_left_; }
+
+  // Zeroes the cleared blocks' pixels in the texture they were found in.
+  void Clear(RgbaPicture& texture) const;
+
+ private:
+  std::uint32_t columns_ = 0, rows_ = 0;
+  std::vector<bool> cleared_;  // row by row; empty when none is
+  std::uint64_t pixels_left_ = 0;
+};
+
 // Where glyphs added to a game's texture may go without touching anything it holds: on whole
-// 4 x 4 blocks of their own, each of which holds only fully transparent pixels and lies outside
-// every existing glyph's rectangle widened by the spacing on each side. A block shared with an
-// old glyph would be compressed again, and its old pixels could change. The blocks reach as far
-// past the texture's right and bottom edges as the spacing does, for a texture that grows.
+// 4 x 4 blocks of their own, each of which holds only fully transparent pixels (or is cleared)
+// and lies outside every kept glyph's rectangle widened by the spacing on each side. A block
+// shared with an old glyph would be compressed again, and its old pixels could change. The
+// blocks reach as far past the texture's right and bottom edges as the spacing does, for a
+// texture that grows.
 class FreeBlocks {
  public:
   FreeBlocks(const std::vector<GlyphRecord>& glyphs, const RgbaPicture& texture,
-             std::uint32_t spacing);
+             std::uint32_t spacing, const ClearedBlocks& cleared = {});
 
   std::uint32_t Width() const { return width_; }
   std::uint32_t Height() const { return height_; }

@@ -136,11 +136,13 @@ std::size_t LargestNewKerningCount(const GameFont& game, std::size_t new_glyphs)
 std::vector<KerningRecord> NewKerningPairs(std::span<const unsigned char> bytes, unsigned face,
                                            const FontFace& font, const GameFont& game,
                                            const std::vector<char32_t>& added) {
-  const std::set<char32_t> added_set(added.begin(), added.end());
+  // A letter drawn in place of the game's keeps the game's kerning: pairs are new letters' only.
+  std::set<char32_t> added_set(added.begin(), added.end());
   std::set<char32_t> all(added.begin(), added.end());
   for (const GlyphRecord& glyph : game.font.glyphs) {
     if (glyph.id < 0 || glyph.id > 0x10FFFF) continue;
     const auto character = static_cast<char32_t>(glyph.id);
+    added_set.erase(character);
     if (font.HasCharacter(character)) all.insert(character);
   }
   std::set<std::pair<std::int32_t, std::int32_t>> listed;

@@ -43,18 +43,17 @@ ChosenSize ChooseGlyphSize(std::span<const unsigned char> font_bytes, const Game
                            const std::vector<char32_t>& characters,
                            const GlyphsFromFontOptions& options);
 
-// Draws the characters (sorted, each once, none the game has) from the TrueType or OpenType
-// font (its file's bytes) as the game's own: at the size where the font's cap height, or for
-// small letters alone its x-height, is the game's measured one, unless the size is given; each
-// glyph's baseline on the game's; plain, in the game's glyph colour with the coverage in alpha,
-// or in the style given. The game's letters are measured with their style's outline, shadow and
-// emboldening, so the plain letter is matched to the game's height less what the style adds
-// above and below it, and stands on the game's ink bottom less what it adds below. Kerning
-// pairs between each new letter and every letter of the game or new, as make-font computes them,
-// leaving out pairs the game already lists. Throws Exception when the bytes are not a font, when
-// it lacks some of the characters (naming them), when the game's font cannot be measured or its
-// letters are no taller than the style adds, and for make-font's bounds (size, glyphs larger than
-// a texture, too many pairs).
+// Draws the characters (sorted, each once; one the game has is drawn to replace it) from the
+// TrueType or OpenType font (its file's bytes) as the game's own: at the size ChooseGlyphSize
+// gives; each glyph's baseline on the game's; plain, in the game's glyph colour with the coverage
+// in alpha, or in the style given. The game's letters are measured with their style's outline,
+// shadow and emboldening, so the plain letter is matched to the game's height less what the
+// style adds above and below it, and stands on the game's ink bottom less what it adds below.
+// Kerning pairs between each letter the game lacks and every letter of the game or new, as
+// make-font computes them, leaving out pairs the game already lists. Throws Exception when the
+// bytes are not a font, when it lacks some of the characters (naming them), when the game's font
+// cannot be measured or its letters are no taller than the style adds, and for make-font's
+// bounds (size, glyphs larger than a texture, too many pairs).
 GlyphsFromFont DrawGlyphsFromFont(std::span<const unsigned char> font_bytes, const GameFont& game,
                                   const std::vector<char32_t>& characters,
                                   const GlyphsFromFontOptions& options);

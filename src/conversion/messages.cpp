@@ -44,6 +44,12 @@ std::string TextureSmallerThanGameMessage(std::uint32_t width, std::uint32_t hei
          SizeText(game_width, game_height);
 }
 
+std::string GlyphPictureTooLargeMessage(std::uint32_t width, std::uint32_t height,
+                                        std::uint32_t largest) {
+  return "Error - The picture is " + SizeText(width, height) +
+         ", larger than a glyph a texture can hold, " + std::to_string(largest) + " a side";
+}
+
 std::string FontLacksCharactersMessage(std::size_t count, const std::string& characters) {
   return "Error - The font file lacks " + std::to_string(count) +
          " of the characters to add:" + characters;

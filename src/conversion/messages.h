@@ -38,6 +38,9 @@ inline constexpr const char* kFontLettersUnmeasuredMessage =
 std::string NewGlyphsDoNotFitMessage(std::uint32_t width, std::uint32_t height);
 std::string TextureSmallerThanGameMessage(std::uint32_t width, std::uint32_t height,
                                           std::uint32_t game_width, std::uint32_t game_height);
+// A hand-drawn glyph's picture larger than largest a side, the most a texture holds with spacing.
+std::string GlyphPictureTooLargeMessage(std::uint32_t width, std::uint32_t height,
+                                        std::uint32_t largest);
 // characters: the first of them, as U+XXXX words.
 std::string FontLacksCharactersMessage(std::size_t count, const std::string& characters);
 // A style that adds `added` pixels to the letters' height, as much as the game's letters have.

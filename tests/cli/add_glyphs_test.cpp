@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "cli/run_quibconv.h"
+#include "formats/picture/png_picture.h"
 #include "support/debian_fonts.h"
 #include "support/temp_folder.h"
 
 namespace quib {
 namespace {
 
+namespace fs = std::filesystem;
 using test::ReadFile;
 using test::RunQuibconv;
 using test::TempFolder;
@@ -148,6 +150,128 @@ TEST(AddGlyphs, BadInputNamesTheFileAtFaultAndLeavesTheGameAsItWas) {
     EXPECT_EQ(ReadFile(game), before);
     EXPECT_EQ(folder.Listing(), "damaged.quib game.quib");
   }
+}
+
+// A white picture, opaque, as a PNG file.
+void WritePicture(const TempFolder& folder, const std::string& name, std::uint32_t width,
+                  std::uint32_t height) {
+  const RgbaPicture picture{width, height,
+                            std::vector<unsigned char>(std::size_t{width} * height * 4, 0xFF)};
+  std::string png;
+  WritePng(picture, [&](const unsigned char* data, std::size_t count) {
+    png.append(reinterpret_cast<const char*>(data), count);
+  });
+  WriteFile(folder / name, png);
+}
+
+TEST(AddGlyphs, ReplacesAndPutsInHandDrawnGlyphsSayingWhatBecameOfEach) {
+  TempFolder folder;
+  const std::string game = MakeGame(folder);
+  const std::string before = ReadFile(game);
+  WritePicture(folder, "hand.png", 5, 8);
+  const std::string out = (folder / "out.quib").string();
+  // A replaced, g replaced by hand, ř added by hand; Ř and ů new from the font.
+  auto result =
+      RunQuibconv({"add-glyphs", game, "--font", kDejaVuSans, "--chars", "U+0158,U+0067",
+                   "--replace", "U+0041,U+016F", "--glyph", "g=" + (folder / "hand.png").string(),
+                   "--glyph", "U+0159=" + (folder / "hand.png").string() + ",1,-2,7", "-o", out});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string hand = (folder / "hand.png").string();
+  for (const std::string& line :
+       {": U+0067 g drawn by hand from " + hand +
+            ": xoffset 0, yoffset 15, xadvance 6 (its bottom row on the baseline 23, advancing "
+            "its width and 1)\n",
+        ": U+0159 \xC5\x99 drawn by hand from " + hand + ": xoffset 1, yoffset -2, xadvance 7\n",
+        std::string(": replaced: U+0041 A, U+0067 g\n"),
+        std::string(": 3 glyphs added, 2 replaced, ")}) {
+    EXPECT_NE(result.out.find(line), std::string::npos) << line << " in " << result.out;
+  }
+  EXPECT_EQ(result.out.find("already there"), std::string::npos) << result.out;
+  EXPECT_EQ(ReadFile(game), before);
+  const auto checked = RunQuibconv({"check", out, "--chars", "32-126,U+0158,U+0159,U+016F"});
+  EXPECT_EQ(checked.status, 0) << checked.out;
+
+  // Hand-drawn glyphs alone need no font file.
+  result = RunQuibconv({"add-glyphs", game, "--glyph", "U+0041=" + hand, "-o", out});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find(": 0 glyphs added, 1 replaced, 0 kerning pairs; "), std::string::npos)
+      << result.out;
+
+  // B listed twice in a descriptor: the first record, the one a game draws, is replaced.
+  fs::create_directory(folder / "xml");
+  ASSERT_EQ(RunQuibconv({"unpack", "-q", game, "-o", (folder / "xml").string()}).status, 0);
+  const fs::path xml = folder / "xml" / "game.xml";
+  std::string descriptor = ReadFile(xml);
+  const std::size_t b = descriptor.find("    <char id=\"66\" ");
+  ASSERT_NE(b, std::string::npos);
+  const std::size_t line_end = descriptor.find('\n', b) + 1;
+  descriptor.insert(line_end, descriptor.substr(b, line_end - b));
+  WriteFile(xml, descriptor);
+  result = RunQuibconv({"add-glyphs", xml.string(), "--glyph", "B=" + hand});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find(": U+0042 B is listed 2 times; its first record, the one a game "
+                            "draws, is replaced\n"),
+            std::string::npos)
+      << result.out;
+}
+
+TEST(AddGlyphs, BadReplacingAndHandDrawingIsRefusedNamingTheOptionOrFile) {
+  TempFolder folder;
+  const std::string game = MakeGame(folder);
+  const std::string before = ReadFile(game);
+  WritePicture(folder, "hand.png", 5, 8);
+  WritePicture(folder, "wide.png", 16384, 1);
+  const std::string hand = (folder / "hand.png").string();
+  const std::string wide = (folder / "wide.png").string();
+  const std::string out = (folder / "out.quib").string();
+  const std::string form =
+      ": not CHAR=PICTURE.png[,XOFFSET,YOFFSET,XADVANCE], CHAR being one character or U+XXXX\n";
+  const std::string numbers =
+      ": XOFFSET,YOFFSET,XADVANCE are three whole numbers, the offsets from -16384 to 16384 and "
+      "the advance from 0 to 16384\n";
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string error;
+  } cases[] = {
+      {{"--glyph", "A=" + game}, 1, "quibconv: " + game + ": Error - Invalid PNG file, "},
+      {{"--glyph", "A=" + wide},
+       1,
+       "quibconv: " + wide +
+           ": Error - The picture is 16384 x 1, larger than a glyph a texture can hold, 16383 a "
+           "side.\n"},
+      {{"--glyph", "AB=" + hand}, 2, "quibconv: --glyph AB=" + hand + form},
+      {{"--glyph", hand}, 2, "quibconv: --glyph " + hand + form},
+      {{"--glyph", "U+D800=" + hand}, 2, "quibconv: --glyph U+D800=" + hand + form},
+      {{"--glyph", "A="}, 2, "quibconv: --glyph A=: no PICTURE.png after CHAR=\n"},
+      {{"--glyph", "A=" + hand + ",1,2"}, 2, "quibconv: --glyph A=" + hand + ",1,2" + numbers},
+      {{"--glyph", "A=" + hand + ",0,0,-1"},
+       2,
+       "quibconv: --glyph A=" + hand + ",0,0,-1" + numbers},
+      {{"--glyph", "A=" + hand, "--glyph", "U+41=" + hand},
+       2,
+       "quibconv: --glyph U+0041 A is given twice\n"},
+      {{"--replace", "A", "--font", kDejaVuSans},
+       2,
+       "quibconv: --replace: Invalid character set \"A\""},
+      {{"--replace", "U+0041"},
+       2,
+       "quibconv: add-glyphs draws the letters from --font FONTFILE, which is missing\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments[1]);
+    std::vector<std::string> arguments = {"add-glyphs", game, "-o", out};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const auto result = RunQuibconv(arguments);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.err.substr(0, c.error.size()), c.error) << result.err;
+    EXPECT_EQ(ReadFile(game), before);
+    EXPECT_EQ(folder.Listing(), "game.quib hand.png wide.png");
+  }
+  const auto other = RunQuibconv({"check", game, "--glyph", "A=" + hand});
+  EXPECT_EQ(other.status, 2);
+  const std::string only = "quibconv: --replace and --glyph apply to add-glyphs only\n";
+  EXPECT_EQ(other.err.substr(0, only.size()), only);
 }
 
 }  // namespace

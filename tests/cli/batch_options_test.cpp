@@ -312,7 +312,8 @@ TEST(BatchOptions, EachCommandsHelpListsItsOwnOptionsAndExamples) {
       "--chars",         "--padding",      "--spacing",    "--like",          "--face",
       "--unpacked",      "--text",         "--text-file",  "--scale",         "--boxes",
       "--compare",       "--background",   "--font",       "--chars-from",    "--dry-run",
-      "--outline",       "--shadow",       "--bold",       "--match-style"};
+      "--outline",       "--shadow",       "--bold",       "--match-style",   "--replace",
+      "--glyph"};
   const std::vector<std::string> commands = {"unpack",    "pack",  "info",    "texture",
                                              "make-font", "check", "preview", "add-glyphs"};
   const struct {
@@ -353,7 +354,8 @@ TEST(BatchOptions, EachCommandsHelpListsItsOwnOptionsAndExamples) {
        {"-o,--output-dir OUT", "-n,--no-clobber", "-v,--verbose", "-q,--quiet", "--size PX",
         "--texture WxH", "--chars SET", "--face N", "--font FONTFILE", "--chars-from FILE",
         "--dry-run", "--outline N", "--outline-colour RRGGBB", "--shadow DX,DY[,RRGGBB]",
-        "--bold S", "--match-style"}},
+        "--bold S", "--match-style", "--replace SET",
+        "--glyph CHAR=PICTURE.png[,XOFFSET,YOFFSET,XADVANCE]"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);

@@ -8,13 +8,16 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "conversion/glyph_space.h"
 #include "conversion/glyphs_from_font.h"
+#include "conversion/hand_drawn_glyph.h"
 #include "conversion/make_font.h"
 #include "fonts/kerning.h"
 #include "formats/picture/texture_codec.h"
+#include "formats/text/character_names.h"
 #include "formats/text/character_set.h"
 #include "support/debian_fonts.h"
 #include "support/failure_message.h"
@@ -420,6 +423,260 @@ TEST_F(AddGlyphs, BadInputFailsWithItsReasonAndChangesNothing) {
             "Error - Invalid NREK section");
   EXPECT_EQ(test::ReadFile(game_path), game_bytes);
   EXPECT_EQ(folder.Listing(), "damaged.quib game.quib");
+}
+
+// Replacing the game's own glyphs: the record in its place, the old pixels gone where nothing
+// else shares their blocks, everything else as it was.
+
+// A record's fields, to compare and show.
+std::vector<std::int32_t> FieldsOf(GlyphRecord glyph) {
+  return std::apply([](auto... field) { return std::vector<std::int32_t>{field...}; },
+                    glyph.Words());
+}
+
+std::size_t IndexOf(const GameFont& font, char32_t character) {
+  return static_cast<std::size_t>(Find(font, character) - font.font.glyphs.data());
+}
+
+// Every record but the replaced ones and every kerning pair byte for byte; a replaced record
+// keeps its id, page and chnl.
+void ExpectOthersKept(const GameFont& before, const GameFont& after,
+                      const std::set<std::size_t>& replaced) {
+  ASSERT_GE(after.font.glyphs.size(), before.font.glyphs.size());
+  for (std::size_t i = 0; i < before.font.glyphs.size(); ++i) {
+    GlyphRecord old_glyph = before.font.glyphs[i], new_glyph = after.font.glyphs[i];
+    if (replaced.contains(i)) {
+      EXPECT_EQ(std::tuple(old_glyph.id, old_glyph.page, old_glyph.chnl),
+                std::tuple(new_glyph.id, new_glyph.page, new_glyph.chnl));
+    } else {
+      EXPECT_EQ(old_glyph.Words(), new_glyph.Words()) << "glyph " << i;
+    }
+  }
+  ASSERT_EQ(after.font.kernings.size(), before.font.kernings.size());
+  for (std::size_t i = 0; i < before.font.kernings.size(); ++i) {
+    KerningRecord old_pair = before.font.kernings[i], new_pair = after.font.kernings[i];
+    EXPECT_EQ(old_pair.Words(), new_pair.Words()) << "pair " << i;
+  }
+}
+
+bool Inside(const GlyphRecord& glyph, std::int64_t x, std::int64_t y) {
+  return x >= glyph.x && x < std::int64_t{glyph.x} + glyph.width && y >= glyph.y &&
+         y < std::int64_t{glyph.y} + glyph.height;
+}
+
+std::uint8_t AlphaAt(const RgbaPicture& texture, std::int64_t x, std::int64_t y) {
+  return texture.pixels[(static_cast<std::size_t>(y) * texture.width + x) * 4 + 3];
+}
+
+// The 4 x 4 blocks a rectangle, widened by margin, touches: column and row, within the texture.
+std::set<std::pair<std::int64_t, std::int64_t>> BlocksTouched(const GlyphRecord& glyph,
+                                                              std::int64_t margin,
+                                                              const RgbaPicture& texture) {
+  std::set<std::pair<std::int64_t, std::int64_t>> blocks;
+  if (glyph.width <= 0 || glyph.height <= 0) return blocks;
+  for (std::int64_t y = std::max<std::int64_t>(glyph.y - margin, 0);
+       y < std::min<std::int64_t>(std::int64_t{glyph.y} + glyph.height + margin, texture.height);
+       ++y) {
+    for (std::int64_t x = std::max<std::int64_t>(glyph.x - margin, 0);
+         x < std::min<std::int64_t>(std::int64_t{glyph.x} + glyph.width + margin, texture.width);
+         ++x) {
+      blocks.emplace(x / 4, y / 4);
+    }
+  }
+  return blocks;
+}
+
+// The blocks holding any kept glyph's pixels, bit for bit in the payload (of the same width).
+void ExpectKeptGlyphsBlocksKept(const GameFont& before, const GameFont& after,
+                                const std::set<std::size_t>& replaced) {
+  ASSERT_EQ(after.texture.width, before.texture.width);
+  const std::size_t columns = (before.texture.width + 3) / 4;
+  for (std::size_t i = 0; i < before.font.glyphs.size(); ++i) {
+    if (replaced.contains(i)) continue;
+    for (const auto& [column, row] : BlocksTouched(before.font.glyphs[i], 0, before.texture)) {
+      const std::size_t at = (static_cast<std::size_t>(row) * columns + column) * 16;
+      ASSERT_TRUE(std::equal(&before.blocks[at], &before.blocks[at] + 16, &after.blocks[at]))
+          << "block " << column << ", " << row << " of glyph " << i << " changed";
+    }
+  }
+}
+
+// The old glyph's ink still in the texture after: pixels of its old rectangle with ink that no
+// new glyph's rectangle holds.
+std::uint64_t OldInkLeft(const GlyphRecord& old, const GameFont& after,
+                         const std::vector<GlyphRecord>& drawn) {
+  std::uint64_t left = 0;
+  for (std::int64_t y = old.y; y < std::int64_t{old.y} + old.height; ++y) {
+    for (std::int64_t x = old.x; x < std::int64_t{old.x} + old.width; ++x) {
+      const bool drawn_over = std::any_of(drawn.begin(), drawn.end(),
+                                          [&](const GlyphRecord& g) { return Inside(g, x, y); });
+      if (!drawn_over && AlphaAt(after.texture, x, y) != 0) ++left;
+    }
+  }
+  return left;
+}
+
+TEST_F(AddGlyphs, AGlyphAloneInItsBlocksIsClearedAndItsRecordChangesInPlace) {
+  // Rectangles 8 pixels apart: no two glyphs share a block, nor come within a pixel of one.
+  FontAtlasOptions options;
+  options.pixel_size = 20;
+  options.characters = ParseCharacterSet("32-126");
+  options.spacing = 8;
+  options.texture_width = options.texture_height = 256;
+  const fs::path game_path = folder / "game.quib";
+  MakeFontFile(test::kDejaVuSansPath, game_path, options);
+  const GameFont before = ReadGameFont(game_path);
+
+  GameFont game = ReadGameFont(game_path);
+  const GlyphsFromFont drawn = DrawGlyphsFromFont(font_bytes, game, {U'A', U'g'}, {28, 0});
+  EXPECT_TRUE(drawn.added.kernings.empty()) << "the game's kerning of A and g stays as it is";
+  const GlyphAddition addition = PlanGlyphAddition(game, drawn.added, std::nullopt);
+  EXPECT_EQ(addition.cleared.PixelsLeft(), 0u);
+  WriteFontWithGlyphs(game, drawn.added, addition, folder / "out.quib", ExistingTarget::kReplace);
+  const GameFont after = ReadGameFont(folder / "out.quib");
+
+  const std::set<std::size_t> replaced = {IndexOf(before, U'A'), IndexOf(before, U'g')};
+  ASSERT_EQ(after.font.glyphs.size(), before.font.glyphs.size());
+  ExpectOthersKept(before, after, replaced);
+  ExpectKeptGlyphsBlocksKept(before, after, replaced);
+  std::vector<GlyphRecord> new_records;
+  for (std::size_t i = 0; i < drawn.added.glyphs.size(); ++i) {
+    const GlyphToAdd& glyph = drawn.added.glyphs[i];
+    const GlyphRecord& record = after.font.glyphs[IndexOf(before, glyph.character)];
+    EXPECT_EQ(FieldsOf(record), FieldsOf(addition.records[i]));
+    EXPECT_EQ(record.width, static_cast<std::int32_t>(glyph.picture.width));
+    EXPECT_EQ(record.xadvance, glyph.xadvance);
+    new_records.push_back(record);
+  }
+  EXPECT_GT(new_records[0].height, before.font.glyphs[IndexOf(before, U'A')].height)
+      << "drawn at 28 px";
+  for (const std::size_t i : replaced) {
+    const GlyphRecord& old = before.font.glyphs[i];
+    SCOPED_TRACE(CharacterText(old.id));
+    EXPECT_EQ(OldInkLeft(old, after, new_records), 0u);
+    // Its blocks past the rectangle too: nothing but the new glyphs' pixels.
+    for (const auto& [column, row] : BlocksTouched(old, 0, before.texture)) {
+      for (std::int64_t y = row * 4; y < row * 4 + 4; ++y) {
+        for (std::int64_t x = column * 4; x < column * 4 + 4; ++x) {
+          const bool drawn_over = Inside(new_records[0], x, y) || Inside(new_records[1], x, y);
+          if (!drawn_over) {
+            EXPECT_EQ(AlphaAt(after.texture, x, y), 0) << x << ", " << y;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST_F(AddGlyphs, AGlyphSharingBlocksWithNeighboursLeavesThemBitForBitAndSaysWhatIsLeft) {
+  const fs::path game_path = MakeGame("game", "32-126", 256);  // rectangles a pixel apart
+  const GameFont before = ReadGameFont(game_path);
+  GameFont game = ReadGameFont(game_path);
+  const GlyphsFromFont drawn = DrawGlyphsFromFont(font_bytes, game, {U'o'}, {28, 0});
+  const GlyphAddition addition = PlanGlyphAddition(game, drawn.added, std::nullopt);
+  WriteFontWithGlyphs(game, drawn.added, addition, folder / "out.quib", ExistingTarget::kReplace);
+  const GameFont after = ReadGameFont(folder / "out.quib");
+
+  const std::size_t o = IndexOf(before, U'o');
+  ExpectOthersKept(before, after, {o});
+  ExpectKeptGlyphsBlocksKept(before, after, {o});
+  const GlyphRecord& old = before.font.glyphs[o];
+  const std::uint64_t left = OldInkLeft(old, after, {after.font.glyphs[o]});
+  EXPECT_GT(left, 0u) << "the o of a packed atlas shares blocks with its neighbours";
+  EXPECT_EQ(addition.cleared.PixelsLeft(), left);
+  // What is left is in blocks within a pixel of another glyph; elsewhere the old ink is gone.
+  std::set<std::pair<std::int64_t, std::int64_t>> near_others;
+  for (std::size_t i = 0; i < before.font.glyphs.size(); ++i) {
+    if (i != o) near_others.merge(BlocksTouched(before.font.glyphs[i], 1, before.texture));
+  }
+  for (std::int64_t y = old.y; y < old.y + old.height; ++y) {
+    for (std::int64_t x = old.x; x < old.x + old.width; ++x) {
+      if (near_others.contains({x / 4, y / 4}) || Inside(after.font.glyphs[o], x, y)) continue;
+      EXPECT_EQ(AlphaAt(after.texture, x, y), 0) << "old ink at " << x << ", " << y;
+    }
+  }
+}
+
+TEST_F(AddGlyphs, ACharacterListedTwiceHasItsFirstRecordReplaced) {
+  GameFont game = ReadGameFont(MakeGame("game", "32-126", 256));
+  const std::size_t first = IndexOf(game, U'B');
+  game.font.glyphs.push_back(game.font.glyphs[first]);  // listed again, on the same pixels
+  const GameFont before = game;
+  const GlyphsFromFont drawn = DrawGlyphsFromFont(font_bytes, game, {U'B'}, {28, 0});
+  const GlyphAddition addition = PlanGlyphAddition(game, drawn.added, std::nullopt);
+  ASSERT_EQ(addition.replaces.size(), 1u);
+  EXPECT_EQ(addition.replaces[0], first);
+  WriteFontWithGlyphs(game, drawn.added, addition, folder / "out.quib", ExistingTarget::kReplace);
+  const GameFont after = ReadGameFont(folder / "out.quib");
+  ExpectOthersKept(before, after, {first});
+  EXPECT_EQ(FieldsOf(after.font.glyphs[first]), FieldsOf(addition.records[0]));
+  // The second record still draws the old pixels, so none of them is cleared.
+  EXPECT_EQ(addition.cleared.PixelsLeft(), OldInkLeft(before.font.glyphs[first], before, {}));
+  EXPECT_EQ(OldInkLeft(before.font.glyphs[first], after, {addition.records[0]}),
+            addition.cleared.PixelsLeft());
+}
+
+TEST_F(AddGlyphs, AHandDrawnGlyphStandsWhereGivenOrOnTheBaselineNewOrReplacing) {
+  const fs::path game_path = MakeGame("game", "32-126", 256);
+  const GameFont before = ReadGameFont(game_path);
+  // White, opaque on a frame and a cross, its bottom row inked: alpha and colour survive DXT5.
+  RgbaPicture picture{7, 11, std::vector<unsigned char>(7 * 11 * 4)};
+  for (std::uint32_t y = 0; y < 11; ++y) {
+    for (std::uint32_t x = 0; x < 7; ++x) {
+      if (x == 0 || y == 0 || x == 6 || y == 10 || x == y) {
+        std::fill_n(&picture.pixels[(y * 7 + x) * 4], 4, 0xFF);
+      }
+    }
+  }
+  std::string png;
+  WritePng(picture, [&](const unsigned char* data, std::size_t count) {
+    png.append(reinterpret_cast<const char*>(data), count);
+  });
+  test::WriteFile(folder / "hand.png", png);
+  const std::int32_t baseline = static_cast<std::int32_t>(*before.measures.baseline);
+  const struct {
+    char32_t character;
+    std::optional<HandDrawnGlyph::Placement> given;
+    HandDrawnGlyph::Placement expected;
+  } cases[] = {
+      {U'ř', std::nullopt, {0, baseline - 11, 7 + kHandDrawnGlyphGap}},
+      {U'ř', {{2, -3, 12}}, {2, -3, 12}},
+      {U'A', std::nullopt, {0, baseline - 11, 7 + kHandDrawnGlyphGap}},
+      {U'A', {{-1, 4, 9}}, {-1, 4, 9}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CharacterText(static_cast<std::int32_t>(c.character)) +
+                 (c.given ? " given" : " derived"));
+    GameFont game = ReadGameFont(game_path);
+    GlyphsToAdd added;
+    added.glyphs.push_back(ReadHandDrawnGlyph({c.character, folder / "hand.png", c.given}, game));
+    const GlyphAddition addition = PlanGlyphAddition(game, added, std::nullopt);
+    WriteFontWithGlyphs(game, added, addition, folder / "out.quib", ExistingTarget::kReplace);
+    const GameFont after = ReadGameFont(folder / "out.quib");
+    const bool replacing = Find(before, c.character) != nullptr;
+    ASSERT_EQ(after.font.glyphs.size(), before.font.glyphs.size() + (replacing ? 0 : 1));
+    const std::size_t index = replacing ? IndexOf(before, c.character) : before.font.glyphs.size();
+    ExpectOthersKept(before, after, {index});
+    const GlyphRecord& record = after.font.glyphs[index];
+    EXPECT_EQ(record.id, static_cast<std::int32_t>(c.character));
+    EXPECT_EQ(std::tuple(record.width, record.height), std::tuple(7, 11));
+    EXPECT_EQ(std::tuple(record.xoffset, record.yoffset, record.xadvance),
+              std::tuple(c.expected.xoffset, c.expected.yoffset, c.expected.xadvance));
+    if (!c.given) {
+      EXPECT_EQ(InkRows(after, record).second, baseline) << "the bottom row on the line";
+    }
+    for (std::int32_t y = 0; y < 11; ++y) {
+      for (std::int32_t x = 0; x < 7; ++x) {
+        const unsigned char* drawn =
+            &after.texture.pixels[(std::size_t(record.y + y) * 256 + record.x + x) * 4];
+        const unsigned char* given = &picture.pixels[(std::size_t(y) * 7 + x) * 4];
+        ASSERT_EQ(drawn[3], given[3]) << x << ", " << y;
+        if (given[3] != 0) {
+          ASSERT_TRUE(std::equal(given, given + 3, drawn)) << x << ", " << y;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -77,4 +77,8 @@ expect "quibconv preview a.quib --text-file " "files:"
 expect "quibconv preview a.quib --scale " ""
 expect "quibconv preview a.quib --b" "--boxes --background"
 expect "quibconv preview a.quib --p" ""
+expect "quibconv add-glyphs a.quib --r" "--replace"
+expect "quibconv add-glyphs a.quib --replace " "cp1250"
+expect "quibconv add-glyphs a.quib --g" "--glyph"
+expect "quibconv add-glyphs a.quib --glyph " ""
 exit $((failures > 0))

@@ -4,7 +4,7 @@
 # picture commands on real atlases and on pictures past the encoder's budget, and make-font (its
 # letters plain and styled, and the style found again); info --json parses and says the same; a
 # damaged container gives the same message; check reports alike; preview draws the same picture;
-# add-glyphs adds the same letters, composed and drawn, plain and styled.
+# add-glyphs adds the same letters, composed and drawn, plain and styled, and replaces them.
 #   tests/windows/same_outputs.sh LINUX_BUILD WINDOWS_BUILD EXAMPLES
 # Wine's settings (WINEPREFIX and the rest) come from the caller, as for the Windows tests.
 set -euo pipefail
@@ -187,6 +187,15 @@ both add-glyphs styled.quib --font DejaVuSans.ttf --chars U+0400-U+045F --match-
 same_files added-matched.quib
 tr -d '\r' <"$work/win.out" | cmp -s - "$work/lin.out" ||
   fail "add-glyphs --match-style's report differs: $(cat "$work/lin.out") / $(cat "$work/win.out")"
+# Letters drawn anew in place of the game's, and pictures put in as letters, one placed on the
+# baseline and one where it is told: the same blocks cleared, places and report.
+both preview tiny.quib --text A -o hand.png
+same_files hand.png
+both add-glyphs added.quib --font DejaVuSans.ttf --replace U+0041,U+0067,U+0159 \
+  --glyph U+0158=hand.png --glyph U+0101=hand.png,1,-2,9 -o replaced.quib
+same_files replaced.quib
+tr -d '\r' <"$work/win.out" | cmp -s - "$work/lin.out" ||
+  fail "add-glyphs --replace's report differs: $(cat "$work/lin.out") / $(cat "$work/win.out")"
 
 [ "$failures" -eq 0 ] && echo "Windows and Linux builds give the same outputs"
 exit $((failures > 0))
