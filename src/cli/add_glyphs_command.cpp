@@ -8,7 +8,6 @@
 
 #include "cli/batch.h"
 #include "cli/commands.h"
-#include "cli/composed_report.h"
 #include "cli/console_text.h"
 #include "cli/glyph_option.h"
 #include "cli/output_plan.h"
@@ -24,9 +23,11 @@
 #include "conversion/style_estimate.h"
 #include "errors/errors.h"
 #include "fonts/font_atlas.h"
+#include "fonts/letter_case.h"
 #include "formats/text/ascii.h"
 #include "formats/text/character_names.h"
 #include "formats/text/character_set.h"
+#include "formats/text/utf8.h"
 #include "platform/path_text.h"
 
 namespace quibconv {
@@ -222,6 +223,49 @@ std::string HandDrawnText(const quib::HandDrawnGlyph& glyph, const quib::GlyphTo
   if (glyph.placement) return line;
   return line + " (its bottom row on the baseline " + std::to_string(*game.measures.baseline) +
          ", advancing its width and " + std::to_string(quib::kHandDrawnGlyphGap) + ")";
+}
+
+// The letters the line names; past them, how many more.
+constexpr std::size_t kLettersNamed = 16;
+
+// A combining mark alone would sit on the character before it: it is named by its code.
+std::string MarkText(char32_t mark) {
+  if (quib::IsMark(mark)) return quib::CharacterText(static_cast<std::int32_t>(mark));
+  std::string text;
+  quib::AppendUtf8(mark, text);
+  return text;
+}
+
+const char* SourceText(quib::ComposedLetter::MarkFrom from) {
+  switch (from) {
+    case quib::ComposedLetter::MarkFrom::kGame:
+      return "game's";
+    case quib::ComposedLetter::MarkFrom::kGameFlattened:
+      return "game's, flattened";
+    case quib::ComposedLetter::MarkFrom::kFont:
+      break;
+  }
+  return "font's";
+}
+
+// "composed: č = c + ˇ (game's), Č = C + ˇ (game's, flattened), ď = d + ’ (font's)": each
+// letter, its base, its mark and where the mark came from; the first of many, then how many more.
+std::string ComposedLettersText(const std::vector<quib::ComposedLetter>& composed) {
+  std::string text = "composed: ";
+  for (std::size_t i = 0; i < composed.size() && i < kLettersNamed; ++i) {
+    const quib::ComposedLetter& letter = composed[i];
+    if (i > 0) text += ", ";
+    quib::AppendUtf8(letter.character, text);
+    text += " = ";
+    quib::AppendUtf8(letter.base, text);
+    text += " +";
+    for (const char32_t mark : letter.mark) text += " " + MarkText(mark);
+    text += std::string(" (") + SourceText(letter.from) + ")";
+  }
+  if (composed.size() > kLettersNamed) {
+    text += " and " + std::to_string(composed.size() - kLettersNamed) + " more";
+  }
+  return text;
 }
 
 }  // namespace
