@@ -302,8 +302,14 @@ int RunAddGlyphs(const Request& request) {
           if (request.no_compose) {
             drawn = quib::DrawGlyphsFromFont(bytes, *game, characters.from_font, plan.drawing);
           } else {
+            // Letters whose old pixels leave the texture are not composed on.
+            std::set<char32_t> redrawn(plan.replaced.begin(), plan.replaced.end());
+            for (const quib::HandDrawnGlyph& glyph : plan.hand_drawn) {
+              redrawn.insert(glyph.character);
+            }
             quib::ComposedAndDrawn made = quib::ComposeAndDrawGlyphs(
-                bytes, *game, characters.from_font, {.drawing = plan.drawing});
+                bytes, *game, characters.from_font,
+                {.drawing = plan.drawing, .redrawn = std::move(redrawn)});
             drawn = std::move(made.glyphs);
             composed = std::move(made.composed);
           }
