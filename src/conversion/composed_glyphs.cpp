@@ -199,11 +199,12 @@ class FillReader {
 
   bool ReadsAlpha() const { return channel_ < 0; }
 
-  // From 0 to 255.
+  // From 0 to 255. A share below kNoise is the texture compression's error on the outline.
   double operator()(const unsigned char* pixel) const {
     if (channel_ < 0) return pixel[3];
+    constexpr double kNoise = 1.0 / 8;
     const double share = static_cast<double>(pixel[channel_] - under_) / span_;
-    return std::round(std::clamp(share, 0.0, 1.0) * pixel[3]);
+    return share < kNoise ? 0 : std::round(std::min(share, 1.0) * pixel[3]);
   }
 
  private:
@@ -391,6 +392,7 @@ struct Composer {
     }
     if (!mark) {
       letter.from = ComposedLetter::MarkFrom::kFont;
+      letter.mark.clear();
       mark = Placed{{},
                     {static_cast<std::uint32_t>(placement.box.Width()),
                      static_cast<std::uint32_t>(placement.box.Height()), placement.colours}};

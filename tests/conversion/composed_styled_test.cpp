@@ -124,15 +124,15 @@ std::string Against(const InkBox& mark, const InkBox& letter) {
 class ComposedStyled : public ::testing::Test {
  protected:
   // DejaVu Sans at kSize, unpacked so that its pixels are those drawn before compression.
-  GameFont Game(const char* characters, const GlyphStyle& style) {
+  GameFont Game(const char* characters, const GlyphStyle& style, bool unpacked = true) {
     FontAtlasOptions options;
     options.pixel_size = kSize;
     options.characters = ParseCharacterSet(characters);
     options.texture_width = options.texture_height = 512;
     options.style = style;
     const std::string name = "game" + std::to_string(++games_);
-    MakeFontFile(test::kDejaVuSansPath, folder_ / (name + ".quib"), options, true);
-    return ReadGameFont(folder_ / (name + ".xml"));
+    MakeFontFile(test::kDejaVuSansPath, folder_ / (name + ".quib"), options, unpacked);
+    return ReadGameFont(folder_ / (name + (unpacked ? ".xml" : ".quib")));
   }
 
   test::TempFolder folder_;
@@ -206,6 +206,17 @@ TEST_F(ComposedStyled, TheMarkCarriesTheGamesOutlineAndShadowAndStandsAsOnThePla
       EXPECT_GE(bands.right, kOutline + kShadowDx) << "the outline and shadow on the right";
     }
   }
+}
+
+TEST_F(ComposedStyled, TheGamesOwnMarkIsReadThroughTheTexturesCompression) {
+  // DXT5 leaves the black outline a little green: not taken for the mark's fill, which would
+  // make the caron too wide to be one.
+  const GameFont game = Game(kWithMarks, KnownStyle(), false);
+  const ComposedAndDrawn made = ComposeAndDrawGlyphs(font_bytes_, game, {U'Č', U'č'}, {});
+  ASSERT_EQ(made.composed.size(), 2u);
+  EXPECT_EQ(made.composed[0].from, ComposedLetter::MarkFrom::kFont);
+  EXPECT_EQ(made.composed[0].mark, U"\u02C7") << "said once";
+  EXPECT_EQ(made.composed[1].from, ComposedLetter::MarkFrom::kGame);
 }
 
 TEST_F(ComposedStyled, AReplacedLetterKeepsTheGamesPairsAndNothingIsComposedOnRedrawnLetters) {
