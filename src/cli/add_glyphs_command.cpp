@@ -293,7 +293,7 @@ int RunAddGlyphs(const Request& request) {
   quib::GlyphsToAdd added;
   if (!characters.from_font.empty()) {
     std::optional<quib::GlyphsFromFont> drawn;
-    std::vector<quib::ComposedLetter> composed;
+    std::vector<quib::ComposedLetter> composed, on_redrawn;
     status = RunBatch(
         {plan.font},
         [&](const fs::path& file) {
@@ -312,6 +312,7 @@ int RunAddGlyphs(const Request& request) {
                 {.drawing = plan.drawing, .redrawn = std::move(redrawn)});
             drawn = std::move(made.glyphs);
             composed = std::move(made.composed);
+            on_redrawn = std::move(made.on_redrawn);
           }
           return FileOutcome{};
         },
@@ -321,6 +322,9 @@ int RunAddGlyphs(const Request& request) {
       std::cout << game_name << ": " << MeasuredAndChosen(*game, *drawn, plan.font) << '\n';
     if (!request.quiet && !composed.empty()) {
       std::cout << game_name << ": " << ComposedLettersText(composed) << '\n';
+    }
+    if (!request.quiet && !on_redrawn.empty()) {
+      std::cout << game_name << ": " << OnRedrawnText(on_redrawn) << '\n';
     }
     if (!drawn->kerning_read) {
       std::cerr << "quibconv: warning: " << DisplayName(plan.font)

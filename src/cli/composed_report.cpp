@@ -51,4 +51,19 @@ std::string ComposedLettersText(const std::vector<quib::ComposedLetter>& compose
   return text;
 }
 
+std::string OnRedrawnText(const std::vector<quib::ComposedLetter>& letters) {
+  std::string text = "drawn from the font file, their base drawn anew: ";
+  for (std::size_t i = 0; i < letters.size() && i < kLettersNamed; ++i) {
+    if (i > 0) text += ", ";
+    quib::AppendUtf8(letters[i].character, text);
+    text += " (";
+    quib::AppendUtf8(letters[i].base, text);
+    text += ")";
+  }
+  if (letters.size() > kLettersNamed) {
+    text += " and " + std::to_string(letters.size() - kLettersNamed) + " more";
+  }
+  return text;
+}
+
 }  // namespace quibconv

@@ -12,4 +12,8 @@ namespace quibconv {
 // flattened), ď = d + ’ (font's)"; the first of many, then how many more.
 std::string ComposedLettersText(const std::vector<quib::ComposedLetter>& composed);
 
+// Its line on the letters drawn from the font file as their base is drawn anew, after "drawn
+// from the font file, their base drawn anew: ": "č (c), ď (d)", as long.
+std::string OnRedrawnText(const std::vector<quib::ComposedLetter>& letters);
+
 }  // namespace quibconv

@@ -499,6 +499,10 @@ ComposedAndDrawn Compose(std::span<const unsigned char> font_bytes, const GameFo
                             options.drawing.face, game_style, mark_style, options.redrawn};
     std::uint64_t area = 0;
     for (const char32_t character : characters) {
+      const std::optional<Decomposition> parts = DecompositionOf(character);
+      if (parts && options.redrawn.contains(parts->base) && glyphs.Find(parts->base)) {
+        result.on_redrawn.push_back({character, parts->base});
+      }
       if (auto made = composer.Compose(character)) {
         area += std::uint64_t{made->first.picture.width} * made->first.picture.height;
         if (area > std::uint64_t{kLargestPictureSide} * kLargestPictureSide) {

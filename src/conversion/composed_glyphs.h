@@ -39,6 +39,9 @@ struct ComposedLetter {
 struct ComposedAndDrawn {
   GlyphsFromFont glyphs;  // every glyph added, by character, and every new kerning pair
   std::vector<ComposedLetter> composed;
+  // Letters drawn from the font file rather than composed, since their base is drawn anew: for
+  // the report, with no mark.
+  std::vector<ComposedLetter> on_redrawn;
 };
 
 // The characters (sorted, each once; one the game has is made anew for its place) each composed

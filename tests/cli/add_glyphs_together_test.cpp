@@ -55,7 +55,8 @@ TEST(AddGlyphsTogether, ReplacedAndHandDrawnLettersAndTheLettersComposedOnThem) 
   const struct {
     const char* name;
     std::vector<std::string> options;
-    std::string composed;  // the report's line, or empty when nothing is composed
+    std::string composed;    // the report's line, or empty when nothing is composed
+    std::string on_redrawn;  // the line on letters not composed on a base drawn anew
     std::string counts;
     std::vector<char32_t> without_new_pairs;  // letters the game had, kept with its own pairs
   } cases[] = {
@@ -63,6 +64,7 @@ TEST(AddGlyphsTogether, ReplacedAndHandDrawnLettersAndTheLettersComposedOnThem) 
       {"replace c-caron",
        {"--replace", "U+010D"},
        "composed: " + kCCaron + " = c + " + kCaron + " (game's)",
+       "",
        "0 glyphs{} added, 1 replaced, 0 kerning pairs",
        {U'č'}},
       // c replaced too: č is not composed on the old c, whose pixels are cleared; both are drawn
@@ -70,6 +72,7 @@ TEST(AddGlyphsTogether, ReplacedAndHandDrawnLettersAndTheLettersComposedOnThem) 
       {"replace c and c-caron",
        {"--replace", "U+0063,U+010D"},
        "",
+       "drawn from the font file, their base drawn anew: " + kCCaron + " (c)",
        "0 glyphs{} added, 2 replaced, 0 kerning pairs",
        {U'c', U'č'}},
       // c drawn by hand: č comes from the font file, ě, new, is composed on the game's e and
@@ -77,6 +80,7 @@ TEST(AddGlyphsTogether, ReplacedAndHandDrawnLettersAndTheLettersComposedOnThem) 
       {"hand-drawn c",
        {"--glyph", "c=" + hand, "--replace", "U+010D", "--chars", "U+011B"},
        "composed: " + kECaron + " = e + " + kCaron + " (game's)",
+       "drawn from the font file, their base drawn anew: " + kCCaron + " (c)",
        "1 glyph{} added, 2 replaced, ",
        {U'c', U'č'}},
   };
@@ -103,6 +107,9 @@ TEST(AddGlyphsTogether, ReplacedAndHandDrawnLettersAndTheLettersComposedOnThem) 
     } else {
       EXPECT_NE(result.out.find(composed_line), std::string::npos) << result.out;
     }
+    const std::string on_redrawn_line = game + ": " + c.on_redrawn + "\n";
+    EXPECT_EQ(result.out.find(on_redrawn_line) != std::string::npos, !c.on_redrawn.empty())
+        << result.out;
     EXPECT_NE(result.out.find(counts(" would be")), std::string::npos) << result.out;
     EXPECT_NE(result.out.find(kCCaron + ": "), std::string::npos) << result.out;
     EXPECT_NE(result.out.find(", in place of the game's\n"), std::string::npos) << result.out;
