@@ -268,6 +268,23 @@ std::string ComposedLettersText(const std::vector<quib::ComposedLetter>& compose
   return text;
 }
 
+// "drawn from the font file, their base drawn anew: č (c), ď (d)": letters that could have been
+// composed but for a base that --replace or --glyph draws anew.
+std::string OnRedrawnText(const std::vector<quib::ComposedLetter>& letters) {
+  std::string text = "drawn from the font file, their base drawn anew: ";
+  for (std::size_t i = 0; i < letters.size() && i < kLettersNamed; ++i) {
+    if (i > 0) text += ", ";
+    quib::AppendUtf8(letters[i].character, text);
+    text += " (";
+    quib::AppendUtf8(letters[i].base, text);
+    text += ")";
+  }
+  if (letters.size() > kLettersNamed) {
+    text += " and " + std::to_string(letters.size() - kLettersNamed) + " more";
+  }
+  return text;
+}
+
 }  // namespace
 
 int RunAddGlyphs(const Request& request) {
@@ -337,7 +354,7 @@ int RunAddGlyphs(const Request& request) {
   quib::GlyphsToAdd added;
   if (!characters.from_font.empty()) {
     std::optional<quib::GlyphsFromFont> drawn;
-    std::vector<quib::ComposedLetter> composed;
+    std::vector<quib::ComposedLetter> composed, on_redrawn;
     status = RunBatch(
         {plan.font},
         [&](const fs::path& file) {
@@ -346,10 +363,17 @@ int RunAddGlyphs(const Request& request) {
           if (request.no_compose) {
             drawn = quib::DrawGlyphsFromFont(bytes, *game, characters.from_font, plan.drawing);
           } else {
+            // Letters whose old pixels leave the texture are not composed on.
+            std::set<char32_t> redrawn(plan.replaced.begin(), plan.replaced.end());
+            for (const quib::HandDrawnGlyph& glyph : plan.hand_drawn) {
+              redrawn.insert(glyph.character);
+            }
             quib::ComposedAndDrawn made = quib::ComposeAndDrawGlyphs(
-                bytes, *game, characters.from_font, {.drawing = plan.drawing});
+                bytes, *game, characters.from_font,
+                {.drawing = plan.drawing, .redrawn = std::move(redrawn)});
             drawn = std::move(made.glyphs);
             composed = std::move(made.composed);
+            on_redrawn = std::move(made.on_redrawn);
           }
           return FileOutcome{};
         },
@@ -359,6 +383,9 @@ int RunAddGlyphs(const Request& request) {
       std::cout << game_name << ": " << MeasuredAndChosen(*game, *drawn, plan.font) << '\n';
     if (!request.quiet && !composed.empty()) {
       std::cout << game_name << ": " << ComposedLettersText(composed) << '\n';
+    }
+    if (!request.quiet && !on_redrawn.empty()) {
+      std::cout << game_name << ": " << OnRedrawnText(on_redrawn) << '\n';
     }
     if (!drawn->kerning_read) {
       std::cerr << "quibconv: warning: " << DisplayName(plan.font)

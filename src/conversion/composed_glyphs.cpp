@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <utility>
 
 #include "conversion/messages.h"
+#include "conversion/style_estimate.h"
 #include "errors/errors.h"
 #include "fonts/decomposition.h"
 #include "fonts/glyph_rendering.h"
@@ -56,9 +58,9 @@ constexpr char32_t kCommaBelow[] = {U'\u0122', U'\u0123', U'\u0136', U'\u0137', 
 
 // A spacing mark much larger than the font file's mark on the letter is a sign of its own (the
 // ASCII ^ and ~), not an accent: at most a quarter wider and twice as tall, and a pixel.
-bool FitsAsMark(const RgbaPicture& mark, const InkBox& font_mark, double scale) {
-  return mark.width <= font_mark.Width() * scale * 1.25 + 1 &&
-         mark.height <= font_mark.Height() * scale * 2 + 1;
+bool FitsAsMark(const InkBox& mark, const InkBox& font_mark, double scale) {
+  return mark.Width() <= font_mark.Width() * scale * 1.25 + 1 &&
+         mark.Height() <= font_mark.Height() * scale * 2 + 1;
 }
 
 const SpacingMark* SpacingOf(char32_t combining) {
@@ -66,6 +68,10 @@ const SpacingMark* SpacingOf(char32_t combining) {
     if (mark.combining == combining) return &mark;
   }
   return nullptr;
+}
+
+bool DrawsMoreThanFill(const GlyphStyle& style) {
+  return style.outline > 0 || style.shadow || style.bold > 0;
 }
 
 // A picture with its place on the line: x from the pen, y from the line's top.
@@ -163,47 +169,101 @@ RgbaPicture Squeezed(const RgbaPicture& picture, std::uint32_t height) {
 
 std::int64_t Rounded(double value) { return std::llround(value); }
 
-// The middle of a picture's alpha across, weighted by it, in pixels from its left edge.
-double MiddleOf(const RgbaPicture& picture) {
+// A picture's plain letter, inside its outline and shadow: the box of its fill's pixels from the
+// picture's top left, and the middle of the fill across, weighted by it.
+struct FillInk {
+  InkBox box;
+  double middle = 0;
+};
+
+// How much of each pixel is the letter's fill rather than its outline or shadow: the fill is
+// painted over them, so on the channel where it differs most from the colour under it, a pixel's
+// share of the way from that colour to the fill's, times its alpha. A plain letter's is its alpha,
+// as is a letter's whose fill cannot be told from what lies under it.
+class FillReader {
+ public:
+  explicit FillReader(const GlyphStyle& style) {
+    const std::optional<RgbColour> under = style.outline > 0 ? std::optional(style.outline_colour)
+                                           : style.shadow    ? std::optional(style.shadow->colour)
+                                                             : std::nullopt;
+    constexpr int kDistinct = 64;  // the least difference a channel is read by
+    for (int c = 0; under && c < 3; ++c) {
+      const int difference = style.fill[c] - (*under)[c];
+      if (std::abs(difference) >= kDistinct && std::abs(difference) > std::abs(span_)) {
+        channel_ = c;
+        span_ = difference;
+        under_ = (*under)[c];
+      }
+    }
+  }
+
+  bool ReadsAlpha() const { return channel_ < 0; }
+
+  // From 0 to 255. A share below kNoise is the texture compression's error on the outline.
+  double operator()(const unsigned char* pixel) const {
+    if (channel_ < 0) return pixel[3];
+    constexpr double kNoise = 1.0 / 8;
+    const double share = static_cast<double>(pixel[channel_] - under_) / span_;
+    return share < kNoise ? 0 : std::round(std::min(share, 1.0) * pixel[3]);
+  }
+
+ private:
+  int channel_ = -1, span_ = 0, under_ = 0;
+};
+
+FillInk FillInkOf(const RgbaPicture& picture, const GlyphStyle& style) {
+  const FillReader fill_of(style);
+  FillInk ink{{picture.width, picture.height, 0, 0}, 0};
   double sum = 0, weight = 0;
   for (std::uint32_t y = 0; y < picture.height; ++y) {
     for (std::uint32_t x = 0; x < picture.width; ++x) {
-      const unsigned char alpha = picture.pixels[(std::size_t{y} * picture.width + x) * 4 + 3];
-      sum += (x + 0.5) * alpha;
-      weight += alpha;
+      const double fill = fill_of(&picture.pixels[(std::size_t{y} * picture.width + x) * 4]);
+      if (fill <= 0) continue;
+      sum += (x + 0.5) * fill;
+      weight += fill;
+      ink.box = {std::min<std::int64_t>(ink.box.left, x), std::min<std::int64_t>(ink.box.top, y),
+                 std::max<std::int64_t>(ink.box.right, x + 1),
+                 std::max<std::int64_t>(ink.box.bottom, y + 1)};
     }
   }
-  return weight > 0 ? sum / weight : picture.width / 2.0;
+  if (ink.box.Empty()) return fill_of.ReadsAlpha() ? FillInk{} : FillInkOf(picture, {});
+  ink.middle = sum / weight;
+  return ink;
 }
 
-// Where the mark's picture goes against the game's base letter: as far from its ink as the font
-// file's mark from its base letter's, the distances scaled; a mark above or below with its middle
-// as far across from the letter's middle.
-InkBox MarkBox(const MarkGeometry& placement, const Placed& letter, const RgbaPicture& mark_picture,
-               double scale) {
+// The plain letter's ink on the line, for a picture placed.
+FillInk OnTheLine(const FillInk& ink, const Placed& placed) {
+  return {{placed.box.left + ink.box.left, placed.box.top + ink.box.top,
+           placed.box.left + ink.box.right, placed.box.top + ink.box.bottom},
+          placed.box.left + ink.middle};
+}
+
+// Where the mark's picture goes against the game's base letter: its plain ink as far from the
+// letter's as the font file's mark from its base letter's, the distances scaled; a mark above or
+// below with its middle as far across from the letter's middle.
+InkBox MarkBox(const MarkGeometry& placement, const FillInk& letter, const RgbaPicture& picture,
+               const FillInk& mark, double scale) {
   const InkBox& base = placement.base_ink;
-  const InkBox& mark = placement.mark_ink;
+  const InkBox& font_mark = placement.mark_ink;
   const InkBox& ink = letter.box;
-  const std::int64_t width = mark_picture.width, height = mark_picture.height;
   std::int64_t left = 0, top = 0;
   if (placement.side == MarkSide::kBeside) {
-    left = ink.right + Rounded((mark.left - base.right) * scale);
-    top = ink.top + Rounded((mark.top - base.top) * scale);
+    left = ink.right + Rounded((font_mark.left - base.right) * scale) - mark.box.left;
+    top = ink.top + Rounded((font_mark.top - base.top) * scale) - mark.box.top;
   } else {
-    const double middle = ink.left + MiddleOf(letter.picture) +
-                          (placement.mark_middle - placement.base_middle) * scale;
-    left = Rounded(middle - MiddleOf(mark_picture));
+    const double middle = letter.middle + (placement.mark_middle - placement.base_middle) * scale;
+    left = Rounded(middle - mark.middle);
     top = placement.side == MarkSide::kAbove
-              ? ink.top - Rounded((base.top - mark.bottom) * scale) - height
-              : ink.bottom + Rounded((mark.top - base.bottom) * scale);
+              ? ink.top - Rounded((base.top - font_mark.bottom) * scale) - mark.box.bottom
+              : ink.bottom + Rounded((font_mark.top - base.bottom) * scale) - mark.box.top;
   }
-  return {left, top, left + width, top + height};
+  return {left, top, left + picture.width, top + picture.height};
 }
 
-// The base's pixels with the mark's over them: the mark's colour where it has ink, the greater
-// alpha.
-GlyphToAdd Joined(char32_t character, const Placed& base, const Placed& mark,
-                  std::int32_t xadvance) {
+// The base's pixels with the mark's over them, the greater alpha: the mark's colour where it has
+// more fill than the base, so that neither's outline or shadow covers the other's fill.
+GlyphToAdd Joined(char32_t character, const Placed& base, const FillReader& base_fill,
+                  const Placed& mark, const FillReader& mark_fill, std::int32_t xadvance) {
   const InkBox box{std::min(base.box.left, mark.box.left), std::min(base.box.top, mark.box.top),
                    std::max(base.box.right, mark.box.right),
                    std::max(base.box.bottom, mark.box.bottom)};
@@ -237,7 +297,7 @@ GlyphToAdd Joined(char32_t character, const Placed& base, const Placed& mark,
         if (part == &base) {
           std::copy_n(from, 4, to);
         } else if (from[3] > 0) {
-          std::copy_n(from, 3, to);
+          if (mark_fill(from) >= base_fill(to) || to[3] == 0) std::copy_n(from, 3, to);
           to[3] = std::max(to[3], from[3]);
         }
       }
@@ -255,7 +315,9 @@ struct Composer {
   const FontFace& font;
   int pixel_size;
   unsigned face;
-  GlyphStyle style;
+  GlyphStyle game_style;  // the game's letters', to read their plain ink by
+  GlyphStyle mark_style;  // the font file's marks are drawn in
+  const std::set<char32_t>& redrawn;
 
   // The letter composed, or none when the game lacks its base or the font file cannot place its
   // marks.
@@ -267,26 +329,28 @@ struct Composer {
         dotless && std::any_of(parts->marks.begin(), parts->marks.end(), IsMarkAbove)) {
       base = *dotless;
     }
-    const GlyphRecord* base_glyph = glyphs.Find(base);
+    const GlyphRecord* base_glyph = redrawn.contains(base) ? nullptr : glyphs.Find(base);
     if (!base_glyph || !font.HasCharacter(base)) return std::nullopt;
     const bool font_places = font.HasCharacter(character) ||
                              std::all_of(parts->marks.begin(), parts->marks.end(),
                                          [&](char32_t mark) { return font.HasCharacter(mark); });
     const std::optional<Placed> base_ink = glyphs.Ink(*base_glyph);
     if (!font_places || !base_ink) return std::nullopt;
-    const MarkPlacement placement = PlaceMark(font_bytes, face, character, base, pixel_size, style);
+    const MarkPlacement placement =
+        PlaceMark(font_bytes, face, character, base, pixel_size, mark_style);
     const MarkGeometry& measured = placement.measured;
     // A letter the font draws anew, or whose "mark" is as tall as the letter, is not composed.
     if (measured.mark_ink.Empty() || measured.base_ink.Empty() || placement.box.Empty() ||
         !measured.base_whole || measured.mark_ink.Height() >= measured.base_ink.Height()) {
       return std::nullopt;
     }
-    const auto height = static_cast<double>(base_ink->box.Height());
+    const FillInk letter_ink = OnTheLine(FillInkOf(base_ink->picture, game_style), *base_ink);
+    const auto height = static_cast<double>(letter_ink.box.Height());
     // Where the font file draws the letter as tall as the game's, its own hinted placement holds
     // as it is, unless hinting drew the accented letter's base otherwise (DejaVu's Å at 24 px);
     // else the large measure is scaled.
     const MarkGeometry& at_size = placement.at_size;
-    const bool as_tall = at_size.base_ink.Height() == base_ink->box.Height() &&
+    const bool as_tall = at_size.base_ink.Height() == letter_ink.box.Height() &&
                          !at_size.mark_ink.Empty() && at_size.base_whole &&
                          at_size.mark_ink.Height() < at_size.base_ink.Height();
     const MarkGeometry& geometry = as_tall ? placement.at_size : measured;
@@ -299,9 +363,10 @@ struct Composer {
                              std::end(kCommaBelow);
     if (spacing && geometry.side != MarkSide::kBeside && !comma_below) {
       for (const char32_t form : spacing->spacing) {
-        const GlyphRecord* glyph = form != 0 ? glyphs.Find(form) : nullptr;
+        const GlyphRecord* glyph =
+            form != 0 && !redrawn.contains(form) ? glyphs.Find(form) : nullptr;
         if (!glyph || !(mark = glyphs.Ink(*glyph))) continue;
-        if (!FitsAsMark(mark->picture, geometry.mark_ink, scale)) {
+        if (!FitsAsMark(FillInkOf(mark->picture, game_style).box, geometry.mark_ink, scale)) {
           mark.reset();
           continue;
         }
@@ -311,13 +376,23 @@ struct Composer {
       }
     }
     if (mark) {
-      // A capital's mark is as flat as the font file draws it on the capital.
+      // A capital's mark is as flat as the font file draws it on the capital. Squeezed, an
+      // outline or shadow would grow thinner than the game's: the font file's mark, drawn in
+      // the game's style, is flat with the outline whole.
       const auto flatter = std::max<std::int64_t>(1, Rounded(geometry.mark_ink.Height() * scale));
-      if (IsLetter(character) && !IsSmallLetter(character) && flatter < mark->picture.height) {
-        mark->picture = Squeezed(mark->picture, static_cast<std::uint32_t>(flatter));
-        letter.from = ComposedLetter::MarkFrom::kGameFlattened;
+      const std::int64_t plain = FillInkOf(mark->picture, game_style).box.Height();
+      if (IsLetter(character) && !IsSmallLetter(character) && flatter < plain) {
+        if (DrawsMoreThanFill(game_style)) {
+          mark.reset();
+        } else {
+          mark->picture = Squeezed(mark->picture, static_cast<std::uint32_t>(flatter));
+          letter.from = ComposedLetter::MarkFrom::kGameFlattened;
+        }
       }
-    } else {
+    }
+    if (!mark) {
+      letter.from = ComposedLetter::MarkFrom::kFont;
+      letter.mark.clear();
       mark = Placed{{},
                     {static_cast<std::uint32_t>(placement.box.Width()),
                      static_cast<std::uint32_t>(placement.box.Height()), placement.colours}};
@@ -330,13 +405,18 @@ struct Composer {
         }
       }
     }
-    mark->box = MarkBox(geometry, *base_ink, mark->picture, scale);
+    const GlyphStyle& drawn_in =
+        letter.from == ComposedLetter::MarkFrom::kFont ? mark_style : game_style;
+    mark->box =
+        MarkBox(geometry, letter_ink, mark->picture, FillInkOf(mark->picture, drawn_in), scale);
     const std::int64_t extra = std::max<std::int64_t>(
         0, Rounded(measured.extra_advance * height / measured.base_ink.Height()));
     const auto advance = static_cast<std::int32_t>(std::clamp<std::int64_t>(
         base_glyph->xadvance + extra, std::numeric_limits<std::int32_t>::min(),
         std::numeric_limits<std::int32_t>::max()));
-    return std::pair{Joined(character, glyphs.Whole(*base_glyph), *mark, advance), letter};
+    return std::pair{Joined(character, glyphs.Whole(*base_glyph), FillReader(game_style), *mark,
+                            FillReader(drawn_in), advance),
+                     letter};
   }
 };
 
@@ -345,8 +425,12 @@ struct Composer {
 std::vector<KerningRecord> KerningAsBases(const GameFont& game,
                                           const std::vector<KerningRecord>& drawn,
                                           const std::vector<ComposedLetter>& composed) {
+  std::set<std::int32_t> games;
+  for (const GlyphRecord& glyph : game.font.glyphs) games.insert(glyph.id);
   std::multimap<std::int32_t, std::int32_t> by_base;  // the letter kerned as, the composed one
   for (const ComposedLetter& letter : composed) {
+    // One the game has keeps the game's pairs, as a letter drawn in its place does.
+    if (games.contains(static_cast<std::int32_t>(letter.character))) continue;
     const std::optional<Decomposition> parts = DecompositionOf(letter.character);
     by_base.emplace(static_cast<std::int32_t>(parts->base),
                     static_cast<std::int32_t>(letter.character));
@@ -395,11 +479,30 @@ ComposedAndDrawn Compose(std::span<const unsigned char> font_bytes, const GameFo
   std::vector<GlyphToAdd> composed;
   if (CanPlaceMarks(font_bytes, options.drawing.face)) {
     const GameGlyphs glyphs(game);
-    GlyphStyle style = options.drawing.style;
-    if (style.IsPlain()) style.fill = game.measures.colour;
-    const Composer composer{font_bytes, glyphs, font, size.pixel_size, options.drawing.face, style};
+    // A plain request leaves the font file's mark in the game's own style: on an outlined game a
+    // plain mark beside the outlined letter it stands on would look foreign.
+    const GlyphStyle game_style = EstimateStyle(game.font, game.texture);
+    GlyphStyle mark_style = options.drawing.style;
+    if (mark_style.IsPlain()) {
+      mark_style = game_style;
+      if (!DrawsMoreThanFill(game_style)) mark_style.fill = game.measures.colour;
+    }
+    // The font file's marks are drawn at the size that fits the game's letters in their style.
+    GlyphsFromFontOptions marks_drawing = options.drawing;
+    marks_drawing.style = mark_style;
+    const bool own_style = !options.drawing.style.IsPlain() || !DrawsMoreThanFill(mark_style);
+    const int mark_size =
+        options.drawing.pixel_size || own_style
+            ? size.pixel_size
+            : ChooseGlyphSize(font_bytes, game, characters, marks_drawing).pixel_size;
+    const Composer composer{font_bytes,           glyphs,     font,       mark_size,
+                            options.drawing.face, game_style, mark_style, options.redrawn};
     std::uint64_t area = 0;
     for (const char32_t character : characters) {
+      const std::optional<Decomposition> parts = DecompositionOf(character);
+      if (parts && options.redrawn.contains(parts->base) && glyphs.Find(parts->base)) {
+        result.on_redrawn.push_back({character, parts->base});
+      }
       if (auto made = composer.Compose(character)) {
         area += std::uint64_t{made->first.picture.width} * made->first.picture.height;
         if (area > std::uint64_t{kLargestPictureSide} * kLargestPictureSide) {

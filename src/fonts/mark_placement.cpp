@@ -6,6 +6,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -286,14 +287,25 @@ bool DrawsMoreThanFill(const GlyphStyle& style) {
   return style.outline > 0 || style.shadow || style.bold > 0;
 }
 
-// A styled glyph's alpha at x, y from the pen on the baseline.
-unsigned char AlphaAt(const RenderedGlyph& glyph, std::int64_t x, std::int64_t y) {
+// A styled glyph's colour and alpha at x, y from the pen on the baseline; transparent outside.
+std::array<unsigned char, 4> PixelAt(const RenderedGlyph& glyph, std::int64_t x, std::int64_t y) {
   const std::int64_t column = x - glyph.left, row = y + glyph.top;
-  if (column < 0 || row < 0 || column >= glyph.width || row >= glyph.height) return 0;
-  return glyph.colours[static_cast<std::size_t>(row * glyph.width + column) * 4 + 3];
+  if (column < 0 || row < 0 || column >= glyph.width || row >= glyph.height) return {};
+  std::array<unsigned char, 4> pixel;
+  std::copy_n(&glyph.colours[static_cast<std::size_t>(row * glyph.width + column) * 4], 4,
+              pixel.begin());
+  return pixel;
 }
 
-// The styled accented letter's pixels where they are more than its styled base's: the mark with
+// Whether the accented letter's pixel is its mark's: more ink than the base's there, or fill
+// where the base has its outline or shadow (a caron after the stem, over the stem's outline).
+bool MarkPixel(const RenderedGlyph& whole, const RenderedGlyph& letter, std::int64_t x,
+               std::int64_t y) {
+  const std::array<unsigned char, 4> accented = PixelAt(whole, x, y), base = PixelAt(letter, x, y);
+  return accented[3] > base[3] || (accented[3] > 0 && accented != base);
+}
+
+// The styled accented letter's pixels where they differ from its styled base's: the mark with
 // its outline and shadow. Empty when the font has no glyph of its own for the accented letter.
 bool PaintStyledMark(std::span<const unsigned char> bytes, unsigned face, char32_t accented,
                      char32_t base, int pixel_size, const GlyphStyle& style,
@@ -308,7 +320,7 @@ bool PaintStyledMark(std::span<const unsigned char> bytes, unsigned face, char32
              whole.left, -std::int64_t{whole.top}};
   for (std::int64_t y = -std::int64_t{whole.top}; y < whole.height - std::int64_t{whole.top}; ++y) {
     for (std::int64_t x = whole.left; x < whole.left + std::int64_t{whole.width}; ++x) {
-      if (AlphaAt(whole, x, y) <= AlphaAt(letter, x, y)) continue;
+      if (!MarkPixel(whole, letter, x, y)) continue;
       box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
              std::max(box.bottom, y + 1)};
     }
@@ -318,7 +330,7 @@ bool PaintStyledMark(std::span<const unsigned char> bytes, unsigned face, char32
       static_cast<std::size_t>(placement.box.Width() * placement.box.Height()) * 4, 0);
   for (std::int64_t y = placement.box.top; y < placement.box.bottom; ++y) {
     for (std::int64_t x = placement.box.left; x < placement.box.right; ++x) {
-      if (AlphaAt(whole, x, y) <= AlphaAt(letter, x, y)) continue;
+      if (!MarkPixel(whole, letter, x, y)) continue;
       const std::size_t from =
           static_cast<std::size_t>((y + whole.top) * whole.width + (x - whole.left)) * 4;
       std::copy_n(
