@@ -105,8 +105,9 @@ struct CommandLineGrammar {
                "FONT", "The font: a container NAME.quib, or NAME.xml with its texture beside it",
                kOneWord);
     AddCommand(7, "add-glyphs",
-               "Add the characters a game's font lacks, drawn from a font file in its size and "
-               "colour, keeping every glyph and value it had",
+               "Add the characters a game's font lacks, or draw some anew: accented letters "
+               "from its own, the rest from a font file or a picture, in its size, colour and "
+               "style, keeping every other glyph and value it had",
                "GAME", "The game's font: a container NAME.quib or a descriptor NAME.xml", kOneWord);
   }
 
