@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -105,6 +106,11 @@ class ComposedGlyphs : public ::testing::Test {
     options.texture_width = options.texture_height = 512;
     const std::string name = "game" + std::to_string(++games_);
     MakeFontFile(test::kDejaVuSansPath, folder_ / (name + ".quib"), options, true);
+    // The picture is read only when it is the newer: written a moment after the texture, it may
+    // share its time on a file system that counts in coarser steps (so under Wine).
+    std::filesystem::last_write_time(
+        folder_ / (name + ".png"),
+        std::filesystem::last_write_time(folder_ / (name + ".dds")) + std::chrono::seconds(2));
     return ReadGameFont(folder_ / (name + ".xml"));
   }
 

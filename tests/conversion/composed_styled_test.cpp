@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -132,6 +134,14 @@ class ComposedStyled : public ::testing::Test {
     options.style = style;
     const std::string name = "game" + std::to_string(++games_);
     MakeFontFile(test::kDejaVuSansPath, folder_ / (name + ".quib"), options, unpacked);
+    if (unpacked) {
+      // The picture is read only when it is the newer: written a moment after the texture, it
+      // may share its time on a file system that counts in coarser steps (so under Wine).
+      const std::filesystem::path picture = folder_ / (name + ".png");
+      std::filesystem::last_write_time(
+          picture,
+          std::filesystem::last_write_time(folder_ / (name + ".dds")) + std::chrono::seconds(2));
+    }
     return ReadGameFont(folder_ / (name + (unpacked ? ".xml" : ".quib")));
   }
 
