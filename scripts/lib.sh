@@ -247,6 +247,8 @@ quib_test_windows_decoded_pictures() {
     cat "$log" >&2
     echo "error: quibconv.exe under Wine did not write or show ImageMagick's pixels" >&2
     status=1
+  else
+    echo "quibconv.exe under Wine writes and shows ImageMagick's pixels of the textures"
   fi
   rm -f "$log"
   return $status
