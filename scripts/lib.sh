@@ -7,7 +7,8 @@ QUIB_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # nlohmann-json; the package test builds a .deb (dpkg-dev and file compute its dependencies) and
 # checks its manual pages and metainfo (groff-base, appstream). Textures as pictures need libspng,
 # zlib (the tests' checksums) and libsquish; the real-atlas test renders DejaVu glyphs with FreeType,
-# writes them with libpng and compares with ImageMagick. make-font renders with FreeType, packs with
+# writes them with libpng and compares with ImageMagick, whose decoding every command that reads a
+# texture is held against (tests/cli/decoded_pictures_test.cpp, which fails without it). make-font renders with FreeType, packs with
 # stb's rect pack and kerns with HarfBuzz. The desktop entry and the MIME type are checked with
 # desktop-file-utils and shared-mime-info. bench/run adds CJK letters from fonts-wqy-microhei.
 QUIB_PACKAGES=(cmake g++ make pkg-config clang-format libxml2-dev qt6-base-dev libgtest-dev libcli11-dev
@@ -229,7 +230,27 @@ quib_test_windows() {
   wine wineboot --init </dev/null >/dev/null 2>&1 || status=$?
   [ $status -eq 0 ] && { ctest --preset windows --parallel "$(nproc)" || status=$?; }
   [ $status -eq 0 ] && { tests/windows/same_outputs.sh build build-windows examples || status=$?; }
+  [ $status -eq 0 ] && { quib_test_windows_decoded_pictures || status=$?; }
   [ $status -eq 0 ] && { quib_check_locale_answers || status=$?; }
+  return $status
+}
+
+# The pictures quibconv.exe writes and shows, held against ImageMagick's decoding of the textures:
+# a Windows program cannot run ImageMagick, so the Linux build's test runs quibconv.exe under Wine
+# in place of its own quibconv. Fails when the filter finds no case, as when the case is renamed.
+quib_test_windows_decoded_pictures() {
+  local log status=0
+  log=$(mktemp)
+  QUIB_WINDOWS_QUIBCONV="$QUIB_ROOT/build-windows/bin/quibconv.exe" build/bin/quib_cli_tests \
+    --gtest_filter=DecodedPictures.CommandsWriteAndShowTheDecodersPixels >"$log" 2>&1 || status=$?
+  if [ $status -ne 0 ] || ! grep -q '^\[  PASSED  \] 1 test' "$log"; then
+    cat "$log" >&2
+    echo "error: quibconv.exe under Wine did not write or show ImageMagick's pixels" >&2
+    status=1
+  else
+    echo "quibconv.exe under Wine writes and shows ImageMagick's pixels of the textures"
+  fi
+  rm -f "$log"
   return $status
 }
 

@@ -26,40 +26,24 @@ std::size_t InputFile::Read(void* data, std::size_t count) {
   auto* out = static_cast<unsigned char*>(data);
   std::size_t done = 0;
   while (done < count) {
-    if (begin_ == end_) {
-      // Large reads skip the buffer; small ones refill it.
-      const bool direct = count - done >= kBufferSize;
-      unsigned char* target = direct ? out + done : buffer_.get();
-      const std::size_t want = direct ? count - done : kBufferSize;
+    if (const std::size_t ahead = BufferedAhead(); ahead > 0) {
+      const std::size_t take = std::min(count - done, ahead);
+      std::memcpy(out + done, buffer_.get() + (position_ - buffer_offset_), take);
+      position_ += take;
+      done += take;
+    } else if (count - done >= kBufferSize) {
+      // Large reads skip the buffer, which keeps what it holds.
       std::error_code error;
-      const std::size_t got = file_.ReadAt(file_offset_, target, want, error);
+      const std::size_t got = file_.ReadAt(position_, out + done, count - done, error);
       if (error) throw StreamReadError(path_, error);
       if (got == 0) break;
-      file_offset_ += got;
-      if (direct) {
-        done += got;
-        continue;
-      }
-      begin_ = 0;
-      end_ = got;
+      position_ += got;
+      done += got;
+    } else if (!Refill()) {
+      break;
     }
-    const std::size_t take = std::min(count - done, end_ - begin_);
-    std::memcpy(out + done, buffer_.get() + begin_, take);
-    begin_ += take;
-    done += take;
   }
   return done;
-}
-
-void InputFile::Seek(std::uint64_t offset) {
-  // Within what was read ahead, the buffer still serves: small files are read once.
-  const std::uint64_t buffer_start = file_offset_ - end_;
-  if (offset >= buffer_start && offset <= file_offset_) {
-    begin_ = static_cast<std::size_t>(offset - buffer_start);
-    return;
-  }
-  begin_ = end_ = 0;
-  file_offset_ = offset;
 }
 
 std::uint64_t InputFile::Size() const {
@@ -70,10 +54,36 @@ std::uint64_t InputFile::Size() const {
 }
 
 std::span<const unsigned char> InputFile::TakeBuffered(std::size_t max) {
-  const std::size_t take = std::min(max, end_ - begin_);
-  std::span<const unsigned char> bytes(buffer_.get() + begin_, take);
-  begin_ += take;
+  const std::size_t take = std::min(max, BufferedAhead());
+  std::span<const unsigned char> bytes(buffer_.get() + (position_ - buffer_offset_), take);
+  position_ += take;
   return bytes;
+}
+
+std::uint64_t InputFile::UnbufferedOffset() const {
+  QUIB_ASSERT(BufferedAhead() == 0);  // else the copy would pass over bytes read ahead
+  return position_;
+}
+
+void InputFile::SkipUnbuffered(std::uint64_t count) {
+  QUIB_ASSERT(BufferedAhead() == 0);
+  position_ += count;
+}
+
+std::size_t InputFile::BufferedAhead() const {
+  if (position_ < buffer_offset_ || position_ - buffer_offset_ >= buffered_) return 0;
+  return static_cast<std::size_t>(buffer_offset_ + buffered_ - position_);
+}
+
+bool InputFile::Refill() {
+  // Emptied first: a read that fails may have written part of the buffer.
+  buffered_ = 0;
+  buffer_offset_ = position_;
+  std::error_code error;
+  const std::size_t got = file_.ReadAt(position_, buffer_.get(), kBufferSize, error);
+  if (error) throw StreamReadError(path_, error);
+  buffered_ = got;
+  return got > 0;
 }
 
 bool ChangedAfter(const std::filesystem::path& file, const std::filesystem::path& other) {

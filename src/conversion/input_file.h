@@ -30,11 +30,11 @@ class InputFile : public DescriptorSource {
     return Read(static_cast<void*>(buffer), size);
   }
 
-  // Goes on reading from this offset.
-  void Seek(std::uint64_t offset);
+  // Goes on reading from this offset; what is read ahead stays, to serve again when it holds it.
+  void Seek(std::uint64_t offset) { position_ = offset; }
 
   // Bytes consumed so far, counted from the start of the file.
-  std::uint64_t Position() const { return file_offset_ - (end_ - begin_); }
+  std::uint64_t Position() const { return position_; }
   // The file's length now. Throws EReadError.
   std::uint64_t Size() const;
 
@@ -49,21 +49,29 @@ class InputFile : public DescriptorSource {
   const platform::FileIdentity& Identity() const { return identity_; }
   const std::filesystem::path& Path() const { return path_; }
 
-  // For the payload copy: up to max bytes already read ahead, consumed by this call.
+  // For the payload copy: up to max of the bytes read ahead from the position on, consumed by
+  // this call.
   std::span<const unsigned char> TakeBuffered(std::size_t max);
-  // For the payload copy: the file offset of the first byte not yet read ahead, and the way to
-  // consume bytes that were copied past the buffer.
-  std::uint64_t UnbufferedOffset() const { return file_offset_; }
-  void SkipUnbuffered(std::uint64_t count) { file_offset_ += count; }
+  // For the payload copy, once TakeBuffered has taken every byte read ahead of the position: the
+  // file offset to copy from (the position), and the way to consume the bytes copied from it.
+  std::uint64_t UnbufferedOffset() const;
+  void SkipUnbuffered(std::uint64_t count);
 
  private:
+  // Bytes read ahead from the position, when the buffer holds the position; else none.
+  std::size_t BufferedAhead() const;
+  // Fills the buffer from the position on; false at the end of the file. Throws EReadError.
+  bool Refill();
+
   std::filesystem::path path_;
   platform::ReadableFile file_;
   platform::FileIdentity identity_;
   std::unique_ptr<unsigned char[]> buffer_;
-  std::size_t begin_ = 0;
-  std::size_t end_ = 0;
-  std::uint64_t file_offset_ = 0;  // where the next read from the file starts
+  // The buffer holds the file's bytes [buffer_offset_, buffer_offset_ + buffered_), whatever
+  // reads, seeks and copies happened since it was filled; the position may lie anywhere.
+  std::uint64_t buffer_offset_ = 0;
+  std::size_t buffered_ = 0;
+  std::uint64_t position_ = 0;  // the next byte to consume
 };
 
 // Whether file exists and was changed after other, or other is missing: of two forms of one
