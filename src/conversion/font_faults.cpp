@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "conversion/glyph_channels.h"
 #include "formats/text/character_names.h"
 
 namespace quib {
@@ -56,23 +57,30 @@ void FindOutsideTexture(const BitmapFont& font, std::vector<FontFault>& faults) 
 }
 
 // Glyphs are filed by the cells of a grid over the texture they cover, so only glyphs that share
-// a cell are compared. Glyphs that share one rectangle exactly show one picture for several
-// characters, as fonts may; they are compared once, as one.
+// a cell are compared, and overlap only in a channel both draw in: glyphs packed in different
+// channels at one place share no value. Glyphs that share one rectangle and its channels exactly
+// show one picture for several characters, as fonts may; they are compared once, as one.
 void FindOverlaps(const BitmapFont& font, std::vector<FontFault>& faults) {
   constexpr std::int64_t kCell = 32;
   struct Placed {
     Area area;
-    std::size_t glyph;  // the first glyph with this rectangle
+    std::uint8_t channels;
+    std::size_t glyph;  // the first glyph with this rectangle and channels
   };
   std::vector<Placed> placed;
-  std::map<std::array<std::int64_t, 4>, std::size_t> rectangles;
+  std::map<std::array<std::int64_t, 5>, std::size_t> rectangles;
   for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
     const GlyphRecord& glyph = font.glyphs[i];
     if (!HasArea(glyph)) continue;
     const Area area = Within(glyph, font.texture);
     if (IsEmpty(area)) continue;
-    if (rectangles.emplace(std::array{area.left, area.top, area.right, area.bottom}, i).second) {
-      placed.push_back({area, i});
+    const std::uint8_t channels = GlyphChannels(glyph);
+    if (rectangles
+            .emplace(
+                std::array<std::int64_t, 5>{area.left, area.top, area.right, area.bottom, channels},
+                i)
+            .second) {
+      placed.push_back({area, channels, i});
     }
   }
   const std::int64_t columns = (std::int64_t{font.texture.scaleW} + kCell - 1) / kCell;
@@ -84,6 +92,7 @@ void FindOverlaps(const BitmapFont& font, std::vector<FontFault>& faults) {
       for (std::int64_t column = area.left / kCell; column <= (area.right - 1) / kCell; ++column) {
         std::vector<std::size_t>& here = cells[row * columns + column];
         for (const std::size_t q : here) {
+          if (!ShareAChannel(placed[q].channels, placed[p].channels)) continue;
           const Area& other = placed[q].area;
           const Area shared{std::max(area.left, other.left), std::max(area.top, other.top),
                             std::min(area.right, other.right), std::min(area.bottom, other.bottom)};
@@ -144,16 +153,33 @@ void FindKerningsWithoutGlyph(const BitmapFont& font, const FirstGlyphs& first_g
   }
 }
 
+// The channels named in a sentence: "" for the whole pixel or alpha, else " in its blue channel",
+// " in its red and green channels".
+std::string InkChannelsText(std::uint8_t ink_channels) {
+  if (ink_channels & kAlphaChannel) return "";
+  std::vector<const char*> names;
+  if (ink_channels & kRedChannel) names.push_back("red");
+  if (ink_channels & kGreenChannel) names.push_back("green");
+  if (ink_channels & kBlueChannel) names.push_back("blue");
+  std::string text = " in its ";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+    text += names[i];
+  }
+  return text + (names.size() == 1 ? " channel" : " channels");
+}
+
 void FindInvisibleGlyphs(const BitmapFont& font, const RgbaPicture& texture,
                          std::vector<FontFault>& faults) {
   for (const GlyphRecord& glyph : font.glyphs) {
     if (!HasArea(glyph)) continue;
     const Area area = Within(glyph, font.texture);
+    const std::uint8_t ink_channels = InkChannels(GlyphChannels(glyph));
     bool visible = false;
     for (std::int64_t y = area.top; y < area.bottom && !visible; ++y) {
       const unsigned char* row = &texture.pixels[(static_cast<std::size_t>(y) * texture.width) * 4];
       for (std::int64_t x = area.left; x < area.right; ++x) {
-        if (row[x * 4 + 3] != 0) {
+        if (HoldsInk(&row[x * 4], ink_channels)) {
           visible = true;
           break;
         }
@@ -163,7 +189,7 @@ void FindInvisibleGlyphs(const BitmapFont& font, const RgbaPicture& texture,
     faults.push_back({FontFault::Kind::kInvisibleGlyph,
                       {glyph.id},
                       CharacterText(glyph.id) + ": its rectangle " + RectangleText(glyph) +
-                          " holds no visible pixel"});
+                          " holds no visible pixel" + InkChannelsText(ink_channels)});
   }
 }
 

@@ -14,10 +14,11 @@ namespace quib {
 struct FontFault {
   enum class Kind {
     kOutsideTexture,       // a glyph's rectangle reaches past the texture
-    kOverlap,              // two glyphs' rectangles share pixels
+    kOverlap,              // two glyphs' rectangles share pixels in a channel both draw in
     kCharacterTwice,       // a character listed again: the game takes its first glyph
     kKerningWithoutGlyph,  // a kerning pair names a character the font lacks
-    kInvisibleGlyph,       // a rectangle with width and height, and not one visible pixel
+    kInvisibleGlyph,       // a rectangle with width and height, and not one visible pixel in
+                           // the glyph's channels
     kUnreadableTexture,    // the texture could not be read, so no glyph's pixels were looked at
   };
   Kind kind;
