@@ -1,12 +1,13 @@
 #include "conversion/font_faults.h"
 
 #include <algorithm>
-#include <array>
 #include <map>
 #include <string>
-#include <unordered_map>
+#include <tuple>
 
 #include "conversion/glyph_channels.h"
+#include "conversion/overlapping_rectangles.h"
+#include "conversion/pixel_area.h"
 #include "formats/text/character_names.h"
 
 namespace quib {
@@ -20,19 +21,21 @@ std::string RectangleText(const GlyphRecord& glyph) {
 
 bool HasArea(const GlyphRecord& glyph) { return glyph.width > 0 && glyph.height > 0; }
 
-// A glyph's rectangle within the texture, in pixels: [left, right) x [top, bottom).
-struct Area {
-  std::int64_t left, top, right, bottom;
-  bool operator==(const Area&) const = default;
-};
-
-Area Within(const GlyphRecord& glyph, const TextureChunk& texture) {
-  return {std::max<std::int64_t>(glyph.x, 0), std::max<std::int64_t>(glyph.y, 0),
-          std::min<std::int64_t>(std::int64_t{glyph.x} + glyph.width, texture.scaleW),
-          std::min<std::int64_t>(std::int64_t{glyph.y} + glyph.height, texture.scaleH)};
+PixelArea Whole(const GlyphRecord& glyph) {
+  return {glyph.x, glyph.y, std::int64_t{glyph.x} + glyph.width,
+          std::int64_t{glyph.y} + glyph.height};
 }
 
-bool IsEmpty(const Area& area) { return area.left >= area.right || area.top >= area.bottom; }
+// A glyph's rectangle within width x height pixels.
+PixelArea Within(const GlyphRecord& glyph, std::int64_t width, std::int64_t height) {
+  const PixelArea whole = Whole(glyph);
+  return {std::max<std::int64_t>(whole.left, 0), std::max<std::int64_t>(whole.top, 0),
+          std::min(whole.right, width), std::min(whole.bottom, height)};
+}
+
+PixelArea Within(const GlyphRecord& glyph, const TextureChunk& texture) {
+  return Within(glyph, texture.scaleW, texture.scaleH);
+}
 
 void FindOutsideTexture(const BitmapFont& font, std::vector<FontFault>& faults) {
   for (const GlyphRecord& glyph : font.glyphs) {
@@ -43,11 +46,7 @@ void FindOutsideTexture(const BitmapFont& font, std::vector<FontFault>& faults) 
                             " has a negative side"});
       continue;
     }
-    if (!HasArea(glyph)) continue;
-    const Area area = Within(glyph, font.texture);
-    const Area whole{glyph.x, glyph.y, std::int64_t{glyph.x} + glyph.width,
-                     std::int64_t{glyph.y} + glyph.height};
-    if (area == whole) continue;
+    if (!HasArea(glyph) || Within(glyph, font.texture) == Whole(glyph)) continue;
     faults.push_back({FontFault::Kind::kOutsideTexture,
                       {glyph.id},
                       CharacterText(glyph.id) + ": its rectangle " + RectangleText(glyph) +
@@ -56,70 +55,42 @@ void FindOutsideTexture(const BitmapFont& font, std::vector<FontFault>& faults) 
   }
 }
 
-// Glyphs are filed by the cells of a grid over the texture they cover, so only glyphs that share
-// a cell are compared, and overlap only in a channel both draw in: glyphs packed in different
-// channels at one place share no value. Glyphs that share one rectangle and its channels exactly
-// show one picture for several characters, as fonts may; they are compared once, as one.
-void FindOverlaps(const BitmapFont& font, std::vector<FontFault>& faults) {
-  constexpr std::int64_t kCell = 32;
-  struct Placed {
-    Area area;
-    std::uint8_t channels;
-    std::size_t glyph;  // the first glyph with this rectangle and channels
-  };
-  std::vector<Placed> placed;
-  std::map<std::array<std::int64_t, 5>, std::size_t> rectangles;
+// Overlaps are sought among the glyphs' rectangles within the texture, in the channels each draws
+// in: glyphs packed in different channels at one place share no value. Glyphs that share one
+// rectangle and its channels exactly show one picture for several characters, as fonts may; they
+// are compared once, as one.
+void FindOverlappingGlyphs(const BitmapFont& font, std::vector<FontFault>& faults) {
+  std::vector<ChannelRectangle> pictures;
+  std::vector<std::size_t> first_glyphs;  // of each picture
+  std::map<std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t, std::uint8_t>,
+           std::size_t>
+      seen;
   for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
     const GlyphRecord& glyph = font.glyphs[i];
     if (!HasArea(glyph)) continue;
-    const Area area = Within(glyph, font.texture);
-    if (IsEmpty(area)) continue;
-    const std::uint8_t channels = GlyphChannels(glyph);
-    if (rectangles
-            .emplace(
-                std::array<std::int64_t, 5>{area.left, area.top, area.right, area.bottom, channels},
-                i)
+    const ChannelRectangle picture{Within(glyph, font.texture), GlyphChannels(glyph)};
+    if (picture.area.IsEmpty()) continue;
+    const PixelArea& area = picture.area;
+    if (seen.emplace(std::tuple(area.left, area.top, area.right, area.bottom, picture.channels), i)
             .second) {
-      placed.push_back({area, channels, i});
+      pictures.push_back(picture);
+      first_glyphs.push_back(i);
     }
   }
-  const std::int64_t columns = (std::int64_t{font.texture.scaleW} + kCell - 1) / kCell;
-  std::unordered_map<std::int64_t, std::vector<std::size_t>> cells;
-  std::size_t listed = 0;
-  for (std::size_t p = 0; p < placed.size(); ++p) {
-    const Area& area = placed[p].area;
-    for (std::int64_t row = area.top / kCell; row <= (area.bottom - 1) / kCell; ++row) {
-      for (std::int64_t column = area.left / kCell; column <= (area.right - 1) / kCell; ++column) {
-        std::vector<std::size_t>& here = cells[row * columns + column];
-        for (const std::size_t q : here) {
-          if (!ShareAChannel(placed[q].channels, placed[p].channels)) continue;
-          const Area& other = placed[q].area;
-          const Area shared{std::max(area.left, other.left), std::max(area.top, other.top),
-                            std::min(area.right, other.right), std::min(area.bottom, other.bottom)};
-          // A pair is found in every cell both cover; it is listed in the cell where their shared
-          // pixels begin.
-          if (IsEmpty(shared) || shared.top / kCell != row || shared.left / kCell != column) {
-            continue;
-          }
-          if (listed == kMostOverlapsListed) {
-            faults.push_back({FontFault::Kind::kOverlap,
-                              {},
-                              "more glyphs overlap; only the first " +
-                                  std::to_string(kMostOverlapsListed) + " overlaps are listed"});
-            return;
-          }
-          const GlyphRecord& first = font.glyphs[placed[q].glyph];
-          const GlyphRecord& second = font.glyphs[placed[p].glyph];
-          faults.push_back({FontFault::Kind::kOverlap,
-                            {first.id, second.id},
-                            CharacterText(first.id) + " (" + RectangleText(first) + ") and " +
-                                CharacterText(second.id) + " (" + RectangleText(second) +
-                                ") overlap"});
-          ++listed;
-        }
-        here.push_back(p);
-      }
-    }
+  const Overlaps overlaps = FindOverlaps(pictures, kMostOverlapsListed);
+  for (const OverlappingPair& pair : overlaps.pairs) {
+    const GlyphRecord& first = font.glyphs[first_glyphs[pair.earlier]];
+    const GlyphRecord& second = font.glyphs[first_glyphs[pair.later]];
+    faults.push_back({FontFault::Kind::kOverlap,
+                      {first.id, second.id},
+                      CharacterText(first.id) + " (" + RectangleText(first) + ") and " +
+                          CharacterText(second.id) + " (" + RectangleText(second) + ") overlap"});
+  }
+  if (overlaps.more) {
+    faults.push_back({FontFault::Kind::kOverlap,
+                      {},
+                      "more glyphs overlap; only the first " + std::to_string(kMostOverlapsListed) +
+                          " overlaps are listed"});
   }
 }
 
@@ -173,7 +144,7 @@ void FindInvisibleGlyphs(const BitmapFont& font, const RgbaPicture& texture,
                          std::vector<FontFault>& faults) {
   for (const GlyphRecord& glyph : font.glyphs) {
     if (!HasArea(glyph)) continue;
-    const Area area = Within(glyph, font.texture);
+    const PixelArea area = Within(glyph, font.texture);
     const std::uint8_t ink_channels = InkChannels(GlyphChannels(glyph));
     bool visible = false;
     for (std::int64_t y = area.top; y < area.bottom && !visible; ++y) {
@@ -217,7 +188,7 @@ std::vector<FontFault> FindFontFaults(const BitmapFont& font, const RgbaPicture*
                                       const std::string& texture_error) {
   std::vector<FontFault> faults;
   FindOutsideTexture(font, faults);
-  FindOverlaps(font, faults);
+  FindOverlappingGlyphs(font, faults);
   const FirstGlyphs first_glyphs = font.Lookup();
   FindCharactersTwice(font, first_glyphs, faults);
   FindKerningsWithoutGlyph(font, first_glyphs, faults);

@@ -33,9 +33,9 @@ const char* FontFaultName(FontFault::Kind kind);
 // otherwise give a pair for every two of them. The last fault then says that more were not sought.
 inline constexpr std::size_t kMostOverlapsListed = 1000;
 
-// Every fault of the font, in the order of the kinds above, each kind in the font's own order.
-// texture is the font's decoded texture, or null when it could not be read (texture_error says
-// why): the glyphs' pixels are then not looked at.
+// Every fault of the font, in the order of the kinds above, each kind in the font's own order
+// (overlaps by the later glyph, then the earlier). texture is the font's decoded texture, or null
+// when it could not be read (texture_error says why): the glyphs' pixels are then not looked at.
 std::vector<FontFault> FindFontFaults(const BitmapFont& font, const RgbaPicture* texture,
                                       const std::string& texture_error = {});
 

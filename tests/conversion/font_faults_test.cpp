@@ -1,17 +1,26 @@
-// A game font's faults as check finds them, in the channels its glyphs are packed in.
+// A game font's faults as check finds them, held to a plain search of every pair and every pixel:
+// whatever sides its records state, and in the channels its glyphs are packed in.
 #include "conversion/font_faults.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
+#include <random>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "conversion/bitmap_font.h"
 #include "formats/picture/png_picture.h"
+#include "formats/text/character_names.h"
 
 namespace quib {
 namespace {
+
+constexpr std::int32_t kLargest = 2147483647;
 
 GlyphRecord Glyph(std::int32_t id, std::int64_t x, std::int64_t y, std::int64_t width,
                   std::int64_t height, std::int32_t chnl = 15) {
@@ -49,6 +58,178 @@ std::vector<std::string> TextsOf(const std::vector<FontFault>& faults, FontFault
     if (fault.kind == kind) texts.push_back(fault.text);
   }
   return texts;
+}
+
+std::vector<std::string> FaultTexts(const BitmapFont& font, const RgbaPicture* texture) {
+  std::vector<std::string> texts;
+  for (const FontFault& fault : FindFontFaults(font, texture, "unread")) {
+    texts.push_back(std::string(FontFaultName(fault.kind)) + ": " + fault.text);
+  }
+  return texts;
+}
+
+TEST(FontFaults, OverlapsAreSoughtWhateverSidesTheRecordsState) {
+  // Rectangles as large as the records can state: the search must neither take memory nor work
+  // for their pixels (32-pixel cells over a texture of 2147483647 a side were 2^52 of them).
+  const struct {
+    std::int32_t width, height;
+    std::vector<GlyphRecord> glyphs;
+    std::vector<std::string> faults;
+  } cases[] = {
+      {kLargest, kLargest, {Glyph('A', 0, 0, kLargest, kLargest)}, {}},
+      {100000,
+       100000,
+       {Glyph('A', 0, 0, 100000, 100000), Glyph('B', 1, 1, 100000, 100000)},
+       {"outside-texture: U+0042 B: its rectangle 100000 x 100000 at 1, 1 reaches past the "
+        "texture of 100000 x 100000",
+        "overlap: U+0041 A (100000 x 100000 at 0, 0) and U+0042 B (100000 x 100000 at 1, 1) "
+        "overlap"}},
+      // The last pixel of the largest texture is shared; a rectangle left of the texture is
+      // past it, and overlaps nothing.
+      {kLargest,
+       kLargest,
+       {Glyph('A', 0, 0, kLargest, kLargest), Glyph('B', kLargest - 1, kLargest - 1, 1, 1),
+        Glyph('C', -kLargest - 1, 0, kLargest, kLargest)},
+       {"outside-texture: U+0043 C: its rectangle 2147483647 x 2147483647 at -2147483648, 0 "
+        "reaches past the texture of 2147483647 x 2147483647",
+        "overlap: U+0041 A (2147483647 x 2147483647 at 0, 0) and U+0042 B (1 x 1 at 2147483646, "
+        "2147483646) overlap"}},
+      // Tall and wide strips across one another, side by side without touching.
+      {kLargest,
+       kLargest,
+       {Glyph('A', 0, 0, 1, kLargest), Glyph('B', 1, 0, 1, kLargest), Glyph('C', 0, 5, kLargest, 1),
+        Glyph('D', 2, 0, kLargest - 2, 5)},
+       {"overlap: U+0041 A (1 x 2147483647 at 0, 0) and U+0043 C (2147483647 x 1 at 0, 5) overlap",
+        "overlap: U+0042 B (1 x 2147483647 at 1, 0) and U+0043 C (2147483647 x 1 at 0, 5) "
+        "overlap"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> expected = c.faults;
+    expected.push_back(
+        "unreadable-texture: the texture cannot be read, so no glyph's pixels were looked at: "
+        "unread");
+    EXPECT_EQ(FaultTexts(FontOf(c.glyphs, c.width, c.height), nullptr), expected);
+  }
+}
+
+// The channels a glyph draws in, read from its chnl as the font's own description of it.
+std::uint8_t ChannelsOf(std::int32_t chnl) {
+  return chnl >= 1 && chnl <= 15 ? static_cast<std::uint8_t>(chnl) : 15;
+}
+
+// Whether the pixel shows a glyph of those channels: by alpha when alpha is one of them, else
+// by the colour values named (blue 1, green 2, red 4).
+bool Shows(const unsigned char* rgba, std::uint8_t channels) {
+  if (channels & 8) return rgba[3] != 0;
+  return ((channels & 4) && rgba[0]) || ((channels & 2) && rgba[1]) || ((channels & 1) && rgba[2]);
+}
+
+// The faults of every pair and every pixel, looked at one by one.
+struct PlainSearch {
+  std::vector<std::string> overlaps;
+  std::vector<std::string> invisible;
+};
+
+std::string Place(const GlyphRecord& glyph) {
+  return CharacterText(glyph.id) + " (" + std::to_string(glyph.width) + " x " +
+         std::to_string(glyph.height) + " at " + std::to_string(glyph.x) + ", " +
+         std::to_string(glyph.y) + ")";
+}
+
+PlainSearch SearchEveryPair(const BitmapFont& font, const RgbaPicture& texture) {
+  struct Picture {
+    std::int64_t left, top, right, bottom;
+    std::uint8_t channels;
+    std::size_t glyph;
+  };
+  std::vector<Picture> pictures;
+  std::set<std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t, std::uint8_t>> seen;
+  PlainSearch search;
+  for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+    const GlyphRecord& g = font.glyphs[i];
+    if (g.width <= 0 || g.height <= 0) continue;
+    const Picture p{std::max<std::int64_t>(g.x, 0),
+                    std::max<std::int64_t>(g.y, 0),
+                    std::min<std::int64_t>(std::int64_t{g.x} + g.width, font.texture.scaleW),
+                    std::min<std::int64_t>(std::int64_t{g.y} + g.height, font.texture.scaleH),
+                    ChannelsOf(g.chnl),
+                    i};
+    bool shown = false;
+    for (std::int64_t y = p.top; y < p.bottom; ++y) {
+      for (std::int64_t x = p.left; x < p.right; ++x) {
+        shown = shown || Shows(&texture.pixels[(y * texture.width + x) * 4], p.channels);
+      }
+    }
+    if (!shown) search.invisible.push_back(CharacterText(g.id));
+    if (p.left >= p.right || p.top >= p.bottom) continue;
+    if (!seen.emplace(p.left, p.top, p.right, p.bottom, p.channels).second) continue;
+    for (const Picture& q : pictures) {
+      if ((q.channels & p.channels) && q.left < p.right && p.left < q.right && q.top < p.bottom &&
+          p.top < q.bottom) {
+        search.overlaps.push_back(Place(font.glyphs[q.glyph]) + " and " + Place(g) + " overlap");
+      }
+    }
+    pictures.push_back(p);
+  }
+  if (search.overlaps.size() > kMostOverlapsListed) {
+    search.overlaps.resize(kMostOverlapsListed);
+    search.overlaps.push_back("more glyphs overlap; only the first 1000 overlaps are listed");
+  }
+  return search;
+}
+
+TEST(FontFaults, AsAPlainSearchOfEveryPairAndPixelFindsThem) {
+  // Random fonts, from glyphs spread thin to glyphs piled past the listing's bound, on textures
+  // of several sides, with ink in random channels and glyphs in every kind of channel value.
+  const std::int32_t chnls[] = {0, 1, 2, 4, 8, 15, 3, 12, 9, -1, 16};
+  const struct {
+    std::uint32_t width, height;
+    std::size_t glyphs;
+    std::int32_t largest_side;
+    int inked_pixels;
+  } cases[] = {{4, 4, 12, 4, 3},        {64, 20, 40, 12, 20},     {256, 130, 300, 40, 400},
+               {256, 256, 120, 300, 2}, {256, 256, 200, 24, 500}, {64, 64, 600, 64, 4000},
+               {97, 256, 2000, 9, 300}};
+  std::mt19937 random(34);
+  for (const auto& c : cases) {
+    const auto uniform = [&](std::int64_t low, std::int64_t high) {
+      return std::uniform_int_distribution<std::int64_t>(low, high)(random);
+    };
+    std::vector<GlyphRecord> glyphs;
+    for (std::size_t i = 0; i < c.glyphs; ++i) {
+      const std::int64_t width = uniform(0, c.largest_side), height = uniform(0, c.largest_side);
+      glyphs.push_back(Glyph(static_cast<std::int32_t>(0x4E00 + i), uniform(-3, c.width),
+                             uniform(-3, c.height), width, height,
+                             chnls[uniform(0, std::size(chnls) - 1)]));
+      // Now and then one picture for two characters, or one place in another channel.
+      if (uniform(0, 9) == 0) {
+        GlyphRecord again = glyphs.back();
+        again.id += 0x1000;
+        if (uniform(0, 1) == 0) again.chnl = chnls[uniform(0, std::size(chnls) - 1)];
+        glyphs.push_back(again);
+      }
+    }
+    RgbaPicture texture = ClearTexture(c.width, c.height);
+    for (int i = 0; i < c.inked_pixels; ++i) {
+      unsigned char* pixel = PixelOf(texture, static_cast<std::uint32_t>(uniform(0, c.width - 1)),
+                                     static_cast<std::uint32_t>(uniform(0, c.height - 1)));
+      pixel[uniform(0, 3)] = static_cast<unsigned char>(uniform(1, 255));
+    }
+    const BitmapFont font =
+        FontOf(glyphs, static_cast<std::int32_t>(c.width), static_cast<std::int32_t>(c.height));
+    const std::vector<FontFault> faults = FindFontFaults(font, &texture);
+    const PlainSearch expected = SearchEveryPair(font, texture);
+    EXPECT_EQ(TextsOf(faults, FontFault::Kind::kOverlap), expected.overlaps)
+        << c.glyphs << " glyphs on " << c.width << " x " << c.height;
+    std::vector<std::string> invisible;
+    for (const FontFault& fault : faults) {
+      if (fault.kind == FontFault::Kind::kInvisibleGlyph) {
+        invisible.push_back(CharacterText(fault.characters.at(0)));
+      }
+    }
+    EXPECT_EQ(invisible, expected.invisible)
+        << c.glyphs << " glyphs on " << c.width << " x " << c.height;
+  }
 }
 
 TEST(FontFaults, GlyphsPackedInOtherChannelsShareNoPixels) {
