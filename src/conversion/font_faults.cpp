@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "conversion/glyph_channels.h"
+#include "conversion/ink_in_rectangles.h"
 #include "conversion/overlapping_rectangles.h"
 #include "conversion/pixel_area.h"
 #include "formats/text/character_names.h"
@@ -140,27 +141,37 @@ std::string InkChannelsText(std::uint8_t ink_channels) {
   return text + (names.size() == 1 ? " channel" : " channels");
 }
 
+// Each glyph's ink is looked for in the channels it draws in, the glyphs whose ink is in the same
+// channels together, so that rectangles piled on one another cost no more than the texture's
+// pixels once for each.
 void FindInvisibleGlyphs(const BitmapFont& font, const RgbaPicture& texture,
                          std::vector<FontFault>& faults) {
-  for (const GlyphRecord& glyph : font.glyphs) {
-    if (!HasArea(glyph)) continue;
-    const PixelArea area = Within(glyph, font.texture);
-    const std::uint8_t ink_channels = InkChannels(GlyphChannels(glyph));
-    bool visible = false;
-    for (std::int64_t y = area.top; y < area.bottom && !visible; ++y) {
-      const unsigned char* row = &texture.pixels[(static_cast<std::size_t>(y) * texture.width) * 4];
-      for (std::int64_t x = area.left; x < area.right; ++x) {
-        if (HoldsInk(&row[x * 4], ink_channels)) {
-          visible = true;
-          break;
-        }
-      }
+  std::vector<bool> inked(font.glyphs.size(), true);
+  std::map<std::uint8_t, std::vector<std::size_t>> by_ink_channels;
+  for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+    const GlyphRecord& glyph = font.glyphs[i];
+    if (HasArea(glyph)) {
+      by_ink_channels[InkChannels(GlyphChannels(glyph))].push_back(i);
     }
-    if (visible) continue;
+  }
+  for (const auto& [ink_channels, glyphs] : by_ink_channels) {
+    std::vector<PixelArea> areas;
+    for (const std::size_t i : glyphs) {
+      areas.push_back(Within(font.glyphs[i],
+                             std::min<std::int64_t>(font.texture.scaleW, texture.width),
+                             std::min<std::int64_t>(font.texture.scaleH, texture.height)));
+    }
+    const std::vector<bool> with_ink = AreasWithInk(texture, areas, ink_channels);
+    for (std::size_t k = 0; k < glyphs.size(); ++k) inked[glyphs[k]] = with_ink[k];
+  }
+  for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+    if (inked[i]) continue;
+    const GlyphRecord& glyph = font.glyphs[i];
     faults.push_back({FontFault::Kind::kInvisibleGlyph,
                       {glyph.id},
                       CharacterText(glyph.id) + ": its rectangle " + RectangleText(glyph) +
-                          " holds no visible pixel" + InkChannelsText(ink_channels)});
+                          " holds no visible pixel" +
+                          InkChannelsText(InkChannels(GlyphChannels(glyph)))});
   }
 }
 

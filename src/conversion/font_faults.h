@@ -36,6 +36,8 @@ inline constexpr std::size_t kMostOverlapsListed = 1000;
 // Every fault of the font, in the order of the kinds above, each kind in the font's own order
 // (overlaps by the later glyph, then the earlier). texture is the font's decoded texture, or null
 // when it could not be read (texture_error says why): the glyphs' pixels are then not looked at.
+// The work and memory grow with the glyphs and the texture's pixels, never with the sides the
+// records state.
 std::vector<FontFault> FindFontFaults(const BitmapFont& font, const RgbaPicture* texture,
                                       const std::string& texture_error = {});
 

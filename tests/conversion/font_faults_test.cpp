@@ -1,10 +1,12 @@
 // A game font's faults as check finds them, held to a plain search of every pair and every pixel:
-// whatever sides its records state, and in the channels its glyphs are packed in.
+// whatever sides its records state, however its rectangles pile up, and in the channels its glyphs
+// are packed in.
 #include "conversion/font_faults.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <random>
@@ -295,6 +297,35 @@ TEST(FontFaults, InkIsLookedForInTheGlyphsOwnChannels) {
     EXPECT_EQ(TextsOf(FindFontFaults(font, &texture), FontFault::Kind::kInvisibleGlyph), expected)
         << "chnl " << c.chnl << " on place " << c.place;
   }
+}
+
+TEST(FontFaults, RectanglesPiledOnOneAnotherAreLookedAtOnce) {
+  // 20,000 glyphs of nearly the whole 4096 x 4096 texture, each a little apart from the others,
+  // few of them on one of its two inked pixels: looked at one by one, the pixels of those without
+  // ink would take some 3 x 10^11 steps.
+  constexpr std::uint32_t kSide = 4096;
+  RgbaPicture texture = ClearTexture(kSide, kSide);
+  PixelOf(texture, 0, 0)[3] = 0x01;  // alpha alone, barely
+  PixelOf(texture, 1, 0)[0] = 0xFF;  // red alone
+  std::vector<GlyphRecord> glyphs;
+  std::vector<std::string> invisible;
+  for (std::int32_t i = 0; i < 20000; ++i) {
+    const std::int32_t x = i % 7, y = i % 5;
+    const std::int32_t chnl = std::array{0, 4, 1}[static_cast<std::size_t>(i % 3)];
+    glyphs.push_back(Glyph(0x4E00 + i, x, y, kSide - 6 - i % 97, kSide - 4 - i % 89, chnl));
+    const bool shown = y == 0 && (chnl == 0 ? x == 0 : chnl == 4 && x <= 1);
+    if (!shown) invisible.push_back(CharacterText(0x4E00 + i));
+  }
+  const std::vector<FontFault> faults = FindFontFaults(FontOf(glyphs, kSide, kSide), &texture);
+  std::vector<std::string> found;
+  for (const FontFault& fault : faults) {
+    if (fault.kind == FontFault::Kind::kInvisibleGlyph) {
+      found.push_back(CharacterText(fault.characters.at(0)));
+    }
+  }
+  EXPECT_EQ(found, invisible);
+  EXPECT_EQ(TextsOf(faults, FontFault::Kind::kOverlap).back(),
+            "more glyphs overlap; only the first 1000 overlaps are listed");
 }
 
 }  // namespace
