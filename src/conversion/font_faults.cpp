@@ -10,6 +10,7 @@
 #include "conversion/overlapping_rectangles.h"
 #include "conversion/pixel_area.h"
 #include "formats/text/character_names.h"
+#include "formats/text/characters_without_ink.h"
 
 namespace quib {
 
@@ -141,6 +142,11 @@ std::string InkChannelsText(std::uint8_t ink_channels) {
   return text + (names.size() == 1 ? " channel" : " channels");
 }
 
+// A blank rectangle is no fault for a character that draws nothing by its nature (a space).
+bool MayBeBlank(const GlyphRecord& glyph) {
+  return glyph.id >= 0 && DrawsNothingByNature(static_cast<char32_t>(glyph.id));
+}
+
 // Each glyph's ink is looked for in the channels it draws in, the glyphs whose ink is in the same
 // channels together, so that rectangles piled on one another cost no more than the texture's
 // pixels once for each.
@@ -150,7 +156,7 @@ void FindInvisibleGlyphs(const BitmapFont& font, const RgbaPicture& texture,
   std::map<std::uint8_t, std::vector<std::size_t>> by_ink_channels;
   for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
     const GlyphRecord& glyph = font.glyphs[i];
-    if (HasArea(glyph)) {
+    if (HasArea(glyph) && !MayBeBlank(glyph)) {
       by_ink_channels[InkChannels(GlyphChannels(glyph))].push_back(i);
     }
   }

@@ -18,7 +18,7 @@ struct FontFault {
     kCharacterTwice,       // a character listed again: the game takes its first glyph
     kKerningWithoutGlyph,  // a kerning pair names a character the font lacks
     kInvisibleGlyph,       // a rectangle with width and height, and not one visible pixel in
-                           // the glyph's channels
+                           // the glyph's channels, of a character that draws something
     kUnreadableTexture,    // the texture could not be read, so no glyph's pixels were looked at
   };
   Kind kind;

@@ -1,6 +1,6 @@
 // A game font's faults as check finds them, held to a plain search of every pair and every pixel:
-// whatever sides its records state, however its rectangles pile up, and in the channels its glyphs
-// are packed in.
+// whatever sides its records state, however its rectangles pile up, in the channels its glyphs are
+// packed in, and with the blank rectangles of characters that draw nothing.
 #include "conversion/font_faults.h"
 
 #include <gtest/gtest.h>
@@ -297,6 +297,30 @@ TEST(FontFaults, InkIsLookedForInTheGlyphsOwnChannels) {
     EXPECT_EQ(TextsOf(FindFontFaults(font, &texture), FontFault::Kind::kInvisibleGlyph), expected)
         << "chnl " << c.chnl << " on place " << c.place;
   }
+}
+
+TEST(FontFaults, ACharacterThatDrawsNothingMayBeBlank) {
+  // Spaces, separators, format characters and controls, each with a blank 4 x 4 rectangle of its
+  // own; the letters beside them are faults.
+  const std::vector<std::int32_t> blank_by_nature{0x20,   0xA0,   0x1680, 0x2000, 0x2005, 0x200A,
+                                                  0x200B, 0x200F, 0x2028, 0x2029, 0x202F, 0x205F,
+                                                  0x3000, 0xAD,   0xFEFF, 0x9,    0x85,   0xE0001};
+  const std::vector<std::int32_t> letters{'A', 0x2010, 0x3001, 0x4E00, -32, 0x110000};
+  std::vector<GlyphRecord> glyphs;
+  for (const std::int32_t id : blank_by_nature) {
+    glyphs.push_back(Glyph(id, static_cast<std::int64_t>(glyphs.size()) * 4, 0, 4, 4));
+  }
+  for (const std::int32_t id : letters) {
+    glyphs.push_back(Glyph(id, static_cast<std::int64_t>(glyphs.size()) * 4, 0, 4, 4));
+  }
+  const std::int32_t width = static_cast<std::int32_t>(glyphs.size()) * 4;
+  const RgbaPicture texture = ClearTexture(static_cast<std::uint32_t>(width), 4);
+  std::vector<std::int32_t> faulted;
+  for (const FontFault& fault : FindFontFaults(FontOf(glyphs, width, 4), &texture)) {
+    EXPECT_EQ(fault.kind, FontFault::Kind::kInvisibleGlyph) << fault.text;
+    faulted.push_back(fault.characters.at(0));
+  }
+  EXPECT_EQ(faulted, letters);
 }
 
 TEST(FontFaults, RectanglesPiledOnOneAnotherAreLookedAtOnce) {
