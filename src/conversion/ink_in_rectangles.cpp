@@ -15,6 +15,13 @@ const unsigned char* PixelAt(const RgbaPicture& picture, std::int64_t x, std::in
                       4];
 }
 
+// The pixels of an area within a picture (so each side below 2^31).
+std::uint64_t PixelsOf(const PixelArea& area) {
+  return area.IsEmpty()
+             ? 0
+             : static_cast<std::uint64_t>((area.right - area.left) * (area.bottom - area.top));
+}
+
 bool LookedAtHasInk(const RgbaPicture& picture, const PixelArea& area, std::uint8_t ink_channels) {
   for (std::int64_t y = area.top; y < area.bottom; ++y) {
     for (std::int64_t x = area.left; x < area.right; ++x) {
@@ -65,7 +72,7 @@ std::vector<bool> AreasWithInk(const RgbaPicture& picture, std::span<const Pixel
   for (const PixelArea& area : areas) {
     QUIB_ASSERT(area.IsEmpty() || (area.left >= 0 && area.top >= 0 && area.right <= picture.width &&
                                    area.bottom <= picture.height));
-    covered += static_cast<std::uint64_t>(area.Pixels());
+    covered += PixelsOf(area);
   }
   std::vector<bool> inked(areas.size());
   if (covered <= std::uint64_t{picture.width} * picture.height) {

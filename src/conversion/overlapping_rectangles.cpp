@@ -117,12 +117,16 @@ bool SweepChannel(std::span<const ChannelRectangle> rectangles,
 FoundPairs PairsAmongFirst(std::span<const ChannelRectangle> rectangles, std::size_t count,
                            std::size_t most) {
   FoundPairs found;
+  std::vector<std::vector<std::size_t>> swept;  // the members of each channel swept
   for (const std::uint8_t channel : {kBlueChannel, kGreenChannel, kRedChannel, kAlphaChannel}) {
     std::vector<std::size_t> members;
     for (std::size_t i = 0; i < count; ++i) {
       if (rectangles[i].channels & channel) members.push_back(i);
     }
+    // Glyphs of the whole pixel, as most fonts' are, are the same members in every channel.
+    if (std::find(swept.begin(), swept.end(), members) != swept.end()) continue;
     if (!SweepChannel(rectangles, members, most, found)) break;
+    swept.push_back(std::move(members));
   }
   return found;
 }

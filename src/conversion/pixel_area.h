@@ -11,7 +11,6 @@ struct PixelArea {
   bool operator==(const PixelArea&) const = default;
 
   bool IsEmpty() const { return left >= right || top >= bottom; }
-  std::int64_t Pixels() const { return IsEmpty() ? 0 : (right - left) * (bottom - top); }
   bool SharesPixelsWith(const PixelArea& other) const {
     return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
   }
