@@ -10,9 +10,8 @@ namespace quib {
 namespace {
 
 const unsigned char* PixelAt(const RgbaPicture& picture, std::int64_t x, std::int64_t y) {
-  return &picture
-              .pixels[(static_cast<std::size_t>(y) * picture.width + static_cast<std::size_t>(x)) *
-                      4];
+  const auto index = static_cast<std::size_t>(y) * picture.width + static_cast<std::size_t>(x);
+  return &picture.pixels[index * 4];
 }
 
 // The pixels of an area within a picture (so each side below 2^31).
