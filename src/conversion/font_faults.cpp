@@ -1,12 +1,16 @@
 #include "conversion/font_faults.h"
 
 #include <algorithm>
-#include <array>
 #include <map>
 #include <string>
-#include <unordered_map>
+#include <tuple>
 
+#include "conversion/glyph_channels.h"
+#include "conversion/ink_in_rectangles.h"
+#include "conversion/overlapping_rectangles.h"
+#include "conversion/pixel_area.h"
 #include "formats/text/character_names.h"
+#include "formats/text/characters_without_ink.h"
 
 namespace quib {
 
@@ -19,19 +23,21 @@ std::string RectangleText(const GlyphRecord& glyph) {
 
 bool HasArea(const GlyphRecord& glyph) { return glyph.width > 0 && glyph.height > 0; }
 
-// A glyph's rectangle within the texture, in pixels: [left, right) x [top, bottom).
-struct Area {
-  std::int64_t left, top, right, bottom;
-  bool operator==(const Area&) const = default;
-};
-
-Area Within(const GlyphRecord& glyph, const TextureChunk& texture) {
-  return {std::max<std::int64_t>(glyph.x, 0), std::max<std::int64_t>(glyph.y, 0),
-          std::min<std::int64_t>(std::int64_t{glyph.x} + glyph.width, texture.scaleW),
-          std::min<std::int64_t>(std::int64_t{glyph.y} + glyph.height, texture.scaleH)};
+PixelArea Whole(const GlyphRecord& glyph) {
+  return {glyph.x, glyph.y, std::int64_t{glyph.x} + glyph.width,
+          std::int64_t{glyph.y} + glyph.height};
 }
 
-bool IsEmpty(const Area& area) { return area.left >= area.right || area.top >= area.bottom; }
+// A glyph's rectangle within width x height pixels.
+PixelArea Within(const GlyphRecord& glyph, std::int64_t width, std::int64_t height) {
+  const PixelArea whole = Whole(glyph);
+  return {std::max<std::int64_t>(whole.left, 0), std::max<std::int64_t>(whole.top, 0),
+          std::min(whole.right, width), std::min(whole.bottom, height)};
+}
+
+PixelArea Within(const GlyphRecord& glyph, const TextureChunk& texture) {
+  return Within(glyph, texture.scaleW, texture.scaleH);
+}
 
 void FindOutsideTexture(const BitmapFont& font, std::vector<FontFault>& faults) {
   for (const GlyphRecord& glyph : font.glyphs) {
@@ -42,11 +48,7 @@ void FindOutsideTexture(const BitmapFont& font, std::vector<FontFault>& faults) 
                             " has a negative side"});
       continue;
     }
-    if (!HasArea(glyph)) continue;
-    const Area area = Within(glyph, font.texture);
-    const Area whole{glyph.x, glyph.y, std::int64_t{glyph.x} + glyph.width,
-                     std::int64_t{glyph.y} + glyph.height};
-    if (area == whole) continue;
+    if (!HasArea(glyph) || Within(glyph, font.texture) == Whole(glyph)) continue;
     faults.push_back({FontFault::Kind::kOutsideTexture,
                       {glyph.id},
                       CharacterText(glyph.id) + ": its rectangle " + RectangleText(glyph) +
@@ -55,62 +57,42 @@ void FindOutsideTexture(const BitmapFont& font, std::vector<FontFault>& faults) 
   }
 }
 
-// Glyphs are filed by the cells of a grid over the texture they cover, so only glyphs that share
-// a cell are compared. Glyphs that share one rectangle exactly show one picture for several
-// characters, as fonts may; they are compared once, as one.
-void FindOverlaps(const BitmapFont& font, std::vector<FontFault>& faults) {
-  constexpr std::int64_t kCell = 32;
-  struct Placed {
-    Area area;
-    std::size_t glyph;  // the first glyph with this rectangle
-  };
-  std::vector<Placed> placed;
-  std::map<std::array<std::int64_t, 4>, std::size_t> rectangles;
+// Overlaps are sought among the glyphs' rectangles within the texture, in the channels each draws
+// in: glyphs packed in different channels at one place share no value. Glyphs that share one
+// rectangle and its channels exactly show one picture for several characters, as fonts may; they
+// are compared once, as one.
+void FindOverlappingGlyphs(const BitmapFont& font, std::vector<FontFault>& faults) {
+  std::vector<ChannelRectangle> pictures;
+  std::vector<std::size_t> first_glyphs;  // of each picture
+  std::map<std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t, std::uint8_t>,
+           std::size_t>
+      seen;
   for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
     const GlyphRecord& glyph = font.glyphs[i];
     if (!HasArea(glyph)) continue;
-    const Area area = Within(glyph, font.texture);
-    if (IsEmpty(area)) continue;
-    if (rectangles.emplace(std::array{area.left, area.top, area.right, area.bottom}, i).second) {
-      placed.push_back({area, i});
+    const ChannelRectangle picture{Within(glyph, font.texture), GlyphChannels(glyph)};
+    if (picture.area.IsEmpty()) continue;
+    const PixelArea& area = picture.area;
+    if (seen.emplace(std::tuple(area.left, area.top, area.right, area.bottom, picture.channels), i)
+            .second) {
+      pictures.push_back(picture);
+      first_glyphs.push_back(i);
     }
   }
-  const std::int64_t columns = (std::int64_t{font.texture.scaleW} + kCell - 1) / kCell;
-  std::unordered_map<std::int64_t, std::vector<std::size_t>> cells;
-  std::size_t listed = 0;
-  for (std::size_t p = 0; p < placed.size(); ++p) {
-    const Area& area = placed[p].area;
-    for (std::int64_t row = area.top / kCell; row <= (area.bottom - 1) / kCell; ++row) {
-      for (std::int64_t column = area.left / kCell; column <= (area.right - 1) / kCell; ++column) {
-        std::vector<std::size_t>& here = cells[row * columns + column];
-        for (const std::size_t q : here) {
-          const Area& other = placed[q].area;
-          const Area shared{std::max(area.left, other.left), std::max(area.top, other.top),
-                            std::min(area.right, other.right), std::min(area.bottom, other.bottom)};
-          // A pair is found in every cell both cover; it is listed in the cell where their shared
-          // pixels begin.
-          if (IsEmpty(shared) || shared.top / kCell != row || shared.left / kCell != column) {
-            continue;
-          }
-          if (listed == kMostOverlapsListed) {
-            faults.push_back({FontFault::Kind::kOverlap,
-                              {},
-                              "more glyphs overlap; only the first " +
-                                  std::to_string(kMostOverlapsListed) + " overlaps are listed"});
-            return;
-          }
-          const GlyphRecord& first = font.glyphs[placed[q].glyph];
-          const GlyphRecord& second = font.glyphs[placed[p].glyph];
-          faults.push_back({FontFault::Kind::kOverlap,
-                            {first.id, second.id},
-                            CharacterText(first.id) + " (" + RectangleText(first) + ") and " +
-                                CharacterText(second.id) + " (" + RectangleText(second) +
-                                ") overlap"});
-          ++listed;
-        }
-        here.push_back(p);
-      }
-    }
+  const Overlaps overlaps = FindOverlaps(pictures, kMostOverlapsListed);
+  for (const OverlappingPair& pair : overlaps.pairs) {
+    const GlyphRecord& first = font.glyphs[first_glyphs[pair.earlier]];
+    const GlyphRecord& second = font.glyphs[first_glyphs[pair.later]];
+    faults.push_back({FontFault::Kind::kOverlap,
+                      {first.id, second.id},
+                      CharacterText(first.id) + " (" + RectangleText(first) + ") and " +
+                          CharacterText(second.id) + " (" + RectangleText(second) + ") overlap"});
+  }
+  if (overlaps.more) {
+    faults.push_back({FontFault::Kind::kOverlap,
+                      {},
+                      "more glyphs overlap; only the first " + std::to_string(kMostOverlapsListed) +
+                          " overlaps are listed"});
   }
 }
 
@@ -144,26 +126,58 @@ void FindKerningsWithoutGlyph(const BitmapFont& font, const FirstGlyphs& first_g
   }
 }
 
+// The channels named in a sentence: "" for the whole pixel or alpha, else " in its blue channel",
+// " in its red and green channels".
+std::string InkChannelsText(std::uint8_t ink_channels) {
+  if (ink_channels & kAlphaChannel) return "";
+  std::vector<const char*> names;
+  if (ink_channels & kRedChannel) names.push_back("red");
+  if (ink_channels & kGreenChannel) names.push_back("green");
+  if (ink_channels & kBlueChannel) names.push_back("blue");
+  std::string text = " in its ";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+    text += names[i];
+  }
+  return text + (names.size() == 1 ? " channel" : " channels");
+}
+
+// A blank rectangle is no fault for a character that draws nothing by its nature (a space).
+bool MayBeBlank(const GlyphRecord& glyph) {
+  return glyph.id >= 0 && DrawsNothingByNature(static_cast<char32_t>(glyph.id));
+}
+
+// Each glyph's ink is looked for in the channels it draws in, the glyphs whose ink is in the same
+// channels together, so that rectangles piled on one another cost no more than the texture's
+// pixels once for each.
 void FindInvisibleGlyphs(const BitmapFont& font, const RgbaPicture& texture,
                          std::vector<FontFault>& faults) {
-  for (const GlyphRecord& glyph : font.glyphs) {
-    if (!HasArea(glyph)) continue;
-    const Area area = Within(glyph, font.texture);
-    bool visible = false;
-    for (std::int64_t y = area.top; y < area.bottom && !visible; ++y) {
-      const unsigned char* row = &texture.pixels[(static_cast<std::size_t>(y) * texture.width) * 4];
-      for (std::int64_t x = area.left; x < area.right; ++x) {
-        if (row[x * 4 + 3] != 0) {
-          visible = true;
-          break;
-        }
-      }
+  std::vector<bool> inked(font.glyphs.size(), true);
+  std::map<std::uint8_t, std::vector<std::size_t>> by_ink_channels;
+  for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+    const GlyphRecord& glyph = font.glyphs[i];
+    if (HasArea(glyph) && !MayBeBlank(glyph)) {
+      by_ink_channels[InkChannels(GlyphChannels(glyph))].push_back(i);
     }
-    if (visible) continue;
+  }
+  for (const auto& [ink_channels, glyphs] : by_ink_channels) {
+    std::vector<PixelArea> areas;
+    for (const std::size_t i : glyphs) {
+      areas.push_back(Within(font.glyphs[i],
+                             std::min<std::int64_t>(font.texture.scaleW, texture.width),
+                             std::min<std::int64_t>(font.texture.scaleH, texture.height)));
+    }
+    const std::vector<bool> with_ink = AreasWithInk(texture, areas, ink_channels);
+    for (std::size_t k = 0; k < glyphs.size(); ++k) inked[glyphs[k]] = with_ink[k];
+  }
+  for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+    if (inked[i]) continue;
+    const GlyphRecord& glyph = font.glyphs[i];
     faults.push_back({FontFault::Kind::kInvisibleGlyph,
                       {glyph.id},
                       CharacterText(glyph.id) + ": its rectangle " + RectangleText(glyph) +
-                          " holds no visible pixel"});
+                          " holds no visible pixel" +
+                          InkChannelsText(InkChannels(GlyphChannels(glyph)))});
   }
 }
 
@@ -191,7 +205,7 @@ std::vector<FontFault> FindFontFaults(const BitmapFont& font, const RgbaPicture*
                                       const std::string& texture_error) {
   std::vector<FontFault> faults;
   FindOutsideTexture(font, faults);
-  FindOverlaps(font, faults);
+  FindOverlappingGlyphs(font, faults);
   const FirstGlyphs first_glyphs = font.Lookup();
   FindCharactersTwice(font, first_glyphs, faults);
   FindKerningsWithoutGlyph(font, first_glyphs, faults);

@@ -143,6 +143,52 @@ TEST(Check, ReportsEachFaultOfTheFontUnderItsName) {
   EXPECT_TRUE(result.out.ends_with(".\n  5 faults\n")) << result.out;
 }
 
+// DXT5 blocks whose first colour is one channel alone (RGB 5:6:5, every pixel index 0), all
+// transparent: ink in that channel only, as fonts that pack glyphs in channels store them.
+std::string ClearBlockColoured(std::uint16_t rgb565) {
+  return std::string(8, '\0') + static_cast<char>(rgb565 & 0xFF) + static_cast<char>(rgb565 >> 8) +
+         std::string(6, '\0');
+}
+
+TEST(Check, GlyphsAreLookedAtInTheirChannelsAndSpacesMayBeBlank) {
+  // A 20 x 4 texture: ink in blue, in red, opaque black, ink in green, then clear. On the blue
+  // block three glyphs in blue, red and alpha; on the red one a glyph in red and one in all; on
+  // the black one green and alpha; on the green one green; on the clear one three spaces.
+  test::TestFont font;
+  font.glyphs = {{'A', 0, 0, 4, 4, 0, 0, 4, 0, 1},     {'B', 0, 0, 4, 4, 0, 0, 4, 0, 4},
+                 {'C', 0, 0, 4, 4, 0, 0, 4, 0, 8},     {'D', 4, 0, 4, 4, 0, 0, 4, 0, 4},
+                 {'E', 4, 0, 4, 4, 0, 0, 4, 0, 15},    {'F', 8, 0, 4, 4, 0, 0, 4, 0, 2},
+                 {'G', 8, 0, 4, 4, 0, 0, 4, 0, 8},     {'H', 12, 0, 4, 4, 0, 0, 4, 0, 2},
+                 {0x20, 16, 0, 4, 4, 0, 0, 4, 0, 15},  {0xA0, 16, 0, 4, 4, 0, 0, 4, 0, 15},
+                 {0x3000, 16, 0, 4, 4, 0, 0, 4, 0, 15}};
+  font.ddsScaleW = 20;
+  font.ddsScaleH = 4;
+  font.payload = ClearBlockColoured(0x001F) + ClearBlockColoured(0xF800) + kOpaqueBlock +
+                 ClearBlockColoured(0x07E0) + kClearBlock;
+  TempFolder folder;
+  const std::string packed = WriteContainer(folder, "packed.quib", font);
+  const auto result = RunQuibconv({"check", packed});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out,
+            packed +
+                "\n"
+                "  overlap: U+0044 D (4 x 4 at 4, 0) and U+0045 E (4 x 4 at 4, 0) overlap\n"
+                "  invisible-glyph: U+0042 B: its rectangle 4 x 4 at 0, 0 holds no visible pixel "
+                "in its red channel\n"
+                "  invisible-glyph: U+0043 C: its rectangle 4 x 4 at 0, 0 holds no visible pixel\n"
+                "  invisible-glyph: U+0045 E: its rectangle 4 x 4 at 4, 0 holds no visible pixel\n"
+                "  invisible-glyph: U+0046 F: its rectangle 4 x 4 at 8, 0 holds no visible pixel "
+                "in its green channel\n"
+                "  5 faults\n");
+  // Without those faults, as a translation's CI runs it: nothing wrong.
+  font.glyphs = {font.glyphs[0], font.glyphs[3], font.glyphs[6], font.glyphs[7],
+                 font.glyphs[8], font.glyphs[9], font.glyphs[10]};
+  const std::string clean = WriteContainer(folder, "clean.quib", font);
+  const auto clean_result = RunQuibconv({"check", clean, "--chars", "32,65,68,71,72"});
+  EXPECT_EQ(clean_result.status, 0) << clean_result.out;
+  EXPECT_EQ(clean_result.out, clean + "\n  0 characters missing from the set\n  no faults\n");
+}
+
 TEST(Check, ExitStatusSaysWhetherAnythingIsMissingOrWrong) {
   TempFolder folder;
   const std::string font = WriteContainer(folder, "clean.quib", CleanFont());
