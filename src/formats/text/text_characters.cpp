@@ -238,6 +238,7 @@ void TextCharacterReader::TakeCatalogue(char32_t character) {
       return;
     case CatalogueState::kString:
       if (end_of_line) Fail("A catalogue string is not closed on its line", at);
+      if (in_msgid_ && character != U'"') msgid_empty_ = false;
       if (character == U'"') {
         catalogue_state_ = CatalogueState::kBetweenStrings;
       } else if (character == U'\\') {
@@ -315,6 +316,18 @@ void TextCharacterReader::TakeCatalogue(char32_t character) {
 
 void TextCharacterReader::EndCatalogueKeyword() {
   any_keyword_ = true;
+  const bool after_context = keyword_ == "msgid" && entry_has_context_ && !msgid_given_;
+  in_msgid_ = keyword_ == "msgid";
+  if (keyword_ == "msgctxt") {
+    // A context begins an entry.
+    entry_has_context_ = true;
+    msgid_given_ = false;
+  } else if (in_msgid_) {
+    // So does a msgid, unless it follows the entry's context.
+    entry_has_context_ = after_context;
+    msgid_given_ = true;
+    msgid_empty_ = true;
+  }
   if (keyword_ == "msgid" || keyword_ == "msgid_plural" || keyword_ == "msgctxt") {
     strings_count_ = false;
     return;
@@ -327,7 +340,8 @@ void TextCharacterReader::EndCatalogueKeyword() {
   if (keyword_ != "msgstr" && !plural_form) {
     Fail("Not a keyword of a gettext catalogue: \"" + keyword_ + "\"", keyword_place_);
   }
-  strings_count_ = true;
+  const bool header = msgid_given_ && msgid_empty_ && !entry_has_context_;
+  strings_count_ = !header;
 }
 
 void TextCharacterReader::EndNumericEscape() {

@@ -85,6 +85,13 @@ class TextCharacterReader {
   TextPlace keyword_place_;
   bool strings_count_ = false;
   bool any_keyword_ = false;
+  // The entry being read: whether it has a context, and whether its msgid was given and is empty
+  // so far. The entry with an empty msgid and no context is the catalogue's header (its
+  // Project-Id-Version, Last-Translator and the like), which no game shows.
+  bool entry_has_context_ = false;
+  bool in_msgid_ = false;
+  bool msgid_given_ = false;
+  bool msgid_empty_ = true;
   TextPlace escape_place_;
   std::uint32_t numeric_escape_ = 0;
   int numeric_escape_digits_ = 0;

@@ -149,13 +149,53 @@ TEST(TextCharacters, ACatalogueCountsItsTranslationsAlone) {
       "#~ msgid \"old\"\n"
       "#~ msgstr \"Q\"\n";
   const std::vector<Seen> seen = Read(catalogue, TextFileKind::kGettextCatalogue);
-  EXPECT_EQ(Characters(seen), U"Content-Type: text/plain; charset=UTF-8Ú\"k\\řAAěžů");
+  // The header (the msgid "" entry) is no translation either.
+  EXPECT_EQ(Characters(seen), U"Ú\"k\\řAAěžů");
   // Each at its own place in the file: an escape at its backslash.
-  EXPECT_EQ(seen[39], (Seen{U'Ú', 9, 9}));
-  EXPECT_EQ(seen[40], (Seen{U'"', 9, 12}));
-  EXPECT_EQ(seen[41], (Seen{U'k', 9, 14}));
-  EXPECT_EQ(seen[45], (Seen{U'A', 13, 20}));
+  EXPECT_EQ(seen[0], (Seen{U'Ú', 9, 9}));
+  EXPECT_EQ(seen[1], (Seen{U'"', 9, 12}));
+  EXPECT_EQ(seen[2], (Seen{U'k', 9, 14}));
+  EXPECT_EQ(seen[6], (Seen{U'A', 13, 20}));
   EXPECT_EQ(seen.back(), (Seen{U'ů', 15, 4}));
+}
+
+TEST(TextCharacters, ACataloguesHeaderIsNoTranslation) {
+  // The header entry, an empty msgid without a context, holds the catalogue's own data: a
+  // translator's name written with ř, í and á needs no glyph. Only that entry is passed over.
+  const std::string header =
+      "msgid \"\"\n"
+      "msgstr \"\"\n"
+      "\"Project-Id-Version: Hra 1.0\\n\"\n"
+      "\"Last-Translator: Jiří Dvořák <jiri@example.cz>\\n\"\n"
+      "\"Plural-Forms: nplurals=3; plural=(n==1) ? 0 : (n>=2 && n<=4) ? 1 : 2;\\n\"\n";
+  const struct {
+    std::string catalogue;
+    std::u32string counted;
+  } cases[] = {
+      {header + "\nmsgid \"Quit\"\nmsgstr \"Konec\"\n", U"Konec"},
+      // two empty strings are still an empty msgid; a CR LF catalogue alike
+      {"msgid \"\" \"\"\r\nmsgstr \"Jiří\"\r\nmsgid \"a\"\r\nmsgstr \"b\"\r\n", U"b"},
+      // a msgid that begins empty and goes on on the next line is no header
+      {"msgid \"\"\n\"Quit\"\nmsgstr \"\"\n\"Ukončit\"\n", U"Ukončit"},
+      // nor is an escape alone
+      {"msgid \"\\n\"\nmsgstr \"ř\"\n", U"ř"},
+      // an empty msgid with a context is an entry like any other
+      {header + "msgctxt \"menu\"\nmsgid \"\"\nmsgstr \"Hlavní\"\n", U"Hlavní"},
+      // the entry after the header counts again, each of its plural forms
+      {header + "msgid \"file\"\nmsgid_plural \"files\"\nmsgstr[0] \"soubor\"\n"
+                "msgstr[1] \"soubory\"\nmsgstr[2] \"souborů\"\n",
+       U"souborsouborysouborů"},
+      // a header given without a msgstr text, then a context that begins the next entry
+      {"msgid \"\"\nmsgstr \"\"\nmsgctxt \"a\"\nmsgid \"b\"\nmsgstr \"č\"\n", U"č"},
+      // an obsolete header, like every obsolete entry, is a comment; the live one is not counted
+      {"#~ msgid \"\"\n#~ msgstr \"á\"\n" + header + "msgid \"x\"\nmsgstr \"y\"\n", U"y"},
+      // a msgstr before any msgid is no header: it counts, as it always did
+      {"msgstr \"á\"\n", U"á"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Characters(Read(c.catalogue, TextFileKind::kGettextCatalogue)), c.counted)
+        << c.catalogue;
+  }
 }
 
 TEST(TextCharacters, ACatalogueThatCannotBeReadIsAnErrorAtItsPlace) {
