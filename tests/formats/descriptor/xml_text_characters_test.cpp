@@ -61,6 +61,24 @@ TEST(XmlTextCharacters, ATextInAnotherEncodingIsDecodedAsItsDeclarationSays) {
   EXPECT_EQ(ReadXml(utf16), (std::vector<Seen>{{U'A', 1, 4}}));
 }
 
+TEST(XmlTextCharacters, PlacesHoldAcrossTheParsersBlocksAndPieces) {
+  // The text reaches libxml2 64 KiB at a time, and long character data and CDATA come back in
+  // pieces: a reference cut by a block's end, and text after a long CDATA section, keep their
+  // columns.
+  constexpr std::size_t kBlock = 64 * 1024;
+  for (const std::size_t length :
+       {std::size_t{10}, kBlock - 6, kBlock - 3, kBlock - 1, 2 * kBlock}) {
+    const std::string filler(length, 'a');
+    const std::vector<Seen> seen = ReadXml("<s>" + filler + "&#x10D;</s>");
+    ASSERT_EQ(seen.size(), length + 1);
+    EXPECT_EQ(seen.back(), (Seen{U'č', 1, 4 + length})) << length;
+    const std::vector<Seen> after_cdata = ReadXml("<s><![CDATA[" + filler + "]]>\xC5\x99</s>");
+    ASSERT_EQ(after_cdata.size(), length + 1);
+    EXPECT_EQ(after_cdata[length - 1], (Seen{U'a', 1, 12 + length})) << length;
+    EXPECT_EQ(after_cdata.back(), (Seen{U'ř', 1, 16 + length})) << length;
+  }
+}
+
 TEST(XmlTextCharacters, WhatIsNotWellFormedIsAnErrorAtItsPlace) {
   const struct {
     std::string text;
