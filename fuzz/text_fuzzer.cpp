@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as a text of each kind, as check reads texts, and again a byte at a time:
 // the first byte picks the kind (and whether a text without a mark is ISO-8859-1). The two
-// readings must see the same characters at the same places, or fail alike; an XML text goes to
+// readings must fail alike, or see the same characters at the same places; an XML text goes to
 // libxml2 in memory.
 
 #include <cstddef>
@@ -71,6 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReadText(kind, unmarked, bytes, bytes.size() + 1, whole);
   Collected pieces;
   ReadText(kind, unmarked, bytes, 1, pieces);
-  if (whole.seen != pieces.seen || whole.failure != pieces.failure) std::abort();
+  // What a failing text handed over before its fault is thrown away with it, and so may differ.
+  if (whole.failure != pieces.failure) std::abort();
+  if (whole.failure.empty() && whole.seen != pieces.seen) std::abort();
   return 0;
 }
