@@ -202,7 +202,8 @@ struct CommandLineGrammar {
                     text("check: the texts whose characters each FONT must have; preview: the "
                          "text to draw",
                          "The texts whose characters each FONT must have: UTF-8, UTF-16 with its "
-                         "byte-order mark, gettext catalogues .po (their msgstr texts)"))
+                         "byte-order mark; of .po, .json, .properties, .strings and .xml what a "
+                         "player sees, escapes read"))
           ->type_name("FILE");
     }
     if (commands == kCheck) {
@@ -355,7 +356,7 @@ struct CommandLineGrammar {
     }
     add_valued("--text-file", request.preview_text_file,
                "the text to draw, line by line: UTF-8, or UTF-16 with its byte-order mark; of a "
-               "gettext .po file its msgstr texts",
+               ".po, .json, .properties, .strings or .xml file what a player sees, escapes read",
                "FILE");
     add_valued("--scale", request.preview_scale,
                "enlarge by whole pixels, each one N x N pixels, from 1 to " +

@@ -4,8 +4,11 @@
 #include <bit>
 
 #include "conversion/input_file.h"
+#include "conversion/text_file_kinds.h"
 #include "errors/errors.h"
+#include "formats/descriptor/xml_text_characters.h"
 #include "formats/text/ascii.h"
+#include "formats/text/utf8.h"
 #include "platform/path_text.h"
 
 namespace quib {
@@ -28,17 +31,39 @@ void SetBit(std::vector<std::uint64_t>& bits, char32_t c) {
 }  // namespace
 
 TextFileKind TextFileKindOf(const std::filesystem::path& file) {
-  return EndsWithIgnoringAsciiCase(platform::PathText(file.filename()), ".po")
-             ? TextFileKind::kGettextCatalogue
-             : TextFileKind::kPlain;
+  const std::string name = platform::PathText(file.filename());
+  for (const TextFileType& type : kTextFileTypes) {
+    if (EndsWithIgnoringAsciiCase(name, type.extension)) return type.kind;
+  }
+  return TextFileKind::kPlain;
 }
+
+namespace {
+
+// Whether the whole of the file, read from where it stands, is UTF-8.
+bool AllUtf8(InputFile& input, std::vector<unsigned char>& block) {
+  Utf8Validation validation;
+  for (std::size_t got; (got = input.Read(block.data(), block.size())) > 0;) {
+    validation.Feed({reinterpret_cast<const char*>(block.data()), got});
+  }
+  return validation.Valid();
+}
+
+}  // namespace
 
 void ReadTextCharacters(const std::filesystem::path& file, TextCharacterSink& sink) {
   ReportingOutOfMemory([&] {
     InputFile input(file);
-    TextCharacterReader reader(TextFileKindOf(file), sink);
-    std::vector<unsigned char> block(kReadBlock);
+    const TextFileKind kind = TextFileKindOf(file);
     try {
+      if (kind == TextFileKind::kXml) return ReadXmlTextCharacters(input, sink);
+      std::vector<unsigned char> block(kReadBlock);
+      UnmarkedEncoding unmarked = UnmarkedEncoding::kUtf8;
+      if (kind == TextFileKind::kJavaProperties && !AllUtf8(input, block)) {
+        unmarked = UnmarkedEncoding::kLatin1;
+      }
+      input.Rewind();
+      TextCharacterReader reader(kind, sink, unmarked);
       for (std::size_t got; (got = input.Read(block.data(), block.size())) > 0;) {
         reader.Feed(std::span(block).first(got));
       }

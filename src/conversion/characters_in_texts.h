@@ -10,13 +10,15 @@
 
 namespace quib {
 
-// How a text file's characters are meant, from its name: a gettext catalogue (.po, in any letter
-// case) counts its translations alone; any other file, all its characters.
+// How a text file's characters are meant, from its name (kTextFileTypes): plain text when its
+// name is none of the table's.
 TextFileKind TextFileKindOf(const std::filesystem::path& file);
 
-// Reads a text file for the characters it asks a font to draw (TextCharacterReader), handing
-// them to sink a run at a time, a block of the file at a time. A fault of the text throws
-// Exception located in the file; one of the file itself, the file layer's errors.
+// Reads a text file for the characters it asks a font to draw, by its kind (TextCharacterReader;
+// ReadXmlTextCharacters for XML), handing them to sink a run at a time, a block of the file at a
+// time. A Java properties file is read as UTF-8 when all of it is, else as ISO-8859-1, as Java's
+// resource bundles read one. A fault of the text throws Exception located in the file; one of the
+// file itself, the file layer's errors.
 void ReadTextCharacters(const std::filesystem::path& file, TextCharacterSink& sink);
 
 // The characters texts use, each once, in code order: a font's character set made from them.

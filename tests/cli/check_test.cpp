@@ -256,6 +256,97 @@ TEST(Check, AFolderStandsForTheTextsBelowIt) {
   EXPECT_NE(result.err.find("no text below it"), std::string::npos) << result.err;
 }
 
+// Each kind of text -r takes that can write a letter as an escape, its č and í written so: check
+// finds them, each at the place its escape begins, and nothing the kind does not show.
+TEST(Check, EachKindOfTextIsReadByItsOwnEscapes) {
+  TempFolder folder;
+  const std::string font = WriteContainer(folder, "clean.quib", CleanFont());
+  struct Place {
+    int code;
+    int line;
+    int column;
+  };
+  const struct {
+    std::string name;
+    std::string text;
+    std::vector<Place> missing;
+  } cases[] = {
+      // the member names (ř) are no text
+      {"cs.json",
+       "{\"menu\": \"AB\\u010d\", \"ř\": [\"\\u00ed\"]}\n",
+       {{0xED, 1, 29}, {0x10D, 1, 13}}},
+      {"cs.properties", "menu=AB\\u010d\nř:\\u00ED\n", {{0xED, 2, 3}, {0x10D, 1, 8}}},
+      // not UTF-8, so ISO-8859-1: the byte ED is í
+      {"latin1.properties", "menu=AB\\u010d\nk=\xED\n", {{0xED, 2, 3}, {0x10D, 1, 8}}},
+      // an attribute's value where its tag ends; a reference where it begins; &lt; is <
+      {"cs.xml",
+       "<?xml version=\"1.0\"?>\n<s t=\"&#237;\">AB&#x10D;&lt;</s>\n",
+       {{'<', 2, 24}, {0xED, 2, 14}, {0x10D, 2, 17}}},
+      {"cs.strings",
+       "/* ř */\n\"menu\" = \"AB\\U010d\";\n\"ř\" = \"\\u00ed\";\n",
+       {{0xED, 3, 8}, {0x10D, 2, 13}}},
+      // the header's translator's name (ř, í) is no translation
+      {"cs.po",
+       "msgid \"\"\nmsgstr \"\"\n\"Last-Translator: Jiří Dvořák\\n\"\n\nmsgid \"a\"\nmsgstr "
+       "\"ABčí\"\n",
+       {{0xED, 6, 12}, {0x10D, 6, 11}}},
+  };
+  for (const auto& c : cases) {
+    const std::string text = (folder / c.name).string();
+    WriteFile(text, c.text);
+    const auto result = RunQuibconv({"check", "--json", font, "--text", text});
+    EXPECT_EQ(result.status, 1) << c.name << ": " << result.err;
+    const auto report = nlohmann::json::parse(result.out);
+    std::vector<std::vector<int>> found;
+    for (const auto& missing : report["fonts"][0]["missing"]) {
+      EXPECT_EQ(missing["first"]["file"], text);
+      found.push_back({missing["code"].get<int>(), missing["first"]["line"].get<int>(),
+                       missing["first"]["column"].get<int>()});
+    }
+    std::vector<std::vector<int>> expected;
+    for (const Place& place : c.missing) expected.push_back({place.code, place.line, place.column});
+    EXPECT_EQ(found, expected) << c.name << ": " << result.out;
+  }
+  // A YAML text is read as it stands, so the backslash that may begin an escape is refused.
+  const std::string yaml = (folder / "cs.yml").string();
+  WriteFile(yaml, "menu: \"AB\\u010d\"\n");
+  const auto result = RunQuibconv({"check", font, "--text", yaml});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find(yaml + ": Error - A backslash: a YAML text is read as it stands"),
+            std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("at line 1, column 10."), std::string::npos) << result.err;
+}
+
+// A malformed escape names the text, its line and its column, whatever the kind.
+TEST(Check, AMalformedEscapeIsNamedWithItsPlace) {
+  TempFolder folder;
+  const std::string font = WriteContainer(folder, "clean.quib", CleanFont());
+  const struct {
+    std::string name;
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {"cs.json", "[\"A\",\n \"\\u01G0\"]",
+       "An escape of a UTF-16 code unit needs four hexadecimal digits at line 2, column 3"},
+      {"cs.properties", "a=B\nb=\\u12",
+       "An escape of a UTF-16 code unit needs four hexadecimal digits at line 2, column 3"},
+      {"cs.strings", "\"a\" = \"\\U\";",
+       "An escape of a UTF-16 code unit needs a hexadecimal digit at line 1, column 8"},
+      {"cs.xml", "<s>\nA&#xZZ;</s>", "at line 2, column "},
+      {"cs.xml", "<s>AB&nbsp;</s>", "Entity 'nbsp' not defined at line 1, column "},
+  };
+  for (const auto& c : cases) {
+    const std::string text = (folder / c.name).string();
+    WriteFile(text, c.text);
+    const auto result = RunQuibconv({"check", font, "--text", text});
+    EXPECT_EQ(result.status, 1) << c.name;
+    EXPECT_EQ(result.err.rfind("quibconv: " + text + ": Error - ", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
+    EXPECT_NE(result.out.find("missing characters not counted"), std::string::npos) << result.out;
+  }
+}
+
 TEST(Check, AnUnreadableTextIsNamedWithItsPlaceAndNothingIsCounted) {
   TempFolder folder;
   const std::string font = WriteContainer(folder, "clean.quib", CleanFont());

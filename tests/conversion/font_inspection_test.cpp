@@ -215,6 +215,28 @@ TEST(CharactersInTexts, MissingCharactersWithHowOftenAndWhereFirst) {
                                                   U'o', U'r', U't', U'v', U'á', U'č'}));
 }
 
+TEST(CharactersInTexts, AJavaPropertiesFileIsUtf8OnlyWhenAllOfItIs) {
+  // Texts are read a MiB at a time: the one byte that is not UTF-8 may come after the first
+  // block, and still the whole file is ISO-8859-1, as Java reads it: C3 A9 is then "Ã©", not é.
+  TempFolder folder;
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  for (const std::size_t filler : {std::size_t{0}, kBlock - 7, kBlock, 3 * kBlock}) {
+    const std::string utf8_then_latin1 =
+        "a=caf\xC3\xA9\n#" + std::string(filler, 'x') + "\nb=\xE0 \\u0161\n";
+    test::WriteFile(folder / "cs.properties", utf8_then_latin1);
+    CharactersUsed used;
+    ReadTextCharacters(folder / "cs.properties", used);
+    EXPECT_EQ(used.Sorted(),
+              (std::vector<char32_t>{U' ', U'a', U'c', U'f', U'©', U'Ã', U'à', U'š'}))
+        << filler;
+    // All of it UTF-8: é.
+    test::WriteFile(folder / "cs.properties", "a=caf\xC3\xA9\n#" + std::string(filler, 'x'));
+    CharactersUsed utf8;
+    ReadTextCharacters(folder / "cs.properties", utf8);
+    EXPECT_EQ(utf8.Sorted(), (std::vector<char32_t>{U'a', U'c', U'f', U'é'})) << filler;
+  }
+}
+
 TEST(CharactersInTexts, ATextFaultNamesItsFileAndPlace) {
   TempFolder folder;
   test::WriteFile(folder / "cs.txt", "ok\nbad \xC3\x28");

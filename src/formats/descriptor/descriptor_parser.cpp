@@ -61,15 +61,20 @@ constexpr int kMaxNames = 10000;
 constexpr std::size_t kMaxNameBytes = 1024 * 1024;
 constexpr const char* kMarkupTooLarge =
     "A tag, comment, processing instruction or DTD is too large (more than 1 MiB)";
-constexpr const char* kTooManyNames =
-    "The descriptor uses too many different names (more than 10000, or more than 1 MiB of them)";
-constexpr const char* kTooLargeExpansion = "Entity expansion makes the descriptor too large";
 constexpr const char* kTooDeep = "Elements are nested too deeply (more than 256 levels)";
 
-struct ParseFailure {
-  std::string reason;
-  int line = 0;
-  std::string encoding;  // of the document's bytes, for the excerpt; empty for UTF-8
+// The reasons that name the document: what it is ("descriptor", "text") is the reader's.
+std::string TooManyNames(std::string_view document) {
+  return "The " + std::string(document) +
+         " uses too many different names (more than 10000, or more than 1 MiB of them)";
+}
+std::string TooLargeExpansion(std::string_view document) {
+  return "Entity expansion makes the " + std::string(document) + " too large";
+}
+
+// The document's size, past what libxml2 takes, found while it is read.
+struct DocumentTooLarge {
+  std::uint64_t size;
 };
 
 std::string_view View(const xmlChar* text) { return StartTag::View(text); }
@@ -108,15 +113,17 @@ class ExpansionBudget {
 // the DTD and its entities, need the parser context as their callback data, so the callbacks
 // find the session of their thread instead.
 struct ParseSession {
-  ParseSession(DescriptorEventHandler& handler, std::optional<std::uint64_t> known_size)
-      : handler(handler), budget(known_size) {}
+  ParseSession(DescriptorEventHandler& handler, std::optional<std::uint64_t> known_size,
+               std::string_view document)
+      : handler(handler), budget(known_size), document(document) {}
 
   DescriptorEventHandler& handler;
   ExpansionBudget budget;
+  std::string_view document;
   std::size_t depth = 0;  // elements open
   MarkupGuard guard;
   xmlParserCtxtPtr context = nullptr;
-  std::optional<ParseFailure> failure;
+  std::optional<XmlParseFailure> failure;
   std::exception_ptr exception;  // raised in a callback, rethrown once libxml2 has returned
   bool stopped = false;
 };
@@ -130,6 +137,13 @@ int CurrentLine(const ParseSession& session) {
   return context->inputTab[0]->line;
 }
 
+// The column of that line, counted from 1 in characters.
+int CurrentColumn(const ParseSession& session) {
+  const xmlParserCtxtPtr context = session.context;
+  if (context == nullptr || context->inputNr < 1) return 0;
+  return context->inputTab[0]->col;
+}
+
 // The encoding the main document is being decoded from; empty for UTF-8.
 std::string CurrentEncoding(const ParseSession& session) {
   const xmlParserCtxtPtr context = session.context;
@@ -141,10 +155,18 @@ std::string CurrentEncoding(const ParseSession& session) {
   return "";
 }
 
-void Fail(ParseSession& session, std::string reason, int line) {
-  if (!session.failure) session.failure = ParseFailure{std::move(reason), line, ""};
-  if (session.failure->line == 0) session.failure->line = line;
+void Fail(ParseSession& session, std::string reason, int line, int column) {
+  if (!session.failure) session.failure = XmlParseFailure{std::move(reason), line, column, ""};
+  if (session.failure->line == 0) {
+    session.failure->line = line;
+    session.failure->column = column;
+  }
   if (session.failure->encoding.empty()) session.failure->encoding = CurrentEncoding(session);
+}
+
+// A failure found where the parser stands.
+void FailHere(ParseSession& session, std::string reason) {
+  Fail(session, std::move(reason), CurrentLine(session), CurrentColumn(session));
 }
 
 // Abandons the parse: the main context and, when the events of an entity's content come from a
@@ -157,14 +179,21 @@ void StopAll(ParseSession& session, void* parser_context) {
   }
 }
 
-void Refuse(ParseSession& session, void* parser_context, const char* reason) {
-  Fail(session, reason, CurrentLine(session));
+void Refuse(ParseSession& session, void* parser_context, std::string reason) {
+  FailHere(session, std::move(reason));
   StopAll(session, parser_context);
 }
 
 // The guard's refusal ends the parse.
+void FailRefused(ParseSession& session, const MarkupRefusal& refusal) {
+  if (refusal.line != 0) {
+    Fail(session, refusal.reason, refusal.line, 0);
+  } else {
+    FailHere(session, refusal.reason);
+  }
+}
 void Refuse(ParseSession& session, void* parser_context, const MarkupRefusal& refusal) {
-  Fail(session, refusal.reason, refusal.line != 0 ? refusal.line : CurrentLine(session));
+  FailRefused(session, refusal);
   StopAll(session, parser_context);
 }
 
@@ -174,9 +203,11 @@ template <class Work>
 void HandleEvent(void* parser_context, std::size_t cost, Work&& work) {
   ParseSession& session = *active_session;
   if (session.stopped) return;
-  if (!session.budget.Charge(cost)) return Refuse(session, parser_context, kTooLargeExpansion);
+  if (!session.budget.Charge(cost)) {
+    return Refuse(session, parser_context, TooLargeExpansion(session.document));
+  }
   try {
-    session.handler.AtLine(CurrentLine(session));
+    session.handler.AtPlace(CurrentLine(session), CurrentColumn(session));
     work(session);
   } catch (...) {
     session.exception = std::current_exception();
@@ -209,7 +240,8 @@ void RecordError(void* data, xmlErrorPtr error) {
   // An error inside an entity's content counts lines of that content: take the document's line.
   const bool in_document = error->ctxt == nullptr || error->ctxt == session->context;
   Fail(*session, OneLine(error->message == nullptr ? "Unknown XML error" : error->message),
-       in_document ? error->line : CurrentLine(*session));
+       in_document ? error->line : CurrentLine(*session),
+       in_document ? error->int2 : CurrentColumn(*session));
 }
 
 // Installed once for the whole process: no descriptor may make the program read another file or
@@ -219,10 +251,9 @@ xmlParserInputPtr RefuseExternalEntity(const char* url, const char* /*id*/,
   // The parser carries on without the entity (halting it from inside the loader is not safe);
   // the session ignores every later event and the parse fails.
   if (active_session != nullptr) {
-    Fail(*active_session,
-         std::string("External entity \"") + (url ? url : "") +
-             "\" refused: a descriptor may not refer to other files",
-         CurrentLine(*active_session));
+    FailHere(*active_session, std::string("External entity \"") + (url ? url : "") +
+                                  "\" refused: a " + std::string(active_session->document) +
+                                  " may not refer to other files");
     active_session->stopped = true;
   }
   return nullptr;
@@ -233,7 +264,9 @@ void OnStartElement(void* data, const xmlChar* local_name, const xmlChar* prefix
                     int attribute_count, int /*defaulted_count*/, const xmlChar** attributes) {
   ParseSession& session = *active_session;
   if (session.stopped) return;
-  if (!session.budget.Charge(kNodeCost)) return Refuse(session, data, kTooLargeExpansion);
+  if (!session.budget.Charge(kNodeCost)) {
+    return Refuse(session, data, TooLargeExpansion(session.document));
+  }
   if (session.depth >= kMaxDepth) return Refuse(session, data, kTooDeep);
   if (const auto refusal = session.guard.ElementStarted(namespace_count)) {
     return Refuse(session, data, *refusal);
@@ -295,7 +328,7 @@ xmlEntityPtr OnGetEntity(void* parser_context, const xmlChar* name) {
   ParseSession& session = *active_session;
   if (entity != nullptr && !session.stopped &&
       !session.budget.Charge(static_cast<std::size_t>(std::max(entity->length, 0)))) {
-    Refuse(session, parser_context, kTooLargeExpansion);
+    Refuse(session, parser_context, TooLargeExpansion(session.document));
   }
   return session.stopped ? nullptr : entity;
 }
@@ -403,7 +436,8 @@ bool EndsInsideCharacter(xmlParserCtxtPtr context) {
 }
 
 // What libxml2 holds once a block is parsed, when it is more than any descriptor needs.
-const char* HoldsTooMuch(xmlParserCtxtPtr context) {
+std::optional<std::string> HoldsTooMuch(const ParseSession& session) {
+  const xmlParserCtxtPtr context = session.context;
   const xmlParserInputPtr input = context->input;
   if (input != nullptr && input->end != nullptr && input->cur != nullptr &&
       static_cast<std::size_t>(input->end - input->cur) > kMaxPendingMarkup) {
@@ -411,9 +445,9 @@ const char* HoldsTooMuch(xmlParserCtxtPtr context) {
   }
   if (context->dict != nullptr &&
       (xmlDictSize(context->dict) > kMaxNames || xmlDictGetUsage(context->dict) > kMaxNameBytes)) {
-    return kTooManyNames;
+    return TooManyNames(session.document);
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 // Reads the next block of the document and checks that the whole stays within what libxml2
@@ -425,7 +459,7 @@ class BlockReader {
   std::size_t Read(char* block, std::size_t size) {
     const std::size_t got = source_.Read(block, size);
     total_ += got;
-    if (total_ > kMaxDescriptorSize) throw EDOMParseError(TooLargeMessage(total_));
+    if (total_ > kMaxDescriptorSize) throw DocumentTooLarge{total_};
     session_.budget.BytesRead(total_);
     return got;
   }
@@ -440,7 +474,7 @@ class BlockReader {
 bool Admit(ParseSession& session, std::string_view piece) {
   const auto refusal = session.guard.BeforeInput(CurrentEncoding(session), piece);
   if (!refusal) return true;
-  Fail(session, refusal->reason, refusal->line != 0 ? refusal->line : CurrentLine(session));
+  FailRefused(session, *refusal);
   session.stopped = true;
   return false;
 }
@@ -450,8 +484,8 @@ bool Feed(ParseSession& session, std::string_view piece, bool last, int& status)
   if (!Admit(session, piece)) return false;
   status = xmlParseChunk(session.context, piece.data(), static_cast<int>(piece.size()), last);
   if (status != 0 || session.stopped) return false;
-  if (const char* refusal = HoldsTooMuch(session.context)) {
-    Fail(session, refusal, CurrentLine(session));
+  if (const auto refusal = HoldsTooMuch(session)) {
+    FailHere(session, *refusal);
     return false;
   }
   return true;
@@ -478,7 +512,7 @@ void Parse(ParseSession& session, DescriptorSource& source) {
   const std::size_t first = reader.Read(head, sizeof head);
   if (first == 0) {
     // libxml2 refuses to start on no bytes at all; this is its own reason for an empty document.
-    Fail(session, "Document is empty", 1);
+    Fail(session, "Document is empty", 1, 1);
     return;
   }
   xmlSAXHandler handler = MakeHandler();
@@ -511,36 +545,46 @@ void Parse(ParseSession& session, DescriptorSource& source) {
   }
 
   if (!session.failure && (status != 0 || !context->wellFormed)) {
-    Fail(session, "The descriptor is not a well-formed XML document", CurrentLine(session));
+    FailHere(session,
+             "The " + std::string(session.document) + " is not a well-formed XML document");
   }
   if (!session.failure && EndsInsideCharacter(context.get())) {
-    Fail(session, "The descriptor ends inside a character", CurrentLine(session));
+    FailHere(session, "The " + std::string(session.document) + " ends inside a character");
   }
   session.context = nullptr;
 }
 
 }  // namespace
 
-void ParseDescriptorEvents(DescriptorSource& source, DescriptorEventHandler& handler) {
+std::optional<XmlParseFailure> ParseXmlEvents(DescriptorSource& source,
+                                              DescriptorEventHandler& handler,
+                                              std::string_view document) {
   const std::optional<std::uint64_t> known_size = source.KnownSize();
   if (known_size && *known_size > kMaxDescriptorSize) {
-    throw EDOMParseError(TooLargeMessage(*known_size));
+    return XmlParseFailure{TooLargeMessage(*known_size, document)};
   }
   InitializeOnce();
 
-  ParseSession session(handler, known_size);
-  {
+  ParseSession session(handler, known_size, document);
+  try {
     ErrorRouting routing(session);
     Parse(session, source);
+  } catch (const DocumentTooLarge& too_large) {
+    return XmlParseFailure{TooLargeMessage(too_large.size, document)};
   }
   if (session.exception) std::rethrow_exception(session.exception);
-  if (session.failure) {
-    const ParseFailure& failure = *session.failure;
-    EDOMParseError error(ParseErrorMessage(failure.reason, failure.line, source, failure.encoding));
-    error.SetLocation({.line = failure.line});
-    throw error;
-  }
-  handler.EndDocument();
+  if (!session.failure) handler.EndDocument();
+  return session.failure;
+}
+
+void ParseDescriptorEvents(DescriptorSource& source, DescriptorEventHandler& handler) {
+  const std::optional<XmlParseFailure> failure = ParseXmlEvents(source, handler, "descriptor");
+  if (!failure) return;
+  if (failure->line == 0) throw EDOMParseError(failure->reason);
+  EDOMParseError error(
+      ParseErrorMessage(failure->reason, failure->line, source, failure->encoding));
+  error.SetLocation({.line = failure->line});
+  throw error;
 }
 
 }  // namespace quib

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "formats/descriptor/descriptor_source.h"
@@ -78,6 +80,8 @@ class DescriptorEventHandler {
   // Before each event: the line of the document the parser has reached, which is where the
   // event's markup ends, counted from 1. For a reader that points at what it finds there.
   virtual void AtLine(int /*line*/) {}
+  // The same with the column there, counted from 1 in characters, for a reader that needs it.
+  virtual void AtPlace(int line, int /*column*/) { AtLine(line); }
 };
 
 // Parses the descriptor from its source, block by block, handing every event to handler. The
@@ -85,5 +89,21 @@ class DescriptorEventHandler {
 // expansion are bounded. Throws EDOMParseError (reason, CR LF, "Line: N", CR LF, the start of the
 // offending line), whose location has the line; the handler then has seen no EndDocument.
 void ParseDescriptorEvents(DescriptorSource& source, DescriptorEventHandler& handler);
+
+// Why and where a parse failed, for a reader of XML that reports it in its own form.
+struct XmlParseFailure {
+  std::string reason;
+  int line = 0;          // counted from 1; 0 when the failure lies in no line (the document's size)
+  int column = 0;        // counted from 1 in characters; 0 when not known
+  std::string encoding;  // of the document's bytes; empty for UTF-8
+};
+
+// Parses an XML document as ParseDescriptorEvents does, with the same settings and bounds, for a
+// reader of XML other than the descriptor; document says what it is in the reasons ("text").
+// Returns the document's failure, after which the handler has seen no EndDocument; what the
+// handler throws passes through.
+std::optional<XmlParseFailure> ParseXmlEvents(DescriptorSource& source,
+                                              DescriptorEventHandler& handler,
+                                              std::string_view document);
 
 }  // namespace quib

@@ -98,9 +98,9 @@ std::string LineExcerpt(std::string_view text, int line) {
   return std::string(text.substr(0, end));
 }
 
-std::string TooLargeMessage(std::uint64_t size) {
-  return "The descriptor is too large to parse: " + std::to_string(size) + " bytes, at most " +
-         std::to_string(kMaxDescriptorSize);
+std::string TooLargeMessage(std::uint64_t size, std::string_view document) {
+  return "The " + std::string(document) + " is too large to parse: " + std::to_string(size) +
+         " bytes, at most " + std::to_string(kMaxDescriptorSize);
 }
 
 std::string ParseErrorMessage(std::string_view reason, int line, DescriptorSource& document,

@@ -11,8 +11,8 @@ namespace quib {
 
 // libxml2 takes a document's size as an int.
 inline constexpr std::uint64_t kMaxDescriptorSize = std::numeric_limits<int>::max();
-// The message of EDOMParseError for a descriptor larger than that.
-std::string TooLargeMessage(std::uint64_t size);
+// The reason a document larger than that is refused; document says what it is.
+std::string TooLargeMessage(std::uint64_t size, std::string_view document = "descriptor");
 
 // The message of EDOMParseError: the reason, CR LF, "Line: N", CR LF, then the first 40
 // characters of line N of the document, read again from its source. The document's bytes are

@@ -47,6 +47,42 @@ inline Utf8Sequence ReadUtf8Sequence(std::string_view text) {
   return {.length = length, .code = code};
 }
 
+// Whether bytes, given in pieces cut anywhere, are well-formed UTF-8 all through.
+class Utf8Validation {
+ public:
+  void Feed(std::string_view piece) {
+    std::size_t i = 0;
+    while (valid_ && held_count_ > 0 && i < piece.size()) {
+      held_[held_count_++] = piece[i++];
+      const Utf8Sequence sequence = ReadUtf8Sequence({held_, held_count_});
+      if (sequence.length > 0) {
+        held_count_ = 0;
+      } else if (sequence.wrong < held_count_) {
+        valid_ = false;
+      }
+    }
+    while (valid_ && i < piece.size()) {
+      const Utf8Sequence sequence = ReadUtf8Sequence(piece.substr(i));
+      if (sequence.length > 0) {
+        i += sequence.length;
+      } else if (sequence.wrong < piece.size() - i) {
+        valid_ = false;
+      } else {
+        held_count_ = piece.size() - i;
+        std::copy(piece.begin() + i, piece.end(), held_);
+        return;
+      }
+    }
+  }
+  // At the end of the bytes: false too when they end inside a character.
+  bool Valid() const { return valid_ && held_count_ == 0; }
+
+ private:
+  char held_[4] = {};
+  std::size_t held_count_ = 0;
+  bool valid_ = true;
+};
+
 // The length of the well-formed UTF-8 sequence at the start of text, or 0 when there is none (an
 // empty text, a stray byte, a sequence cut short, an overlong form, a surrogate, anything past
 // U+10FFFF). File names and parser excerpts may hold any bytes; what is shown to the user or

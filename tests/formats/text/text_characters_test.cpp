@@ -5,64 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "support/failure_message.h"
+#include "formats/text/text_reading.h"
 
 namespace quib {
 namespace {
-
-// A character as the reader gives it: what, and where.
-struct Seen {
-  char32_t character;
-  std::uint64_t line;
-  std::uint64_t column;
-  bool operator==(const Seen&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Seen& seen) {
-  return out << "U+" << std::hex << static_cast<std::uint32_t>(seen.character) << std::dec << " at "
-             << seen.line << ":" << seen.column;
-}
-
-class Collected : public TextCharacterSink {
- public:
-  void Run(std::u32string_view characters, TextPlace place) override {
-    for (std::size_t i = 0; i < characters.size(); ++i) {
-      seen.push_back({characters[i], place.line, place.column + i});
-    }
-  }
-  std::vector<Seen> seen;
-};
-
-// Reads text whole, and again a byte at a time, which must give the same characters and places:
-// every cut a file read in pieces can meet (inside a mark, a character, a CR LF, an escape).
-std::vector<Seen> Read(const std::string& text, TextFileKind kind = TextFileKind::kPlain) {
-  const std::span bytes(reinterpret_cast<const unsigned char*>(text.data()), text.size());
-  Collected whole;
-  TextCharacterReader whole_reader(kind, whole);
-  whole_reader.Feed(bytes);
-  whole_reader.Finish();
-  Collected pieces;
-  TextCharacterReader pieces_reader(kind, pieces);
-  for (std::size_t i = 0; i < bytes.size(); ++i) pieces_reader.Feed(bytes.subspan(i, 1));
-  pieces_reader.Finish();
-  EXPECT_EQ(whole.seen, pieces.seen) << "read a byte at a time";
-  return whole.seen;
-}
-
-std::string ReadFailure(const std::string& text, TextFileKind kind = TextFileKind::kPlain) {
-  const std::string whole = test::FailureMessageOf([&] { Read(text, kind); });
-  // Cut anywhere, the same fault is found at the same place.
-  Collected pieces;
-  TextCharacterReader reader(kind, pieces);
-  const std::string cut = test::FailureMessageOf([&] {
-    for (const char byte : text) {
-      reader.Feed({reinterpret_cast<const unsigned char*>(&byte), 1});
-    }
-    reader.Finish();
-  });
-  EXPECT_EQ(whole, cut) << "read a byte at a time";
-  return whole;
-}
 
 std::string Utf16(const std::u16string& text, bool little_endian) {
   std::string bytes = little_endian ? "\xFF\xFE" : "\xFE\xFF";
@@ -121,12 +67,6 @@ TEST(TextCharacters, WhatCannotBeReadIsAnErrorAtItsPlace) {
   for (const auto& c : cases) EXPECT_EQ(ReadFailure(c.text), c.message) << c.text;
 }
 
-std::u32string Characters(const std::vector<Seen>& seen) {
-  std::u32string characters;
-  for (const Seen& s : seen) characters += s.character;
-  return characters;
-}
-
 TEST(TextCharacters, ACatalogueCountsItsTranslationsAlone) {
   // The msgid texts are the language translated from: their letters (here "Wq") must not hide a
   // letter the translation lacks, nor add one it does not use.
@@ -149,13 +89,53 @@ TEST(TextCharacters, ACatalogueCountsItsTranslationsAlone) {
       "#~ msgid \"old\"\n"
       "#~ msgstr \"Q\"\n";
   const std::vector<Seen> seen = Read(catalogue, TextFileKind::kGettextCatalogue);
-  EXPECT_EQ(Characters(seen), U"Content-Type: text/plain; charset=UTF-8Ú\"k\\řAAěžů");
+  // The header (the msgid "" entry) is no translation either.
+  EXPECT_EQ(Characters(seen), U"Ú\"k\\řAAěžů");
   // Each at its own place in the file: an escape at its backslash.
-  EXPECT_EQ(seen[39], (Seen{U'Ú', 9, 9}));
-  EXPECT_EQ(seen[40], (Seen{U'"', 9, 12}));
-  EXPECT_EQ(seen[41], (Seen{U'k', 9, 14}));
-  EXPECT_EQ(seen[45], (Seen{U'A', 13, 20}));
+  EXPECT_EQ(seen[0], (Seen{U'Ú', 9, 9}));
+  EXPECT_EQ(seen[1], (Seen{U'"', 9, 12}));
+  EXPECT_EQ(seen[2], (Seen{U'k', 9, 14}));
+  EXPECT_EQ(seen[6], (Seen{U'A', 13, 20}));
   EXPECT_EQ(seen.back(), (Seen{U'ů', 15, 4}));
+}
+
+TEST(TextCharacters, ACataloguesHeaderIsNoTranslation) {
+  // The header entry, an empty msgid without a context, holds the catalogue's own data: a
+  // translator's name written with ř, í and á needs no glyph. Only that entry is passed over.
+  const std::string header =
+      "msgid \"\"\n"
+      "msgstr \"\"\n"
+      "\"Project-Id-Version: Hra 1.0\\n\"\n"
+      "\"Last-Translator: Jiří Dvořák <jiri@example.cz>\\n\"\n"
+      "\"Plural-Forms: nplurals=3; plural=(n==1) ? 0 : (n>=2 && n<=4) ? 1 : 2;\\n\"\n";
+  const struct {
+    std::string catalogue;
+    std::u32string counted;
+  } cases[] = {
+      {header + "\nmsgid \"Quit\"\nmsgstr \"Konec\"\n", U"Konec"},
+      // two empty strings are still an empty msgid; a CR LF catalogue alike
+      {"msgid \"\" \"\"\r\nmsgstr \"Jiří\"\r\nmsgid \"a\"\r\nmsgstr \"b\"\r\n", U"b"},
+      // a msgid that begins empty and goes on on the next line is no header
+      {"msgid \"\"\n\"Quit\"\nmsgstr \"\"\n\"Ukončit\"\n", U"Ukončit"},
+      // nor is an escape alone
+      {"msgid \"\\n\"\nmsgstr \"ř\"\n", U"ř"},
+      // an empty msgid with a context is an entry like any other
+      {header + "msgctxt \"menu\"\nmsgid \"\"\nmsgstr \"Hlavní\"\n", U"Hlavní"},
+      // the entry after the header counts again, each of its plural forms
+      {header + "msgid \"file\"\nmsgid_plural \"files\"\nmsgstr[0] \"soubor\"\n"
+                "msgstr[1] \"soubory\"\nmsgstr[2] \"souborů\"\n",
+       U"souborsouborysouborů"},
+      // a header given without a msgstr text, then a context that begins the next entry
+      {"msgid \"\"\nmsgstr \"\"\nmsgctxt \"a\"\nmsgid \"b\"\nmsgstr \"č\"\n", U"č"},
+      // an obsolete header, like every obsolete entry, is a comment; the live one is not counted
+      {"#~ msgid \"\"\n#~ msgstr \"á\"\n" + header + "msgid \"x\"\nmsgstr \"y\"\n", U"y"},
+      // a msgstr before any msgid is no header: it counts, as it always did
+      {"msgstr \"á\"\n", U"á"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Characters(Read(c.catalogue, TextFileKind::kGettextCatalogue)), c.counted)
+        << c.catalogue;
+  }
 }
 
 TEST(TextCharacters, ACatalogueThatCannotBeReadIsAnErrorAtItsPlace) {
