@@ -325,6 +325,23 @@ int RunAddGlyphs(const Request& request) {
   if (status != 0) return status;
 
   const CharactersToDraw characters = SortCharacters(plan, *game);
+  // Letters drawn from the font file stand on the game's baseline, and so does a hand-drawn one
+  // without offsets: a game whose baseline cannot be measured fails under its own name, before
+  // the file that gives the letters is read.
+  const bool set_on_baseline =
+      !characters.from_font.empty() ||
+      std::any_of(plan.hand_drawn.begin(), plan.hand_drawn.end(),
+                  [](const quib::HandDrawnGlyph& glyph) { return !glyph.placement; });
+  if (set_on_baseline) {
+    status = RunBatch(
+        {plan.game},
+        [&](const fs::path&) {
+          quib::BaselineToSetOn(game->measures);
+          return FileOutcome{};
+        },
+        reading);
+    if (status != 0) return status;
+  }
   const std::string game_name = DisplayName(plan.game);
   if (!characters.already_there.empty() && !request.quiet) {
     std::cout << game_name << ": already there: " << CharacterList(characters.already_there)
