@@ -138,7 +138,7 @@ TEST(AddGlyphs, BadInputNamesTheFileAtFaultAndLeavesTheGameAsItWas) {
         (folder / "out.xml").string()},
        2,
        "quibconv: -o " + (folder / "out.xml").string() +
-           ": add-glyphs writes a container as GAME is\n"},
+           ": add-glyphs writes a container, as GAME is; give NAME.quib\n"},
       {{"add-glyphs", game, "--chars", "U+0158"},
        2,
        "quibconv: add-glyphs draws the letters from --font FONTFILE, which is missing\n"},
