@@ -91,7 +91,8 @@ AddGlyphsPlan PlanOf(const Request& request) {
     }
     plan.hand_drawn.push_back(std::move(glyph));
   }
-  if (request.font_container) CheckOutputName(request, plan.output);
+  // GAME itself named by -o is in its own form, whatever its name.
+  if (!NameOneFile(plan.output, plan.game)) CheckOutputName(request, plan.output);
   const fs::path folder = plan.output.parent_path();
   if (!folder.empty()) CheckOutputFolder(folder);
   std::error_code error;

@@ -69,6 +69,7 @@ class Games {
     for (const char* picture : {"g/pic.png", "p/pic.png", "g/stale.png", "p/stale.png"}) {
       WriteFile(folder / picture, PngFile(5, 8));
     }
+    WriteFile(folder / "game.bin", ReadFile(folder / "game.quib"));  // a container so named
     WriteFile(folder / "exist.quib", "an earlier container");
     WriteFile(folder / "exist.png", "an earlier picture");
     fs::create_hard_link(folder / "font.ttf", folder / "link.quib");
@@ -137,6 +138,16 @@ TEST(CommandOutputs, TheOutputIsNamedForWhatIsWrittenInAnyLetterCase) {
        0,
        "",
        "G2.Quib"},
+      // GAME is in its own form whatever its name, and may be named by -o; another file is named
+      // for a container.
+      {{"add-glyphs", "D/game.bin", "-q", "--glyph", "U+0159=D/hand.png", "-o", "D/game.bin"},
+       0,
+       "",
+       ""},
+      {{"add-glyphs", "D/game.bin", "--glyph", "U+0159=D/hand.png", "-o", "D/g3.bin"},
+       2,
+       Usage("-o D/g3.bin: add-glyphs writes a container, as GAME is; give NAME.quib"),
+       ""},
   });
 }
 
