@@ -123,8 +123,9 @@ void CheckOutputsOf(const AddGlyphsPlan& plan, const std::vector<fs::path>& outp
                             quib::CharacterText(static_cast<std::int32_t>(glyph.character))});
   }
   if (!NameOneFile(plan.output, plan.game)) {
-    for (const fs::path& file : quib::FilesOfFont(plan.game)) {
-      read.push_back({file, NameOneFile(file, plan.game) ? "GAME" : "a texture of GAME"});
+    const std::vector<fs::path> files = quib::FilesOfFont(plan.game);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      read.push_back({files[i], i == 0 ? "GAME" : "a texture of GAME"});
     }
   }
   CheckWrittenAreNotRead("add-glyphs", plan.output_is_game ? "GAME" : "-o", plan.output, outputs,

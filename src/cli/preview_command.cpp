@@ -130,8 +130,9 @@ int RunPreview(const Request& request) {
     std::vector<FileRead> read;
     for (std::size_t i = 0; i < font_files.size(); ++i) {
       const std::string font = i == 0 ? "FONT" : "the font of --compare";
-      for (const path& file : quib::FilesOfFont(font_files[i])) {
-        read.push_back({file, NameOneFile(file, font_files[i]) ? font : "a texture of " + font});
+      const std::vector<path> files = quib::FilesOfFont(font_files[i]);
+      for (std::size_t j = 0; j < files.size(); ++j) {
+        read.push_back({files[j], j == 0 ? font : "a texture of " + font});
       }
     }
     if (text_file) read.push_back({*text_file, "the text of --text-file"});

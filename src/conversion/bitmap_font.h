@@ -46,8 +46,8 @@ struct BitmapFont {
 // letter case. Any other name is a container's.
 bool IsDescriptorName(const std::filesystem::path& path);
 
-// Every file that reading the font at path may open: the container, or the descriptor with
-// NAME.dds and NAME.png beside it, either of which may hold its texture.
+// Every file that reading the font at path may open: path itself first, and beside a descriptor
+// NAME.dds and NAME.png, either of which may hold its texture.
 std::vector<std::filesystem::path> FilesOfFont(const std::filesystem::path& path);
 
 // Reads the font at path: a descriptor when IsDescriptorName, else a container. A damaged

@@ -57,7 +57,15 @@ class Games {
   // The games, a copy of the font file, a text, a picture to draw by hand, files where the
   // outputs of -n go, and links to inputs (a hard link, which both systems have).
   void PlaceFixtures(const TempFolder& folder) const {
-    fs::copy(made_.Path(), folder.Path(), fs::copy_options::recursive);
+    // File by file: the library's recursive copy into a folder that exists fails on Windows.
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(made_.Path())) {
+      const fs::path to = folder.Path() / fs::relative(entry.path(), made_.Path());
+      if (entry.is_directory()) {
+        fs::create_directory(to);
+      } else {
+        fs::copy_file(entry.path(), to);
+      }
+    }
     // A copy need not keep the times, which say which texture is read.
     fs::last_write_time(folder / "p/game.png",
                         fs::last_write_time(folder / "p/game.dds") + std::chrono::seconds(5));
