@@ -10,6 +10,7 @@
 #include "cli/commands.h"
 #include "cli/console_text.h"
 #include "cli/glyph_option.h"
+#include "cli/output_names.h"
 #include "cli/output_plan.h"
 #include "cli/style_options.h"
 #include "conversion/add_glyphs.h"
@@ -19,12 +20,10 @@
 #include "conversion/hand_drawn_glyph.h"
 #include "conversion/input_file.h"
 #include "conversion/make_font.h"
-#include "conversion/sibling_path.h"
 #include "conversion/style_estimate.h"
 #include "errors/errors.h"
 #include "fonts/font_atlas.h"
 #include "fonts/letter_case.h"
-#include "formats/text/ascii.h"
 #include "formats/text/character_names.h"
 #include "formats/text/character_set.h"
 #include "formats/text/utf8.h"
@@ -49,19 +48,18 @@ struct AddGlyphsPlan {
   std::optional<quib::TextureSize> texture;
   StyleOptions style;
   bool styled = false;  // a style option or --match-style: the letters take the game's style
+  bool output_is_game = false;  // no -o: GAME is replaced
 };
 
-bool IsDescriptor(const fs::path& path) {
-  return quib::EndsWithIgnoringAsciiCase(quib::platform::PathText(path.filename()), ".xml");
-}
-
-// The command line read, and the output checked before anything is read: it is in an existing
-// folder, in GAME's form, and not the font file or a text.
+// The command line read, and the output checked before anything is read: it is named for GAME's
+// form and goes into an existing folder. Whether it would replace an input is known once GAME
+// is read (CheckOutputsOf).
 AddGlyphsPlan PlanOf(const Request& request) {
   AddGlyphsPlan plan;
   plan.game = quib::platform::PathFromText(request.arguments.front());
   plan.font = quib::platform::PathFromText(request.glyph_font);
   plan.output = request.font_container.value_or(plan.game);
+  plan.output_is_game = !request.font_container;
   for (const std::string& text : request.chars_from) {
     plan.texts.push_back(quib::platform::PathFromText(text));
   }
@@ -93,10 +91,8 @@ AddGlyphsPlan PlanOf(const Request& request) {
     }
     plan.hand_drawn.push_back(std::move(glyph));
   }
-  if (IsDescriptor(plan.output) != IsDescriptor(plan.game)) {
-    throw UsageError("-o " + quib::platform::PathText(plan.output) + ": add-glyphs writes " +
-                     (IsDescriptor(plan.game) ? "a NAME.xml" : "a container") + " as GAME is");
-  }
+  // GAME itself named by -o is in its own form, whatever its name.
+  if (!NameOneFile(plan.output, plan.game)) CheckOutputName(request, plan.output);
   const fs::path folder = plan.output.parent_path();
   if (!folder.empty()) CheckOutputFolder(folder);
   std::error_code error;
@@ -104,22 +100,36 @@ AddGlyphsPlan PlanOf(const Request& request) {
     throw UsageError("-o " + quib::platform::PathText(plan.output) +
                      ": a folder; add-glyphs writes the file it names");
   }
-  std::vector<fs::path> inputs = plan.texts;
-  if (!request.glyph_font.empty()) inputs.push_back(plan.font);
-  for (const quib::HandDrawnGlyph& glyph : plan.hand_drawn) inputs.push_back(glyph.picture);
-  for (const fs::path& input : inputs) {
-    if (plan.output.lexically_normal() == input.lexically_normal() ||
-        fs::equivalent(plan.output, input, error)) {
-      throw UsageError(quib::platform::PathText(plan.output) + " is one of add-glyphs' inputs");
-    }
-  }
   return plan;
 }
 
-// The files written beside a descriptor, for -n.
-std::vector<fs::path> OutputsOf(const fs::path& output) {
-  if (!IsDescriptor(output)) return {output};
-  return {output, quib::SiblingPath(output, ".dds"), quib::SiblingPath(output, ".png")};
+// The files add-glyphs writes for the game as read: the output, and for a descriptor its
+// texture, with the picture when that was the game's texture.
+std::vector<fs::path> OutputsOf(const Request& request, const AddGlyphsPlan& plan,
+                                const quib::GameFont& game) {
+  return FilesWritten(FormWritten(request), plan.output,
+                      game.font.texture_source == quib::BitmapFont::TextureSource::kPngFile);
+}
+
+// Throws UsageError when a file written would replace an input: a text, the font file, a
+// picture or, unless GAME is replaced in place, one of GAME's own files.
+void CheckOutputsOf(const AddGlyphsPlan& plan, const std::vector<fs::path>& outputs) {
+  std::vector<FileRead> read;
+  for (const fs::path& text : plan.texts) read.push_back({text, "a text of --chars-from"});
+  if (!plan.font.empty()) read.push_back({plan.font, "the font file of --font"});
+  for (const quib::HandDrawnGlyph& glyph : plan.hand_drawn) {
+    read.push_back(
+        {glyph.picture, "the picture of --glyph " +
+                            quib::CharacterText(static_cast<std::int32_t>(glyph.character))});
+  }
+  if (!NameOneFile(plan.output, plan.game)) {
+    const std::vector<fs::path> files = quib::FilesOfFont(plan.game);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      read.push_back({files[i], i == 0 ? "GAME" : "a texture of GAME"});
+    }
+  }
+  CheckWrittenAreNotRead("add-glyphs", plan.output_is_game ? "GAME" : "-o", plan.output, outputs,
+                         read);
 }
 
 std::string CharacterList(const std::vector<char32_t>& characters) {
@@ -324,7 +334,40 @@ int RunAddGlyphs(const Request& request) {
       reading);
   if (status != 0) return status;
 
+  const std::vector<fs::path> outputs = OutputsOf(request, plan, *game);
+  try {
+    CheckOutputsOf(plan, outputs);
+  } catch (const UsageError& error) {
+    return ReportUsageError(error.what());
+  }
+  // The rest of the batch's summary: written, skipped (-n), failed.
+  const BatchOptions writing{.quiet = request.quiet,
+                             .verbose = request.verbose,
+                             .count_skipped = request.no_clobber && !request.dry_run};
+  // Skipped before anything is drawn, as the other commands skip a file before converting it.
+  if (writing.count_skipped && AnyOutputExists(outputs)) {
+    return RunBatch(
+        {plan.game}, [](const fs::path&) { return FileOutcome{.skipped = true}; }, writing);
+  }
+
   const CharactersToDraw characters = SortCharacters(plan, *game);
+  // Letters drawn from the font file stand on the game's baseline, and so does a hand-drawn one
+  // without offsets: a game whose baseline cannot be measured fails under its own name, before
+  // the file that gives the letters is read.
+  const bool set_on_baseline =
+      !characters.from_font.empty() ||
+      std::any_of(plan.hand_drawn.begin(), plan.hand_drawn.end(),
+                  [](const quib::HandDrawnGlyph& glyph) { return !glyph.placement; });
+  if (set_on_baseline) {
+    status = RunBatch(
+        {plan.game},
+        [&](const fs::path&) {
+          quib::BaselineToSetOn(game->measures);
+          return FileOutcome{};
+        },
+        reading);
+    if (status != 0) return status;
+  }
   const std::string game_name = DisplayName(plan.game);
   if (!characters.already_there.empty() && !request.quiet) {
     std::cout << game_name << ": already there: " << CharacterList(characters.already_there)
@@ -414,7 +457,6 @@ int RunAddGlyphs(const Request& request) {
   }
   if (!request.quiet) ReportReplaced(game_name, *game, added);
 
-  const std::vector<fs::path> outputs = OutputsOf(plan.output);
   const FileAction add = [&](const fs::path&) {
     const quib::GlyphAddition addition = quib::PlanGlyphAddition(*game, added, plan.texture);
     // "texture 256 x 256 grows to 256 x 512: ...", or "texture 256 x 256, as it was"
@@ -423,10 +465,12 @@ int RunAddGlyphs(const Request& request) {
                                            " grows to " + TextureText(addition.texture) +
                                            ": the game must accept the larger texture"
                                      : TextureText(addition.texture) + ", as it was");
-    if (request.quiet && addition.grows) {  // a warning: the game may refuse the texture
-      std::cerr << "quibconv: warning: " << game_name << ": " << texture << '\n';
-    }
-    if (!request.quiet) {
+    // Said once the font is written, or for a dry run: what a skipped font would have had is not.
+    const auto report = [&] {
+      if (request.quiet && addition.grows) {  // a warning: the game may refuse the texture
+        std::cerr << "quibconv: warning: " << game_name << ": " << texture << '\n';
+      }
+      if (request.quiet) return;
       const auto count = [](std::size_t n, const char* what) {
         return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
       };
@@ -441,8 +485,9 @@ int RunAddGlyphs(const Request& request) {
                 << (request.dry_run ? " would be" : "") << " added, "
                 << (replaced > 0 ? std::to_string(replaced) + " replaced, " : "")
                 << count(added.kernings.size(), "kerning pair") << "; " << texture << '\n';
-    }
+    };
     if (request.dry_run) {
+      report();
       for (std::size_t i = 0; i < addition.records.size(); ++i) {
         const quib::GlyphRecord& glyph = addition.records[i];
         std::cout << "  " << quib::CharacterText(glyph.id) << ": " << glyph.width << " x "
@@ -451,17 +496,17 @@ int RunAddGlyphs(const Request& request) {
       }
       return FileOutcome{};
     }
-    if (request.no_clobber && AnyOutputExists(outputs)) return FileOutcome{.skipped = true};
-    const quib::ExistingTarget existing = ExistingTargetFor(request.no_clobber);
+    FileOutcome outcome;
     try {
-      return FileOutcome{
-          .written = quib::WriteFontWithGlyphs(*game, added, addition, plan.output, existing)};
-    } catch (const quib::EOutputExists&) {
+      outcome.written = quib::WriteFontWithGlyphs(*game, added, addition, plan.output,
+                                                  ExistingTargetFor(request.no_clobber));
+    } catch (const quib::EOutputExists&) {  // one that appeared meanwhile, under -n
       return FileOutcome{.skipped = true};
     }
+    report();
+    return outcome;
   };
-  return RunBatch({plan.game}, add,
-                  {.quiet = true, .verbose = request.verbose, .count_skipped = request.no_clobber});
+  return RunBatch({plan.game}, add, writing);
 }
 
 }  // namespace quibconv

@@ -133,9 +133,10 @@ struct CommandLineGrammar {
           to.add_option(
                 "-o,--output-dir", output_folder,
                 text("unpack, pack, texture: write the outputs into the folder DIR; make-font: the "
-                     "container NAME.quib to write; preview: the picture PICTURE.png to write; "
-                     "add-glyphs: the font to write in GAME's form instead of replacing GAME",
-                     font_only      ? "The container NAME.quib to write"
+                     "container NAME.quib to write (NAME.xml with --unpacked); preview: the "
+                     "picture PICTURE.png to write; add-glyphs: the font to write in GAME's form "
+                     "instead of replacing GAME",
+                     font_only      ? "The container NAME.quib to write (with --unpacked, NAME.xml)"
                      : picture_only ? "The picture PICTURE.png to write"
                      : glyphs_only  ? "Write the font here, in GAME's form (NAME.quib, or NAME.xml "
                                       "with its texture beside it), instead of replacing GAME"
@@ -324,7 +325,8 @@ struct CommandLineGrammar {
                  "replaces, and by default its size, texture size and characters",
                  "OLD.quib");
       to.add_flag("--unpacked", request.unpacked,
-                  own("write NAME.xml, NAME.dds and NAME.png beside NAME.quib instead"));
+                  own("write the descriptor NAME.xml of -o with NAME.dds and NAME.png beside it "
+                      "instead of a container (-o NAME.quib names the same three)"));
     }
     // The style options mean the same to both commands.
     const auto same = [&](const std::string& help) { return both(help, help); };

@@ -9,11 +9,11 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/console_text.h"
+#include "cli/output_names.h"
 #include "cli/output_plan.h"
 #include "cli/style_options.h"
 #include "conversion/characters_in_texts.h"
 #include "conversion/output_file.h"
-#include "conversion/sibling_path.h"
 #include "conversion/style_estimate.h"
 #include "errors/errors.h"
 #include "formats/text/character_set.h"
@@ -58,23 +58,28 @@ void TakeWhatWasNotGiven(const Request& request, const quib::FontToReplace& like
   }
 }
 
-// Before anything is drawn: the container goes into an existing folder, and is not the font
-// file itself (nor, unpacked, are its three files).
-void CheckOutputs(const std::filesystem::path& font,
+// Before anything is drawn: -o names what is written, in an existing folder, and none of the
+// files written (the unpacked font's three among them) is the font file or a text read for its
+// characters. The --like container is read whole before anything is written, and is the very
+// one meant to be replaced.
+void CheckOutputs(const Request& request, const std::filesystem::path& font,
                   const std::vector<std::filesystem::path>& outputs) {
-  const std::filesystem::path folder = outputs.front().parent_path();
+  const std::filesystem::path& output = *request.font_container;
+  const std::filesystem::path folder = output.parent_path();
   if (!folder.empty()) CheckOutputFolder(folder);
-  for (const std::filesystem::path& output : outputs) {
+  for (const std::filesystem::path& written : outputs) {
     std::error_code error;
-    if (std::filesystem::is_directory(output, error)) {
-      throw UsageError("-o " + quib::platform::PathText(output) +
+    if (std::filesystem::is_directory(written, error)) {
+      throw UsageError("-o " + quib::platform::PathText(written) +
                        ": a folder; make-font writes the file it names");
     }
-    if (output.lexically_normal() == font.lexically_normal() ||
-        std::filesystem::equivalent(output, font, error)) {
-      throw UsageError(quib::platform::PathText(output) + " is the font file itself");
-    }
   }
+  CheckOutputName(request, output);
+  std::vector<FileRead> read{{font, "the font file"}};
+  for (const std::string& text : request.chars_from) {
+    read.push_back({quib::platform::PathFromText(text), "a text of --chars-from"});
+  }
+  CheckWrittenAreNotRead("make-font", "-o", output, outputs, read);
 }
 
 // Characters for the report: U+0102 and so on, at most `shown` of them.
@@ -172,17 +177,13 @@ int RunMakeFont(const Request& request) {
   quib::FontAtlasOptions options;
   const std::filesystem::path font = quib::platform::PathFromText(request.arguments.front());
   const std::filesystem::path container = *request.font_container;
-  std::vector<std::filesystem::path> outputs{container};
-  if (request.unpacked) {
-    outputs = {quib::SiblingPath(container, ".xml"), quib::SiblingPath(container, ".dds"),
-               quib::SiblingPath(container, ".png")};
-  }
+  const std::vector<std::filesystem::path> outputs = FilesWritten(FormWritten(request), container);
   StyleOptions style;
   try {
     options = MakeFontOptionsOf(request);
     style = StyleOptionsOf(request);
     options.style = StyleFrom(style);
-    CheckOutputs(font, outputs);
+    CheckOutputs(request, font, outputs);
   } catch (const UsageError& error) {
     return ReportUsageError(error.what());
   }

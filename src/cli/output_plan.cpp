@@ -7,6 +7,7 @@
 #include "cli/command_line.h"
 #include "conversion/sibling_path.h"
 #include "conversion/texture_file.h"
+#include "platform/path_names.h"
 #include "platform/path_text.h"
 
 namespace quibconv {
@@ -20,13 +21,29 @@ fs::path OutputOf(const fs::path& input, const std::optional<fs::path>& output_f
   return OutputPath(input, output_folder, extension).lexically_normal();
 }
 
-// The same file named twice converts to the same bytes twice, which loses nothing.
-bool SameFile(const fs::path& a, const fs::path& b) {
+}  // namespace
+
+bool NameOneFile(const fs::path& a, const fs::path& b) {
   std::error_code error;
-  return a.lexically_normal() == b.lexically_normal() || fs::equivalent(a, b, error);
+  return fs::equivalent(a, b, error) || quib::platform::SameNameSpelled(a, b);
 }
 
-}  // namespace
+void CheckWrittenAreNotRead(std::string_view command, std::string_view output_option,
+                            const fs::path& output, const std::vector<fs::path>& written,
+                            const std::vector<FileRead>& read) {
+  for (const fs::path& file : written) {
+    for (const FileRead& input : read) {
+      if (!NameOneFile(file, input.path)) continue;
+      const std::string file_text = quib::platform::PathText(file);
+      const std::string input_text = quib::platform::PathText(input.path);
+      std::string problem = std::string(output_option) + " " + quib::platform::PathText(output);
+      problem += NameOneFile(file, output) ? " is "
+                                           : " would write " + file_text + " beside it, which is ";
+      if (input_text != file_text) problem += input_text + ", ";
+      throw UsageError(problem + input.what + " that " + std::string(command) + " reads");
+    }
+  }
+}
 
 void CheckOutputFolder(const fs::path& folder) {
   std::error_code error;
@@ -55,7 +72,8 @@ void CheckOutputs(const std::vector<fs::path>& inputs, const std::optional<fs::p
   for (const fs::path& input : inputs) {
     const auto [entry, added] =
         writer_of.emplace(OutputOf(input, output_folder, extension_of(input)), &input);
-    if (!added && !SameFile(*entry->second, input)) {
+    // The same file named twice converts to the same bytes twice, which loses nothing.
+    if (!added && !NameOneFile(*entry->second, input)) {
       throw UsageError(quib::platform::PathText(input) + " and " +
                        quib::platform::PathText(*entry->second) + " would both write " +
                        quib::platform::PathText(entry->first));
@@ -81,7 +99,7 @@ void CheckTexturePlan(const std::vector<fs::path>& inputs,
   for (const fs::path& input : inputs) {
     const fs::path output = OutputOf(input, output_folder, extension_of(input));
     for (const fs::path& other : inputs) {
-      if (SameFile(output, other)) {
+      if (NameOneFile(output, other)) {
         throw UsageError(quib::platform::PathText(input) + " would write " +
                          quib::platform::PathText(other) + ", another FILE of this batch");
       }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +32,26 @@ void CheckOutputPlan(const std::vector<std::filesystem::path>& inputs,
 // a.dds and a.png in one batch would each replace the other. That is refused too.
 void CheckTexturePlan(const std::vector<std::filesystem::path>& inputs,
                       const std::optional<std::filesystem::path>& output_folder);
+
+// Whether a and b name one file: the same file where both exist (links and other spellings of
+// its name count), else the same name as the system spells names (platform::SameNameSpelled).
+bool NameOneFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// A file a command reads, which none of its outputs may replace: it would be lost, or replaced
+// while it is read.
+struct FileRead {
+  std::filesystem::path path;
+  std::string what;  // what it is to the command: "the font file", "a text of --chars-from"
+};
+
+// Checks, before anything is written, that none of the files written (at output and beside it)
+// is one the command reads. Throws UsageError naming output as the command line gave it (after
+// its option: "-o", or "GAME" for a font replaced in place), the file written beside it when that
+// is the one, the input and what it is to the command.
+void CheckWrittenAreNotRead(std::string_view command, std::string_view output_option,
+                            const std::filesystem::path& output,
+                            const std::vector<std::filesystem::path>& written,
+                            const std::vector<FileRead>& read);
 
 // Whether anything, even a dangling link, stands where one of outputs would go: -n skips the file
 // then, before anything is converted; the outputs themselves keep a file that appears meanwhile.

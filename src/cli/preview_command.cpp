@@ -10,15 +10,14 @@
 #include "cli/batch.h"
 #include "cli/commands.h"
 #include "cli/console_text.h"
+#include "cli/output_names.h"
 #include "cli/output_plan.h"
 #include "conversion/bitmap_font.h"
 #include "conversion/input_file.h"
 #include "conversion/output_file.h"
 #include "conversion/preview_text.h"
-#include "conversion/sibling_path.h"
 #include "conversion/texture_picture.h"
 #include "errors/errors.h"
-#include "formats/text/ascii.h"
 #include "formats/text/character_names.h"
 #include "platform/path_text.h"
 
@@ -37,18 +36,10 @@ struct FontToDraw {
   quib::RgbaPicture texture;
 };
 
-// The files reading the font may take: a container, or a descriptor with both its textures,
-// since the picture beside it is read once it is the newer.
-std::vector<path> FilesOfFont(const path& font) {
-  if (!quib::EndsWithIgnoringAsciiCase(quib::platform::PathText(font.filename()), ".xml")) {
-    return {font};
-  }
-  return {font, quib::SiblingPath(font, ".dds"), quib::SiblingPath(font, ".png")};
-}
-
-// Before anything is read: the picture goes into an existing folder and is none of the files
-// read, which it would replace with a picture of themselves.
-void CheckPicture(const path& picture, const std::vector<path>& inputs) {
+// Before anything is read: the picture is named as one, goes into an existing folder and is none
+// of the files read, which it would replace with a picture of themselves.
+void CheckPicture(const Request& request, const path& picture, const std::vector<FileRead>& read) {
+  CheckOutputName(request, picture);
   const path folder = picture.parent_path();
   if (!folder.empty()) CheckOutputFolder(folder);
   std::error_code error;
@@ -56,13 +47,7 @@ void CheckPicture(const path& picture, const std::vector<path>& inputs) {
     throw UsageError("-o " + quib::platform::PathText(picture) +
                      ": a folder; preview writes the picture it names");
   }
-  for (const path& input : inputs) {
-    if (picture.lexically_normal() == input.lexically_normal() ||
-        std::filesystem::equivalent(picture, input, error)) {
-      throw UsageError("-o " + quib::platform::PathText(picture) + " is " +
-                       quib::platform::PathText(input) + ", which preview reads");
-    }
-  }
+  CheckWrittenAreNotRead("preview", "-o", picture, {picture}, read);
 }
 
 // Runs step under subject's name, as a batch of one prints a failure; returns the exit status.
@@ -142,12 +127,16 @@ int RunPreview(const Request& request) {
   quib::PreviewOptions options;
   try {
     options = PreviewOptionsOf(request);
-    std::vector<path> inputs;
-    for (const path& font : font_files) {
-      for (const path& file : FilesOfFont(font)) inputs.push_back(file);
+    std::vector<FileRead> read;
+    for (std::size_t i = 0; i < font_files.size(); ++i) {
+      const std::string font = i == 0 ? "FONT" : "the font of --compare";
+      const std::vector<path> files = quib::FilesOfFont(font_files[i]);
+      for (std::size_t j = 0; j < files.size(); ++j) {
+        read.push_back({files[j], j == 0 ? font : "a texture of " + font});
+      }
     }
-    if (text_file) inputs.push_back(*text_file);
-    CheckPicture(picture, inputs);
+    if (text_file) read.push_back({*text_file, "the text of --text-file"});
+    CheckPicture(request, picture, read);
   } catch (const UsageError& error) {
     return ReportUsageError(error.what());
   }
@@ -188,9 +177,9 @@ int RunPreview(const Request& request) {
     }
     return FileOutcome{.written = {picture}};
   };
-  const int status =
-      RunBatch({font_files.front()}, draw,
-               {.quiet = true, .verbose = request.verbose, .count_skipped = request.no_clobber});
+  const int status = RunBatch(
+      {font_files.front()}, draw,
+      {.quiet = request.quiet, .verbose = request.verbose, .count_skipped = request.no_clobber});
   if (status != kExitSuccess) return status;
 
   bool lacking = false;

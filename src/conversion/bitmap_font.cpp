@@ -98,10 +98,19 @@ const GlyphRecord* FirstGlyphs::Find(std::int32_t id) const {
   return found == first_.end() ? nullptr : found->second;
 }
 
+bool IsDescriptorName(const fs::path& path) {
+  return EndsWithIgnoringAsciiCase(platform::PathText(path.filename()), ".xml");
+}
+
+std::vector<fs::path> FilesOfFont(const fs::path& path) {
+  if (!IsDescriptorName(path)) return {path};
+  return {path, SiblingPath(path, ".dds"), SiblingPath(path, ".png")};
+}
+
 BitmapFont ReadBitmapFont(const fs::path& path) {
   return ReportingOutOfMemory([&] {
     BitmapFont font;
-    if (EndsWithIgnoringAsciiCase(platform::PathText(path.filename()), ".xml")) {
+    if (IsDescriptorName(path)) {
       ReadDescriptorFont(path, font);
     } else {
       InputFile container(path);

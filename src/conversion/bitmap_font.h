@@ -42,8 +42,16 @@ struct BitmapFont {
   FirstGlyphs Lookup() const { return FirstGlyphs(glyphs); }
 };
 
-// Reads the font at path: a descriptor when its extension is .xml in any letter case, else a
-// container. A damaged container fails as unpacking fails, a descriptor as packing fails.
+// Whether path names a descriptor, as ReadBitmapFont reads it: its extension is .xml in any
+// letter case. Any other name is a container's.
+bool IsDescriptorName(const std::filesystem::path& path);
+
+// Every file that reading the font at path may open: path itself first, and beside a descriptor
+// NAME.dds and NAME.png, either of which may hold its texture.
+std::vector<std::filesystem::path> FilesOfFont(const std::filesystem::path& path);
+
+// Reads the font at path: a descriptor when IsDescriptorName, else a container. A damaged
+// container fails as unpacking fails, a descriptor as packing fails.
 BitmapFont ReadBitmapFont(const std::filesystem::path& path);
 
 // The texture's pixels, texture.scaleW x texture.scaleH as RGBA, decoded as unpacking decodes

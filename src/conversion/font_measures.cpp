@@ -5,6 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/messages.h"
+#include "errors/errors.h"
+
 namespace quib {
 
 namespace {
@@ -84,6 +87,11 @@ FontMeasures MeasureFont(const BitmapFont& font, const RgbaPicture& texture) {
         })->first;
   }
   return measures;
+}
+
+std::int64_t BaselineToSetOn(const FontMeasures& measures) {
+  if (!measures.baseline) throw Exception(kGameLettersUnmeasuredMessage);
+  return *measures.baseline;
 }
 
 }  // namespace quib

@@ -26,4 +26,9 @@ struct FontMeasures {
 
 FontMeasures MeasureFont(const BitmapFont& font, const RgbaPicture& texture);
 
+// The baseline, which new letters are set on: those drawn from a font file, and one drawn by hand
+// without offsets of its own. Throws Exception when the game's font has none of the letters it
+// is measured from: the game's fault, whatever file gave the letters.
+std::int64_t BaselineToSetOn(const FontMeasures& measures);
+
 }  // namespace quib

@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "conversion/font_measures.h"
 #include "conversion/messages.h"
 #include "errors/errors.h"
 #include "fonts/font_atlas.h"
@@ -77,6 +78,26 @@ int SizeMatching(std::span<const unsigned char> bytes, unsigned face, HeightToMa
     }
   }
   return best;
+}
+
+// Of sizes, the first at which the letter's ink is nearest the height.
+int NearestSize(std::span<const unsigned char> bytes, unsigned face, const std::vector<int>& sizes,
+                HeightToMatch letter) {
+  QUIB_ASSERT(!sizes.empty());
+  const auto distance = [&](int size) {
+    return std::abs(std::int64_t{Rendered(bytes, face, size, letter.letter).height} -
+                    letter.height);
+  };
+  int nearest = sizes.front();
+  std::int64_t nearest_distance = distance(nearest);
+  for (const int size : sizes) {
+    const std::int64_t size_distance = distance(size);
+    if (size_distance < nearest_distance) {
+      nearest = size;
+      nearest_distance = size_distance;
+    }
+  }
+  return nearest;
 }
 
 // What a style adds to a letter beyond the plain one, in whole pixels, as FontFace::Render draws
@@ -162,7 +183,7 @@ GlyphsFromFont DrawGlyphs(std::span<const unsigned char> font_bytes, const GameF
                           const std::vector<char32_t>& characters,
                           const GlyphsFromFontOptions& options) {
   const FontMeasures& measures = game.measures;
-  if (!measures.baseline) throw Exception(kGameLettersUnmeasuredMessage);
+  const std::int64_t baseline = BaselineToSetOn(measures);
   // The game's letters are measured with their style: the plain letter lies inside it.
   const StyleGrowth growth = GrowthOf(options.style);
   GlyphsFromFont drawn;
@@ -199,7 +220,7 @@ GlyphsFromFont DrawGlyphs(std::span<const unsigned char> font_bytes, const GameF
       glyph.picture.pixels = rendered.colours;
     }
     glyph.xoffset = rendered.left;
-    glyph.yoffset = static_cast<std::int32_t>(*measures.baseline - growth.below - rendered.top);
+    glyph.yoffset = static_cast<std::int32_t>(baseline - growth.below - rendered.top);
     glyph.xadvance = rendered.advance;
     drawn.added.glyphs.push_back(std::move(glyph));
   }
@@ -216,7 +237,7 @@ ChosenSize ChooseGlyphSize(std::span<const unsigned char> font_bytes, const Game
                            const std::vector<char32_t>& characters,
                            const GlyphsFromFontOptions& options) {
   const FontMeasures& measures = game.measures;
-  if (!measures.baseline) throw Exception(kGameLettersUnmeasuredMessage);
+  BaselineToSetOn(measures);  // the letters are set on it, whatever their size
   ChosenSize drawn;
   if (options.pixel_size) {
     if (*options.pixel_size < 1 || *options.pixel_size > kLargestPixelSize) {
@@ -224,7 +245,10 @@ ChosenSize ChooseGlyphSize(std::span<const unsigned char> font_bytes, const Game
     }
     drawn.pixel_size = *options.pixel_size;
   } else {
-    const FontFace probe(font_bytes, options.face, kLargestPixelSize);
+    // A font of bitmaps is looked at in a size it holds, one of outlines where it is largest.
+    const std::vector<int> bitmap_sizes = BitmapOnlySizes(font_bytes, options.face);
+    const FontFace probe(font_bytes, options.face,
+                         bitmap_sizes.empty() ? kLargestPixelSize : bitmap_sizes.front());
     // The game's heights the font file's plain letters can be held to: the game's letters are
     // measured with their style, and the plain letter lies inside it.
     const StyleGrowth growth = GrowthOf(options.style);
@@ -246,6 +270,16 @@ ChosenSize ChooseGlyphSize(std::span<const unsigned char> font_bytes, const Game
       drawn.matched = GlyphsFromFont::Matched::kXHeight;
     }
     if (!matched) throw Exception(kFontLettersUnmeasuredMessage);
+    if (!bitmap_sizes.empty()) {
+      // Its letters grow by leaps, so none of its sizes is taken unasked; the user is told the
+      // one that comes nearest.
+      const bool cap_height = drawn.matched == GlyphsFromFont::Matched::kCapHeight;
+      throw Exception(
+          BitmapSizeToGiveMessage(PixelSizesText(bitmap_sizes),
+                                  NearestSize(font_bytes, options.face, bitmap_sizes, *matched),
+                                  matched->letter, cap_height ? "cap height" : "x-height",
+                                  cap_height ? *measures.cap_height : *measures.x_height));
+    }
     drawn.pixel_size = SizeMatching(font_bytes, options.face, *matched, other);
   }
   return drawn;

@@ -1,5 +1,6 @@
 #include "conversion/hand_drawn_glyph.h"
 
+#include "conversion/font_measures.h"
 #include "conversion/input_file.h"
 #include "conversion/messages.h"
 #include "errors/errors.h"
@@ -8,9 +9,8 @@ namespace quib {
 
 GlyphToAdd ReadHandDrawnGlyph(const HandDrawnGlyph& glyph, const GameFont& game) {
   return ReportingOutOfMemory([&] {
-    if (!glyph.placement && !game.measures.baseline) {
-      throw Exception(kGameLettersUnmeasuredMessage);
-    }
+    // Set on the baseline unless given offsets: known before the picture is read.
+    const std::int64_t baseline = glyph.placement ? 0 : BaselineToSetOn(game.measures);
     InputFile file(glyph.picture);
     // The largest side whose glyph and spacing fit in the largest texture.
     const std::uint32_t largest = kLargestPictureSide - NewGlyphSpacing();
@@ -29,8 +29,8 @@ GlyphToAdd ReadHandDrawnGlyph(const HandDrawnGlyph& glyph, const GameFont& game)
       added.yoffset = glyph.placement->yoffset;
       added.xadvance = glyph.placement->xadvance;
     } else {
-      added.yoffset = static_cast<std::int32_t>(*game.measures.baseline) -
-                      static_cast<std::int32_t>(added.picture.height);
+      added.yoffset =
+          static_cast<std::int32_t>(baseline) - static_cast<std::int32_t>(added.picture.height);
       added.xadvance = static_cast<std::int32_t>(added.picture.width) + kHandDrawnGlyphGap;
     }
     return added;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "conversion/bitmap_font.h"
 #include "conversion/container_writing.h"
 #include "conversion/descriptor_output.h"
 #include "conversion/input_file.h"
@@ -39,12 +40,13 @@ void WriteContainer(const std::filesystem::path& path, InputFile& font_input,
   container.Commit();
 }
 
-// NAME.xml, NAME.dds and NAME.png beside where the container would go, as unpacking it would
-// write them, committed together.
-void WriteUnpacked(const std::filesystem::path& container_path, InputFile& font_input,
-                   const FontAtlas& atlas, const FileHeader& header, const FontRecords& records,
+// NAME.xml, NAME.dds and NAME.png, as unpacking would write them, committed together; path is
+// the descriptor's, or the container's it stands for.
+void WriteUnpacked(const std::filesystem::path& path, InputFile& font_input, const FontAtlas& atlas,
+                   const FileHeader& header, const FontRecords& records,
                    const std::vector<unsigned char>& payload, ExistingTarget existing) {
-  OutputFile descriptor(SiblingPath(container_path, ".xml"), {&font_input}, existing);
+  OutputFile descriptor(IsDescriptorName(path) ? path : SiblingPath(path, ".xml"), {&font_input},
+                        existing);
   WriteFontDescriptor(
       descriptor, header, records.size, records.texture,
       [&](const auto& visit) {
@@ -54,12 +56,12 @@ void WriteUnpacked(const std::filesystem::path& container_path, InputFile& font_
         for (const KerningRecord& kerning : atlas.kernings) visit(kerning);
       });
   descriptor.Finish();
-  OutputFile texture(SiblingPath(container_path, ".dds"), {&font_input}, existing);
+  OutputFile texture(SiblingPath(path, ".dds"), {&font_input}, existing);
   const auto dds_header = MakeDdsHeader(records.texture.scaleW, records.texture.scaleH);
   texture.Write(dds_header.data(), dds_header.size());
   texture.Write(payload.data(), payload.size());
   texture.Finish();
-  OutputFile picture(SiblingPath(container_path, ".png"), {&font_input}, existing);
+  OutputFile picture(SiblingPath(path, ".png"), {&font_input}, existing);
   WritePng(atlas.picture, [&picture](const unsigned char* data, std::size_t count) {
     picture.Write(data, count);
   });

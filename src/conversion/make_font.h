@@ -49,9 +49,10 @@ struct MadeFont {
 // Exception for BuildFontAtlas's failures.
 //
 // like: the container the font replaces, whose values a font cannot know are carried over.
-// unpacked: instead of the container, NAME.xml, NAME.dds and NAME.png beside where it would go,
-// as unpacking it with --png would write them (the DDS header unpacking writes, the picture
-// before compression), committed together: all three or none.
+// unpacked: instead of the container, NAME.xml, NAME.dds and NAME.png, as unpacking it with --png
+// would write them (the DDS header unpacking writes, the picture before compression), committed
+// together: all three or none. They are named by container_path, the descriptor itself when
+// IsDescriptorName, else where the container would go.
 // existing: what the outputs do with files at their targets.
 MadeFont MakeFontFile(const std::filesystem::path& font_file,
                       const std::filesystem::path& container_path, const FontAtlasOptions& options,

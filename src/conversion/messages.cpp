@@ -1,6 +1,7 @@
 #include "conversion/messages.h"
 
 #include "formats/messages.h"
+#include "formats/text/utf8.h"
 
 namespace quib {
 
@@ -59,6 +60,15 @@ std::string StyleTallerThanLettersMessage(std::int64_t added, std::int64_t heigh
   return "Error - The outline, shadow and emboldening add " + std::to_string(added) +
          " px to the letters' height, and the game's letters are " + std::to_string(height) +
          " px tall with them; give --size";
+}
+
+std::string BitmapSizeToGiveMessage(const std::string& sizes, int nearest, char32_t letter,
+                                    const char* measure, std::int64_t game_height) {
+  std::string text = "Error - The font holds bitmaps of " + sizes + " only; give --size " +
+                     std::to_string(nearest) + ", the one whose ";
+  AppendUtf8(letter, text);
+  return text + " comes nearest the game's " + measure + " of " + std::to_string(game_height) +
+         " px";
 }
 
 }  // namespace quib

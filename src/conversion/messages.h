@@ -34,6 +34,10 @@ inline constexpr const char* kGameLettersUnmeasuredMessage =
     "(H, E, I, x, z, n and their like) with pixels in its texture";
 inline constexpr const char* kFontLettersUnmeasuredMessage =
     "Error - The font file has neither H nor x to match the game's letters by; give --size";
+// A font file of bitmaps alone, whose sizes (PixelSizesText) none is chosen unasked: nearest is
+// the size whose letter comes nearest the game's measure (its "cap height" or "x-height").
+std::string BitmapSizeToGiveMessage(const std::string& sizes, int nearest, char32_t letter,
+                                    const char* measure, std::int64_t game_height);
 // The new glyphs fit in no texture up to width x height beside the game's.
 std::string NewGlyphsDoNotFitMessage(std::uint32_t width, std::uint32_t height);
 std::string TextureSmallerThanGameMessage(std::uint32_t width, std::uint32_t height,

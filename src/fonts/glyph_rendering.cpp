@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "errors/errors.h"
 #include "fonts/messages.h"
@@ -25,14 +26,16 @@ namespace {
 
 std::int32_t WholePixels(FT_Pos value) { return static_cast<std::int32_t>((value + 32) >> 6); }
 
-// The pixel sizes of a face that holds only bitmaps: "13, 16 and 20 px".
-std::string BitmapSizes(FT_Face face) {
-  std::string sizes;
+// The pixel sizes of a face that holds only bitmaps, smallest first.
+std::vector<int> BitmapSizesOf(FT_Face face) {
+  std::vector<int> sizes;
+  if (FT_IS_SCALABLE(face)) return sizes;
   for (FT_Int i = 0; i < face->num_fixed_sizes; ++i) {
-    if (i > 0) sizes += i + 1 == face->num_fixed_sizes ? " and " : ", ";
-    sizes += std::to_string(WholePixels(face->available_sizes[i].y_ppem));
+    sizes.push_back(WholePixels(face->available_sizes[i].y_ppem));
   }
-  return sizes + " px";
+  std::sort(sizes.begin(), sizes.end());
+  sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+  return sizes;
 }
 
 // Beyond any texture, and small enough that sums of areas stay far from overflowing.
@@ -212,9 +215,7 @@ FontFace::FontFace(std::span<const unsigned char> bytes, unsigned face_index, in
     open(static_cast<FT_Long>(face_index));
   }
   if (FT_Set_Pixel_Sizes(library_->face, 0, static_cast<FT_UInt>(pixel_size)) != 0) {
-    const FT_Face face = library_->face;
-    const bool bitmaps_only = !FT_IS_SCALABLE(face) && face->num_fixed_sizes > 0;
-    throw Exception(CannotDrawAtSizeMessage(pixel_size, bitmaps_only ? BitmapSizes(face) : ""));
+    throw Exception(CannotDrawAtSizeMessage(pixel_size, BitmapSizesOf(library_->face)));
   }
 }
 
@@ -256,6 +257,20 @@ RenderedGlyph FontFace::Render(char32_t character, std::uint32_t largest_width,
 
 std::int32_t FontFace::Ascender() const {
   return WholePixels(library_->face->size->metrics.ascender);
+}
+
+std::vector<int> BitmapOnlySizes(std::span<const unsigned char> bytes, unsigned face_index) {
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return {};
+  std::vector<int> sizes;
+  FT_Face face = nullptr;
+  if (FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()),
+                         static_cast<FT_Long>(face_index), &face) == 0) {
+    sizes = BitmapSizesOf(face);
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  return sizes;
 }
 
 std::string FontFaceName(std::span<const unsigned char> bytes, unsigned face_index) {

@@ -68,6 +68,11 @@ class FontFace {
   int pixel_size_;
 };
 
+// The pixel sizes of a face that holds bitmaps alone (a Windows .fon, a TrueType of bitmaps),
+// smallest first: the only sizes it can be drawn at. Empty for a face of outlines, drawn at any
+// size, and for bytes FreeType cannot read as that face (FontFace says why).
+std::vector<int> BitmapOnlySizes(std::span<const unsigned char> bytes, unsigned face_index);
+
 // The name a user knows a font file's face by: its family, and its style unless it is the
 // regular one ("DejaVu Sans", "DejaVu Sans Bold"); empty when the file names none or is not a
 // font FreeType reads.

@@ -74,7 +74,7 @@ class ShapingFace {
   ShapingFace(std::span<const unsigned char> bytes, unsigned face_index, int pixel_size)
       : freetype_(bytes, face_index), face_(freetype_.face) {
     if (FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(pixel_size)) != 0) {
-      throw Exception(CannotDrawAtSizeMessage(pixel_size, ""));
+      throw Exception(CannotDrawAtSizeMessage(pixel_size, {}));
     }
     blob_.reset(hb_blob_create(reinterpret_cast<const char*>(bytes.data()),
                                static_cast<unsigned>(bytes.size()), HB_MEMORY_MODE_READONLY,

@@ -10,10 +10,19 @@ std::string NoSuchFaceMessage(long faces, unsigned face) {
          "; there is no face " + std::to_string(face);
 }
 
-std::string CannotDrawAtSizeMessage(int pixel_size, std::string_view bitmap_sizes) {
+std::string PixelSizesText(const std::vector<int>& sizes) {
+  std::string text;
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    if (i > 0) text += i + 1 == sizes.size() ? " and " : ", ";
+    text += std::to_string(sizes[i]);
+  }
+  return text + " px";
+}
+
+std::string CannotDrawAtSizeMessage(int pixel_size, const std::vector<int>& bitmap_sizes) {
   return "Error - The font cannot be drawn at " + std::to_string(pixel_size) + " px" +
          (bitmap_sizes.empty() ? ""
-                               : "; it holds bitmaps of " + std::string(bitmap_sizes) + " only");
+                               : "; it holds bitmaps of " + PixelSizesText(bitmap_sizes) + " only");
 }
 
 std::string CannotRenderMessage(char32_t character) {

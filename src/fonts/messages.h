@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The texts of the errors making a font raises ("Error - ..."), each written once. Users read them
 // and scripts match them, so each stays word for word.
@@ -18,8 +19,10 @@ inline constexpr const char* kNoCharacterOfTheFontMessage =
 
 // The font file holds faces 0 to faces - 1, and face was asked for.
 std::string NoSuchFaceMessage(long faces, unsigned face);
-// bitmap_sizes: the sizes of a font of bitmaps alone ("13, 16 and 20 px"), else empty.
-std::string CannotDrawAtSizeMessage(int pixel_size, std::string_view bitmap_sizes);
+// Pixel sizes as a list: "13, 16 and 20 px".
+std::string PixelSizesText(const std::vector<int>& sizes);
+// bitmap_sizes: the sizes of a font of bitmaps alone, else empty.
+std::string CannotDrawAtSizeMessage(int pixel_size, const std::vector<int>& bitmap_sizes);
 std::string CannotRenderMessage(char32_t character);
 std::string NotCoverageMessage(char32_t character);
 std::string BitmapCannotBeStyledMessage(char32_t character);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_cases.h"
 #include "cli/run_quibconv.h"
 #include "formats/picture/png_picture.h"
 #include "support/debian_fonts.h"
@@ -137,7 +138,7 @@ TEST(AddGlyphs, BadInputNamesTheFileAtFaultAndLeavesTheGameAsItWas) {
         (folder / "out.xml").string()},
        2,
        "quibconv: -o " + (folder / "out.xml").string() +
-           ": add-glyphs writes a container as GAME is\n"},
+           ": add-glyphs writes a container, as GAME is; give NAME.quib\n"},
       {{"add-glyphs", game, "--chars", "U+0158"},
        2,
        "quibconv: add-glyphs draws the letters from --font FONTFILE, which is missing\n"},
@@ -213,6 +214,87 @@ TEST(AddGlyphs, ReplacesAndPutsInHandDrawnGlyphsSayingWhatBecameOfEach) {
                             "draws, is replaced\n"),
             std::string::npos)
       << result.out;
+}
+
+// A font of bitmaps alone: one strike of 10 px, whose H is 5 x 7 on the baseline.
+constexpr const char* kBitmapFont =
+    "STARTFONT 2.1\n"
+    "FONT -test-bits-medium-r-normal--10-100-75-75-c-60-iso10646-1\n"
+    "SIZE 10 75 75\n"
+    "FONTBOUNDINGBOX 6 10 0 -2\n"
+    "STARTPROPERTIES 5\n"
+    "PIXEL_SIZE 10\n"
+    "FONT_ASCENT 8\n"
+    "FONT_DESCENT 2\n"
+    "CHARSET_REGISTRY \"ISO10646\"\n"
+    "CHARSET_ENCODING \"1\"\n"
+    "ENDPROPERTIES\n"
+    "CHARS 1\n"
+    "STARTCHAR H\n"
+    "ENCODING 72\n"
+    "SWIDTH 600 0\n"
+    "DWIDTH 6 0\n"
+    "BBX 5 7 0 0\n"
+    "BITMAP\n"
+    "88\n88\n88\nF8\n88\n88\n88\n"
+    "ENDCHAR\n"
+    "ENDFONT\n";
+
+// A game whose letters give no baseline is at fault, whatever gives the new letters: it is the
+// file named. A font of bitmaps alone is drawn at none of its sizes unasked, and says which to
+// give.
+TEST(AddGlyphs, TheGameAnswersForItsMeasuresAndABitmapFontForItsSizes) {
+  TempFolder folder;
+  MakeGame(folder);
+  ASSERT_EQ(RunQuibconv({"make-font", kDejaVuSans, "-q", "-o", (folder / "digits.quib").string(),
+                         "--size", "24", "--chars", "48-57"})
+                .status,
+            0);
+  WritePicture(folder, "hand.png", 5, 8);
+  WriteFile(folder / "bits.bdf", kBitmapFont);
+  const std::string unmeasured =
+      "Error - The game's font has none of the letters its baseline and height are measured from "
+      "(H, E, I, x, z, n and their like) with pixels in its texture.\n";
+  const std::string not_sfnt =
+      "quibconv: warning: D/bits.bdf is not a TrueType or OpenType font: its kerning is not read, "
+      "so the new letters have no kerning pairs\n";
+  const test::CommandCase cases[] = {
+      {{"add-glyphs", "D/digits.quib", "--font", kDejaVuSans, "--chars", "U+0158"},
+       1,
+       "quibconv: D/digits.quib: " + unmeasured,
+       ""},
+      {{"add-glyphs", "D/digits.quib", "--glyph", "U+0159=D/hand.png"},
+       1,
+       "quibconv: D/digits.quib: " + unmeasured,
+       ""},
+      // Offsets of its own: the baseline is not needed.
+      {{"add-glyphs", "D/digits.quib", "-q", "--glyph", "U+0159=D/hand.png,0,2,6", "-o",
+        "D/d2.quib"},
+       0,
+       "",
+       "d2.quib"},
+      {{"add-glyphs", "D/game.quib", "--font", "D/bits.bdf", "--replace", "U+0048"},
+       1,
+       "quibconv: D/bits.bdf: Error - The font holds bitmaps of 10 px only; give --size 10, the "
+       "one whose H comes nearest the game's cap height of 18 px.\n",
+       ""},
+      {{"add-glyphs", "D/game.quib", "--font", "D/bits.bdf", "--replace", "U+0048", "--size", "12"},
+       1,
+       "quibconv: D/bits.bdf: Error - The font cannot be drawn at 12 px; it holds bitmaps of 10 px "
+       "only.\n",
+       ""},
+      // At the size it holds, the letter is the font's own bitmap.
+      {{"add-glyphs", "D/game.quib", "-q", "--font", "D/bits.bdf", "--replace", "U+0048", "--size",
+        "10", "--dry-run"},
+       0,
+       not_sfnt,
+       ""},
+  };
+  for (const test::CommandCase& c : cases) test::ExpectCommandCase(c, folder);
+  const auto drawn = RunQuibconv({"add-glyphs", (folder / "game.quib").string(), "--font",
+                                  (folder / "bits.bdf").string(), "--replace", "U+0048", "--size",
+                                  "10", "--dry-run"});
+  EXPECT_NE(drawn.out.find("  U+0048 H: 5 x 7 at "), std::string::npos) << drawn.out;
 }
 
 TEST(AddGlyphs, BadReplacingAndHandDrawingIsRefusedNamingTheOptionOrFile) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -69,12 +70,13 @@ inline std::string Added(const std::string& before, const std::string& after) {
 }
 
 // One row of a table: the command as typed, its exit status, its stderr and the names of the
-// files it adds, in the order of the folder's listing.
+// files it adds, in the order of the folder's listing; and its stdout, for a case that looks.
 struct CommandCase {
   std::vector<std::string> arguments;
   int status;
   std::string err;
   std::string written;
+  std::optional<std::string> out;
 };
 
 // Runs the case in folder, whose fixtures are in place, and checks what it gives.
@@ -87,6 +89,9 @@ inline void ExpectCommandCase(const CommandCase& c, const TempFolder& folder) {
   EXPECT_EQ(result.status, c.status);
   EXPECT_EQ(result.err, InFolder(c.err, folder));
   EXPECT_EQ(Added(before, folder.TreeListing()), c.written);
+  if (c.out) {
+    EXPECT_EQ(result.out, InFolder(*c.out, folder));
+  }
 }
 
 }  // namespace quib::test

@@ -418,10 +418,13 @@ TEST(MakeFont, ChecksTheOutputFirst) {
   } cases[] = {
       {{"-o", (folder / "missing" / "f.quib").string()},
        "-o " + missing + ": no such folder (it is not created)"},
-      {{"-o", font}, font + " is the font file itself"},
+      {{"-o", font},
+       "-o " + font + ": make-font writes a container; give NAME.quib (NAME.xml with --unpacked)"},
       {{"-o", (folder / "font.quib").string(), "--unpacked", "--chars", "65"},
        ""},  // font.xml, font.dds and font.png: none is the font
-      {{"-o", (folder / "font.ttf").string(), "--unpacked"}, ""},
+      {{"-o", (folder / "font.ttf").string(), "--unpacked"},
+       "-o " + font +
+           ": make-font --unpacked writes NAME.xml, NAME.dds and NAME.png; give NAME.xml"},
       {{"-o", folder.Path().string()},
        "-o " + folder.Path().string() + ": a folder; make-font writes the file it names"},
   };

@@ -261,7 +261,8 @@ TEST(Preview, ACommandLineThatCannotRunIsAUsageError) {
       {{font, "--text", "A", "--text-file", "t.txt", "-o", picture}, "give one"},
       {{font, "--text", "A", "-o", picture, "--scale", "17"}, "--scale 17 is not"},
       {{font, "--text", "A", "-o", picture, "--background", "12345g"}, "--background 12345g"},
-      {{font, "--text", "A", "-o", (folder / "game.png").string()}, "which preview reads"},
+      {{font, "--text", "A", "-o", (folder / "game.png").string()},
+       "is a texture of FONT that preview reads"},
       {{"unpack", font, "--boxes"}, "apply to preview only"},
   };
   for (const auto& c : cases) {
