@@ -71,8 +71,10 @@ class Games {
                         fs::last_write_time(folder / "p/game.dds") + std::chrono::seconds(5));
     WriteFile(folder / "font.ttf", ReadFile(test::kDejaVuSansPath));
     WriteFile(folder / "g/out.dds", ReadFile(test::kDejaVuSansPath));
-    WriteFile(folder / "cs.xml", "\xC4\x8D\n");  // č, a translation's text
-    WriteFile(folder / "CS2.XML", "\xC4\x8D\n");
+    // A translation's strings, read as XML: č.
+    const std::string strings = "<strings><s>\xC4\x8D</s></strings>\n";
+    WriteFile(folder / "cs.xml", strings);
+    WriteFile(folder / "CS2.XML", strings);
     WriteFile(folder / "hand.png", PngFile(5, 8));
     for (const char* picture : {"g/pic.png", "p/pic.png", "g/stale.png", "p/stale.png"}) {
       WriteFile(folder / picture, PngFile(5, 8));
