@@ -520,6 +520,7 @@ ComposedAndDrawn Compose(std::span<const unsigned char> font_bytes, const GameFo
   if (!to_draw.empty()) {
     GlyphsFromFontOptions drawing = options.drawing;
     drawing.pixel_size = size.pixel_size;
+    drawing.kern_as_bases = true;
     result.glyphs = DrawGlyphsFromFont(font_bytes, game, to_draw, drawing);
   } else {
     result.glyphs.face_name = FontFaceName(font_bytes, options.drawing.face);
