@@ -112,11 +112,21 @@ struct Fit {
   std::uint32_t rows = 0;  // of blocks, down to the lowest new glyph
 };
 
+// The rectangles to place, each with its offset within its first block.
+struct ToPlace {
+  const std::vector<RectangleSize>& sizes;
+  const std::vector<RectanglePlace>& offsets;  // empty: none
+
+  RectanglePlace OffsetOf(std::size_t i) const {
+    return offsets.empty() ? RectanglePlace{} : offsets[i];
+  }
+};
+
 // Places every rectangle in a texture columns blocks wide and at most largest_rows high; empty
 // when one does not fit.
-std::optional<Fit> FitAll(const FreeBlocks& free, const std::vector<RectangleSize>& sizes,
-                          std::uint32_t spacing, std::uint32_t columns,
-                          std::uint32_t largest_rows) {
+std::optional<Fit> FitAll(const FreeBlocks& free, const ToPlace& rectangles, std::uint32_t spacing,
+                          std::uint32_t columns, std::uint32_t largest_rows) {
+  const std::vector<RectangleSize>& sizes = rectangles.sizes;
   BlockGrid grid(free, columns, largest_rows);
   std::vector<std::size_t> order(sizes.size());
   std::iota(order.begin(), order.end(), 0);
@@ -130,14 +140,15 @@ std::optional<Fit> FitAll(const FreeBlocks& free, const std::vector<RectangleSiz
   std::map<std::pair<std::uint32_t, std::uint32_t>, std::pair<std::uint32_t, std::uint32_t>> starts;
   for (const std::size_t i : order) {
     if (sizes[i].width == 0 || sizes[i].height == 0) continue;
-    const std::uint32_t bw = BlocksFor(std::uint64_t{sizes[i].width} + spacing);
-    const std::uint32_t bh = BlocksFor(std::uint64_t{sizes[i].height} + spacing);
+    const RectanglePlace offset = rectangles.OffsetOf(i);
+    const std::uint32_t bw = BlocksFor(std::uint64_t{offset.x} + sizes[i].width + spacing);
+    const std::uint32_t bh = BlocksFor(std::uint64_t{offset.y} + sizes[i].height + spacing);
     auto& start = starts[{bw, bh}];
     const auto found = grid.Find(bw, bh, start);
     if (!found) return std::nullopt;
     start = *found;
     grid.Take(found->first, found->second, bw, bh);
-    fit.places[i] = {found->first * kBlockSide, found->second * kBlockSide};
+    fit.places[i] = {found->first * kBlockSide + offset.x, found->second * kBlockSide + offset.y};
     fit.rows = std::max(fit.rows, found->second + bh);
   }
   return fit;
@@ -163,11 +174,10 @@ Box BoxOf(const GlyphRecord& glyph, std::uint32_t margin, const RgbaPicture& tex
 // The glyphs placed in a texture width wide, at least `least` high (a side the game's height
 // grows to) and at most `most`: the height is the least that holds them. Empty when they do not
 // fit.
-std::optional<GlyphPlacement> PlaceWithin(const FreeBlocks& free,
-                                          const std::vector<RectangleSize>& sizes,
+std::optional<GlyphPlacement> PlaceWithin(const FreeBlocks& free, const ToPlace& rectangles,
                                           std::uint32_t spacing, std::uint32_t width,
                                           std::uint32_t least, std::uint32_t most) {
-  auto fit = FitAll(free, sizes, spacing, BlocksFor(width), BlocksFor(most));
+  auto fit = FitAll(free, rectangles, spacing, BlocksFor(width), BlocksFor(most));
   if (!fit) return std::nullopt;
   const std::uint32_t height = GrownSide(least, std::uint64_t{fit->rows} * kBlockSide);
   if (height > most) return std::nullopt;
@@ -316,17 +326,23 @@ FreeBlocks::FreeBlocks(const std::vector<GlyphRecord>& glyphs, const RgbaPicture
 }
 
 GlyphPlacement PlaceNewGlyphs(const FreeBlocks& free, const std::vector<RectangleSize>& sizes,
-                              std::uint32_t spacing, std::optional<TextureSize> asked) {
+                              std::uint32_t spacing, std::optional<TextureSize> asked,
+                              const std::vector<RectanglePlace>& offsets) {
+  QUIB_ASSERT(offsets.empty() || offsets.size() == sizes.size());
+  QUIB_ASSERT(std::all_of(offsets.begin(), offsets.end(), [](RectanglePlace offset) {
+    return offset.x < kBlockSide && offset.y < kBlockSide;
+  }));
+  const ToPlace rectangles{sizes, offsets};
   const TextureSize old{free.Width(), free.Height()};
   if (asked && (asked->width < old.width || asked->height < old.height)) {
     throw Exception(
         TextureSmallerThanGameMessage(asked->width, asked->height, old.width, old.height));
   }
   if (asked) {
-    if (auto within = PlaceWithin(free, sizes, spacing, old.width, old.height, old.height)) {
+    if (auto within = PlaceWithin(free, rectangles, spacing, old.width, old.height, old.height)) {
       return std::move(*within);
     }
-    auto fit = FitAll(free, sizes, spacing, BlocksFor(asked->width), BlocksFor(asked->height));
+    auto fit = FitAll(free, rectangles, spacing, BlocksFor(asked->width), BlocksFor(asked->height));
     if (!fit) throw Exception(NewGlyphsDoNotFitMessage(asked->width, asked->height));
     return {*asked, std::move(fit->places)};
   }
@@ -337,7 +353,7 @@ GlyphPlacement PlaceNewGlyphs(const FreeBlocks& free, const std::vector<Rectangl
        width = std::min(GrownSide(width, std::uint64_t{width} * 2), kLargestPictureSide)) {
     const std::uint32_t most =
         std::min(GrownSide(least, std::uint64_t{width} * 2), kLargestPictureSide);
-    if (auto within = PlaceWithin(free, sizes, spacing, width, least, most)) {
+    if (auto within = PlaceWithin(free, rectangles, spacing, width, least, most)) {
       return std::move(*within);
     }
     if (width >= kLargestPictureSide && most >= kLargestPictureSide) break;

@@ -73,8 +73,9 @@ struct GlyphPlacement {
 };
 
 // Places the rectangles, first fit from the top left, the tallest first (the same places on
-// every run and system), each on whole blocks with at least spacing pixels before the next
-// glyph; a rectangle of no area stands at 0, 0 as make-font places it. When they do not all fit
+// every run and system), each on whole blocks of its own with at least spacing pixels before the
+// next glyph, at its offset within its first block (0 to 3 each way; all 0 when offsets is
+// empty); a rectangle of no area stands at 0, 0 as make-font places it. When they do not all fit
 // in the texture, it grows, its old pixels staying where they are, to the first size of one
 // chain that holds them: the height grows until it is at least twice the width, then the width
 // doubles and the height goes on growing from there, and so on; a side that is a power of two
@@ -82,6 +83,7 @@ struct GlyphPlacement {
 // in the old texture, it grows to `asked` (--texture), which must hold the old texture. Throws
 // Exception when no size up to kLargestPictureSide a side (or the one asked) holds them.
 GlyphPlacement PlaceNewGlyphs(const FreeBlocks& free, const std::vector<RectangleSize>& sizes,
-                              std::uint32_t spacing, std::optional<TextureSize> asked);
+                              std::uint32_t spacing, std::optional<TextureSize> asked,
+                              const std::vector<RectanglePlace>& offsets = {});
 
 }  // namespace quib

@@ -213,6 +213,19 @@ TEST(GlyphSpace, ATextureAskedForMustHoldTheGameAndTheGlyphs) {
   EXPECT_EQ(PlaceNewGlyphs(roomy, {{12, 4}}, 1, {{64, 64}}).texture.width, 64u);
 }
 
+TEST(GlyphSpace, ARectangleKeepsItsOffsetWithinItsBlockAndItsSpacingAfterIt) {
+  const FreeBlocks free({}, TextureOf(32, 32, {}, {}), 1);
+  // 3 + 7 + 1 pixels take three blocks across, 1 + 7 + 1 three down; the next glyph's blocks
+  // begin after them.
+  const GlyphPlacement placement =
+      PlaceNewGlyphs(free, {{7, 7}, {5, 5}, {6, 2}}, 1, std::nullopt, {{3, 1}, {0, 0}, {2, 3}});
+  ASSERT_EQ(placement.places.size(), 3u);
+  EXPECT_EQ(std::pair(placement.places[0].x, placement.places[0].y), std::pair(3u, 1u));
+  EXPECT_EQ(std::pair(placement.places[1].x, placement.places[1].y), std::pair(12u, 0u));
+  EXPECT_EQ(std::pair(placement.places[2].x, placement.places[2].y), std::pair(22u, 3u));
+  EXPECT_EQ(std::pair(placement.texture.width, placement.texture.height), std::pair(32u, 32u));
+}
+
 // A game's font made from DejaVu Sans, as a container, and the font file's bytes.
 class AddGlyphs : public ::testing::Test {
  protected:
