@@ -137,7 +137,9 @@ void ExpectBasesPixelForPixel(const Added& added, const RgbaPicture& game_textur
       for (std::int64_t x = glyph.x / 4 * 4; x < block_end(glyph.x + glyph.width); ++x) {
         const bool outside =
             x < glyph.x || y < glyph.y || x >= glyph.x + glyph.width || y >= glyph.y + glyph.height;
-        if (outside) EXPECT_EQ(PixelAt(texture, x, y)[3], 0) << "ink at " << x << ", " << y;
+        if (outside) {
+          EXPECT_EQ(PixelAt(texture, x, y)[3], 0) << "ink at " << x << ", " << y;
+        }
       }
     }
   }
