@@ -108,28 +108,33 @@ std::vector<GlyphRecord> GlyphsWritten(const BitmapFont& font, const GlyphAdditi
   return glyphs;
 }
 
-// The game's blocks the new glyphs take along (BlocksFromGame), row by row, their pixels drawn.
-std::vector<BlockFromGame> TakeBlocksFromGame(RgbaPicture& texture, const GameFont& game,
-                                              const GlyphsToAdd& added,
-                                              const GlyphAddition& addition) {
+// The game's blocks the new glyphs take along (BlocksFromGame), row by row; looked for while the
+// game's texture is as it was read.
+std::vector<BlockFromGame> BlocksTakenFromGame(const GameFont& game, const GlyphsToAdd& added,
+                                               const GlyphAddition& addition) {
   std::vector<BlockFromGame> taken;
   for (std::size_t i = 0; i < added.glyphs.size(); ++i) {
-    for (const BlockFromGame& block :
-         BlocksFromGame(game, added.glyphs[i], addition.records[i], addition.cleared)) {
-      QUIB_ASSERT(std::uint64_t{block.column + 1} * kBlockSide <= texture.width &&
-                  std::uint64_t{block.row + 1} * kBlockSide <= texture.height);
-      for (std::uint32_t y = 0; y < kBlockSide; ++y) {
-        const std::size_t row = std::size_t{block.row} * kBlockSide + y;
-        std::copy_n(
-            &block.pixels[y * kBlockSide * 4], kBlockSide * 4,
-            &texture.pixels[(row * texture.width + std::size_t{block.column} * kBlockSide) * 4]);
-      }
-      taken.push_back(block);
-    }
+    const std::vector<BlockFromGame> blocks =
+        BlocksFromGame(game, added.glyphs[i], addition.records[i], addition.cleared);
+    taken.insert(taken.end(), blocks.begin(), blocks.end());
   }
   std::stable_sort(taken.begin(), taken.end(),
                    [](const BlockFromGame& a, const BlockFromGame& b) { return a.row < b.row; });
   return taken;
+}
+
+// The taken blocks' pixels drawn in their new places.
+void DrawTaken(RgbaPicture& texture, const std::vector<BlockFromGame>& taken) {
+  for (const BlockFromGame& block : taken) {
+    QUIB_ASSERT(std::uint64_t{block.column + 1} * kBlockSide <= texture.width &&
+                std::uint64_t{block.row + 1} * kBlockSide <= texture.height);
+    for (std::uint32_t y = 0; y < kBlockSide; ++y) {
+      const std::size_t row = std::size_t{block.row} * kBlockSide + y;
+      std::copy_n(
+          &block.pixels[y * kBlockSide * 4], kBlockSide * 4,
+          &texture.pixels[(row * texture.width + std::size_t{block.column} * kBlockSide) * 4]);
+    }
+  }
 }
 
 // The texture compressed again, a row of blocks at a time. Each block of the game's texture
@@ -313,13 +318,13 @@ std::vector<fs::path> WriteFontWithGlyphs(GameFont& game, const GlyphsToAdd& add
                                           const GlyphAddition& addition, const fs::path& output,
                                           ExistingTarget existing) {
   return ReportingOutOfMemory([&] {
+    const std::vector<BlockFromGame> taken = BlocksTakenFromGame(game, added, addition);
     addition.cleared.Clear(game.texture);
     Grow(game.texture, addition.texture);
     for (std::size_t i = 0; i < added.glyphs.size(); ++i) {
       Draw(game.texture, added.glyphs[i], addition.records[i]);
     }
-    const std::vector<BlockFromGame> taken =
-        TakeBlocksFromGame(game.texture, game, added, addition);
+    DrawTaken(game.texture, taken);
     const std::vector<unsigned char> payload = EncodeTexture(game.texture, game, addition, taken);
     FontRecords records{game.font.size, game.font.texture};
     if (addition.grows) {

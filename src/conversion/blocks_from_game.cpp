@@ -90,9 +90,11 @@ RectanglePlace OffsetWithinBlock(TexturePoint point) {
 std::vector<BlockFromGame> BlocksFromGame(const GameFont& game, const GlyphToAdd& glyph,
                                           const GlyphRecord& record, const ClearedBlocks& cleared) {
   std::vector<BlockFromGame> taken;
-  if (!glyph.from_game || game.blocks.empty() || record.width <= 0 || record.height <= 0) {
-    return taken;
-  }
+  // The game's blocks are its texture's first level in DXT5, as GameFont holds them.
+  const bool lends =
+      game.blocks.size() >=
+      BlockPayloadLength(game.texture.width, game.texture.height, BlockFormat::kDxt5);
+  if (!glyph.from_game || !lends || record.width <= 0 || record.height <= 0) return taken;
   const TexturePoint from = *glyph.from_game;
   const RectanglePlace offset = OffsetWithinBlock(from);
   QUIB_ASSERT(WithinBlock(record.x) == offset.x && WithinBlock(record.y) == offset.y);

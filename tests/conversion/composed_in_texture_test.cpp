@@ -56,11 +56,14 @@ class ComposedInTexture : public ::testing::Test {
   // A game made from DejaVu Sans at the size with its spacing marks, as NAME.xml and the DXT5
   // texture NAME.dds a game reads (the picture make-font writes beside them removed), and the
   // Czech letters composed into it, written as out.xml and out.dds.
-  Added Add(int size, std::optional<std::uint32_t> side) {
+  Added Add(int size, std::optional<TextureSize> texture) {
     FontAtlasOptions options;
     options.pixel_size = size;
     options.characters = ParseCharacterSet("32-126,U+00A8,U+00B4,U+02C7,U+02DA");
-    if (side) options.texture_width = options.texture_height = *side;
+    if (texture) {
+      options.texture_width = texture->width;
+      options.texture_height = texture->height;
+    }
     MakeFontFile(test::kDejaVuSansPath, folder_ / "game.quib", options, true);
     fs::remove(folder_ / "game.png");
     Added added;
@@ -146,18 +149,23 @@ void ExpectBasesPixelForPixel(const Added& added, const RgbaPicture& game_textur
 }
 
 // Letter sizes and textures that put the base letters at every offset within their blocks, in
-// a texture with room and in one that grows.
+// a texture with room, in one that grows in height (the smallest that holds the game) and in one
+// that grows in width (as tall as twice its width).
 const struct {
   int size;
-  std::optional<std::uint32_t> side;
-} kGames[] = {{20, 256}, {31, 512}, {17, std::nullopt}};
+  std::optional<TextureSize> texture;
+  bool grows;
+} kGames[] = {{20, {{256, 256}}, false},
+              {31, {{512, 512}}, false},
+              {17, std::nullopt, true},
+              {17, {{96, 192}}, true}};
 
 TEST_F(ComposedInTexture, TheBaseIsTheGamesPixelForPixelAsImageMagickDecodesIt) {
   if (!test::HasImageMagick()) GTEST_SKIP() << "ImageMagick's convert is not on this system";
   for (const auto& game : kGames) {
     SCOPED_TRACE(std::to_string(game.size) + " px");
-    const Added added = Add(game.size, game.side);
-    EXPECT_EQ(added.grows, !game.side);
+    const Added added = Add(game.size, game.texture);
+    EXPECT_EQ(added.grows, game.grows);
     ExpectBasesPixelForPixel(added, test::DecodeDdsWithImageMagick(added.game_texture),
                              test::DecodeDdsWithImageMagick(added.texture));
   }
@@ -166,7 +174,7 @@ TEST_F(ComposedInTexture, TheBaseIsTheGamesPixelForPixelAsImageMagickDecodesIt) 
 TEST_F(ComposedInTexture, TheBaseIsTheGamesPixelForPixelAsTheConverterDecodesIt) {
   for (const auto& game : kGames) {
     SCOPED_TRACE(std::to_string(game.size) + " px");
-    const Added added = Add(game.size, game.side);
+    const Added added = Add(game.size, game.texture);
     ExpectBasesPixelForPixel(added, added.game.texture, ReadGameFont(folder_ / "out.xml").texture);
   }
 }
