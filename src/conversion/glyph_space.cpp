@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <tuple>
 #include <utility>
 
 #include "conversion/messages.h"
@@ -286,11 +287,9 @@ std::pair<std::uint32_t, std::uint32_t> BlocksReached(const std::vector<GlyphRec
 
 FreeBlocks::FreeBlocks(const std::vector<GlyphRecord>& glyphs, const RgbaPicture& texture,
                        std::uint32_t spacing, const ClearedBlocks& cleared)
-    : width_(texture.width),
-      height_(texture.height),
-      columns_(BlocksReached(glyphs, texture, spacing).first),
-      rows_(BlocksReached(glyphs, texture, spacing).second),
-      used_(std::size_t{columns_} * rows_) {
+    : width_(texture.width), height_(texture.height) {
+  std::tie(columns_, rows_) = BlocksReached(glyphs, texture, spacing);
+  used_.resize(std::size_t{columns_} * rows_);
   const auto use = [&](std::uint64_t column, std::uint64_t row) {
     used_[static_cast<std::size_t>(row) * columns_ + static_cast<std::size_t>(column)] = true;
   };
@@ -334,11 +333,12 @@ GlyphPlacement PlaceNewGlyphs(const FreeBlocks& free, const std::vector<Rectangl
   }));
   const ToPlace rectangles{sizes, offsets};
   const TextureSize old{free.Width(), free.Height()};
-  if (asked && (asked->width < old.width || asked->height < old.height)) {
-    throw Exception(
-        TextureSmallerThanGameMessage(asked->width, asked->height, old.width, old.height));
-  }
   if (asked) {
+    if (asked->width < old.width || asked->height < old.height) {
+      throw Exception(
+          TextureSmallerThanGameMessage(asked->width, asked->height, old.width, old.height));
+    }
+    // The size to grow to: glyphs that fit in the game's texture leave it as it is.
     if (auto within = PlaceWithin(free, rectangles, spacing, old.width, old.height, old.height)) {
       return std::move(*within);
     }

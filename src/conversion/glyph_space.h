@@ -62,7 +62,7 @@ class FreeBlocks {
 
  private:
   std::uint32_t width_, height_;
-  std::uint32_t columns_, rows_;
+  std::uint32_t columns_ = 0, rows_ = 0;
   std::vector<bool> used_;
 };
 
