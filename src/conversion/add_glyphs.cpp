@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "conversion/blocks_from_game.h"
 #include "conversion/container_writing.h"
 #include "conversion/descriptor_output.h"
 #include "conversion/input_file.h"
@@ -107,13 +108,44 @@ std::vector<GlyphRecord> GlyphsWritten(const BitmapFont& font, const GlyphAdditi
   return glyphs;
 }
 
+// The game's blocks the new glyphs take along (BlocksFromGame), row by row; looked for while the
+// game's texture is as it was read.
+std::vector<BlockFromGame> BlocksTakenFromGame(const GameFont& game, const GlyphsToAdd& added,
+                                               const GlyphAddition& addition) {
+  std::vector<BlockFromGame> taken;
+  for (std::size_t i = 0; i < added.glyphs.size(); ++i) {
+    const std::vector<BlockFromGame> blocks =
+        BlocksFromGame(game, added.glyphs[i], addition.records[i], addition.cleared);
+    taken.insert(taken.end(), blocks.begin(), blocks.end());
+  }
+  std::stable_sort(taken.begin(), taken.end(),
+                   [](const BlockFromGame& a, const BlockFromGame& b) { return a.row < b.row; });
+  return taken;
+}
+
+// The taken blocks' pixels drawn in their new places.
+void DrawTaken(RgbaPicture& texture, const std::vector<BlockFromGame>& taken) {
+  for (const BlockFromGame& block : taken) {
+    QUIB_ASSERT(std::uint64_t{block.column + 1} * kBlockSide <= texture.width &&
+                std::uint64_t{block.row + 1} * kBlockSide <= texture.height);
+    for (std::uint32_t y = 0; y < kBlockSide; ++y) {
+      const std::size_t row = std::size_t{block.row} * kBlockSide + y;
+      std::copy_n(
+          &block.pixels[y * kBlockSide * 4], kBlockSide * 4,
+          &texture.pixels[(row * texture.width + std::size_t{block.column} * kBlockSide) * 4]);
+    }
+  }
+}
+
 // The texture compressed again, a row of blocks at a time. Each block of the game's texture
 // that no glyph draws on and none is cleared from keeps its bytes: the old blocks lend the
 // encoder every block whose pixels are unchanged, and are copied over those that do not change
 // (a block cut by the old texture's edge, whose pixels past it were unknown). Blocks the texture
-// grew by lend an empty block of zeros, the pixels they hold.
+// grew by lend an empty block of zeros, the pixels they hold. A block a new glyph took from the
+// game (taken, row by row) lends itself in its new place.
 std::vector<unsigned char> EncodeTexture(const RgbaPicture& picture, const GameFont& game,
-                                         const GlyphAddition& addition) {
+                                         const GlyphAddition& addition,
+                                         const std::vector<BlockFromGame>& taken) {
   const std::size_t row_bytes = BlockRowBytes(picture.width, BlockFormat::kDxt5);
   const std::size_t old_row_bytes =
       game.blocks.empty()
@@ -130,12 +162,17 @@ std::vector<unsigned char> EncodeTexture(const RgbaPicture& picture, const GameF
   std::vector<unsigned char> earlier(row_bytes);
   Dxt5Encoder encoder(picture.width, picture.height);
   const std::size_t pixel_row = std::size_t{picture.width} * 4;
+  auto next_taken = taken.begin();
   for (std::uint32_t y = 0, block_row = 0; y < picture.height; y += kBlockSide, ++block_row) {
     std::fill(earlier.begin(), earlier.end(), 0);
     const unsigned char* old = nullptr;
     if (block_row < old_rows) {
       old = &game.blocks[block_row * old_row_bytes];
       std::copy_n(old, old_row_bytes, earlier.begin());
+    }
+    for (; next_taken != taken.end() && next_taken->row == block_row; ++next_taken) {
+      std::copy(next_taken->bytes.begin(), next_taken->bytes.end(),
+                earlier.begin() + std::size_t{next_taken->column} * kBlockBytes);
     }
     const std::uint32_t count = std::min(kBlockSide, picture.height - y);
     const std::span out(&payload[block_row * row_bytes], row_bytes);
@@ -231,8 +268,10 @@ GlyphAddition PlanGlyphAddition(const GameFont& game, const GlyphsToAdd& added,
     const FirstGlyphs first = game.font.Lookup();
     std::vector<bool> replaced(game.font.glyphs.size());
     std::vector<RectangleSize> sizes;
+    std::vector<RectanglePlace> offsets;
     for (const GlyphToAdd& glyph : added.glyphs) {
       sizes.push_back({glyph.picture.width, glyph.picture.height});
+      offsets.push_back(glyph.from_game ? OffsetWithinBlock(*glyph.from_game) : RectanglePlace{});
       const GlyphRecord* old = first.Find(static_cast<std::int32_t>(glyph.character));
       std::optional<std::size_t> index;
       if (old) {
@@ -248,7 +287,7 @@ GlyphAddition PlanGlyphAddition(const GameFont& game, const GlyphsToAdd& added,
     }
     addition.cleared = ClearedBlocks(kept_glyphs, replaced_glyphs, game.texture, NewGlyphSpacing());
     const FreeBlocks free(kept_glyphs, game.texture, NewGlyphSpacing(), addition.cleared);
-    const GlyphPlacement placement = PlaceNewGlyphs(free, sizes, NewGlyphSpacing(), asked);
+    const GlyphPlacement placement = PlaceNewGlyphs(free, sizes, NewGlyphSpacing(), asked, offsets);
     addition.texture = placement.texture;
     addition.grows = placement.texture.width != game.texture.width ||
                      placement.texture.height != game.texture.height;
@@ -279,12 +318,14 @@ std::vector<fs::path> WriteFontWithGlyphs(GameFont& game, const GlyphsToAdd& add
                                           const GlyphAddition& addition, const fs::path& output,
                                           ExistingTarget existing) {
   return ReportingOutOfMemory([&] {
+    const std::vector<BlockFromGame> taken = BlocksTakenFromGame(game, added, addition);
     addition.cleared.Clear(game.texture);
     Grow(game.texture, addition.texture);
     for (std::size_t i = 0; i < added.glyphs.size(); ++i) {
       Draw(game.texture, added.glyphs[i], addition.records[i]);
     }
-    const std::vector<unsigned char> payload = EncodeTexture(game.texture, game, addition);
+    DrawTaken(game.texture, taken);
+    const std::vector<unsigned char> payload = EncodeTexture(game.texture, game, addition, taken);
     FontRecords records{game.font.size, game.font.texture};
     if (addition.grows) {
       records.size.scaleW = records.texture.scaleW =

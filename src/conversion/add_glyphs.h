@@ -35,12 +35,22 @@ struct GameFont {
 // Throws Exception for a damaged game font, as ReadBitmapFont and ReadBitmapFontTexture do.
 GameFont ReadGameFont(const std::filesystem::path& path);
 
+// A pixel's place in a texture; it may lie past its edges.
+struct TexturePoint {
+  std::int64_t x = 0, y = 0;
+};
+
 // One glyph to add, or to put in place of the game's, whatever drew it: its pixels, and where
 // they stand from the pen.
 struct GlyphToAdd {
   char32_t character = 0;
   RgbaPicture picture;  // the glyph's rectangle; 0 x 0 for a glyph without pixels (a space)
   std::int32_t xoffset = 0, yoffset = 0, xadvance = 0;
+  // For a picture that holds the game's own pixels as they are, save where something was drawn
+  // over them (a composed letter's base letter): where its top left lies in the game's texture.
+  // The glyph is placed at the same offset within the 4 x 4 blocks, so that each block holding
+  // nothing else of it is the game's block (BlocksFromGame).
+  std::optional<TexturePoint> from_game;
 };
 
 struct GlyphsToAdd {
@@ -63,7 +73,8 @@ struct GlyphAddition {
   bool grows = false;
 };
 
-// Places the glyphs (PlaceNewGlyphs), on blocks cleared of the glyphs they replace too: asked is
+// Places the glyphs (PlaceNewGlyphs), on blocks cleared of the glyphs they replace too, each
+// with pixels from the game's texture at their offset within the blocks there: asked is
 // --texture. Throws Exception when they do not fit.
 GlyphAddition PlanGlyphAddition(const GameFont& game, const GlyphsToAdd& added,
                                 std::optional<TextureSize> asked);

@@ -414,9 +414,14 @@ struct Composer {
     const auto advance = static_cast<std::int32_t>(std::clamp<std::int64_t>(
         base_glyph->xadvance + extra, std::numeric_limits<std::int32_t>::min(),
         std::numeric_limits<std::int32_t>::max()));
-    return std::pair{Joined(character, glyphs.Whole(*base_glyph), FillReader(game_style), *mark,
-                            FillReader(drawn_in), advance),
-                     letter};
+    GlyphToAdd glyph = Joined(character, glyphs.Whole(*base_glyph), FillReader(game_style), *mark,
+                              FillReader(drawn_in), advance);
+    // The base letter stands at its own offsets from the pen: the picture's top left is as far
+    // from its place in the game's texture.
+    glyph.from_game =
+        TexturePoint{std::int64_t{base_glyph->x} + glyph.xoffset - base_glyph->xoffset,
+                     std::int64_t{base_glyph->y} + glyph.yoffset - base_glyph->yoffset};
+    return std::pair{std::move(glyph), letter};
   }
 };
 
@@ -520,6 +525,7 @@ ComposedAndDrawn Compose(std::span<const unsigned char> font_bytes, const GameFo
   if (!to_draw.empty()) {
     GlyphsFromFontOptions drawing = options.drawing;
     drawing.pixel_size = size.pixel_size;
+    drawing.kern_as_bases = true;
     result.glyphs = DrawGlyphsFromFont(font_bytes, game, to_draw, drawing);
   } else {
     result.glyphs.face_name = FontFaceName(font_bytes, options.drawing.face);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <tuple>
 #include <utility>
 
 #include "conversion/messages.h"
@@ -112,11 +113,21 @@ struct Fit {
   std::uint32_t rows = 0;  // of blocks, down to the lowest new glyph
 };
 
+// The rectangles to place, each with its offset within its first block.
+struct ToPlace {
+  const std::vector<RectangleSize>& sizes;
+  const std::vector<RectanglePlace>& offsets;  // empty: none
+
+  RectanglePlace OffsetOf(std::size_t i) const {
+    return offsets.empty() ? RectanglePlace{} : offsets[i];
+  }
+};
+
 // Places every rectangle in a texture columns blocks wide and at most largest_rows high; empty
 // when one does not fit.
-std::optional<Fit> FitAll(const FreeBlocks& free, const std::vector<RectangleSize>& sizes,
-                          std::uint32_t spacing, std::uint32_t columns,
-                          std::uint32_t largest_rows) {
+std::optional<Fit> FitAll(const FreeBlocks& free, const ToPlace& rectangles, std::uint32_t spacing,
+                          std::uint32_t columns, std::uint32_t largest_rows) {
+  const std::vector<RectangleSize>& sizes = rectangles.sizes;
   BlockGrid grid(free, columns, largest_rows);
   std::vector<std::size_t> order(sizes.size());
   std::iota(order.begin(), order.end(), 0);
@@ -130,14 +141,15 @@ std::optional<Fit> FitAll(const FreeBlocks& free, const std::vector<RectangleSiz
   std::map<std::pair<std::uint32_t, std::uint32_t>, std::pair<std::uint32_t, std::uint32_t>> starts;
   for (const std::size_t i : order) {
     if (sizes[i].width == 0 || sizes[i].height == 0) continue;
-    const std::uint32_t bw = BlocksFor(std::uint64_t{sizes[i].width} + spacing);
-    const std::uint32_t bh = BlocksFor(std::uint64_t{sizes[i].height} + spacing);
+    const RectanglePlace offset = rectangles.OffsetOf(i);
+    const std::uint32_t bw = BlocksFor(std::uint64_t{offset.x} + sizes[i].width + spacing);
+    const std::uint32_t bh = BlocksFor(std::uint64_t{offset.y} + sizes[i].height + spacing);
     auto& start = starts[{bw, bh}];
     const auto found = grid.Find(bw, bh, start);
     if (!found) return std::nullopt;
     start = *found;
     grid.Take(found->first, found->second, bw, bh);
-    fit.places[i] = {found->first * kBlockSide, found->second * kBlockSide};
+    fit.places[i] = {found->first * kBlockSide + offset.x, found->second * kBlockSide + offset.y};
     fit.rows = std::max(fit.rows, found->second + bh);
   }
   return fit;
@@ -160,10 +172,17 @@ Box BoxOf(const GlyphRecord& glyph, std::uint32_t margin, const RgbaPicture& tex
   return box.left < box.right && box.top < box.bottom ? box : Box{};  // none past the edges
 }
 
-// The texture's height for glyphs reaching down to `rows` blocks: the old one when they fit in
-// it. A glyph's spacing below it may stand past the texture's bottom.
-std::uint32_t HeightFor(std::uint32_t height, const Fit& fit) {
-  return GrownSide(height, std::uint64_t{fit.rows} * kBlockSide);
+// The glyphs placed in a texture width wide, at least `least` high (a side the game's height
+// grows to) and at most `most`: the height is the least that holds them. Empty when they do not
+// fit.
+std::optional<GlyphPlacement> PlaceWithin(const FreeBlocks& free, const ToPlace& rectangles,
+                                          std::uint32_t spacing, std::uint32_t width,
+                                          std::uint32_t least, std::uint32_t most) {
+  auto fit = FitAll(free, rectangles, spacing, BlocksFor(width), BlocksFor(most));
+  if (!fit) return std::nullopt;
+  const std::uint32_t height = GrownSide(least, std::uint64_t{fit->rows} * kBlockSide);
+  if (height > most) return std::nullopt;
+  return GlyphPlacement{{width, height}, std::move(fit->places)};
 }
 
 }  // namespace
@@ -244,13 +263,33 @@ void ClearedBlocks::Clear(RgbaPicture& texture) const {
   }
 }
 
+namespace {
+
+// How far the blocks to look after reach, each way: past the texture's edge by the spacing, and
+// as far as any glyph's rectangle with its spacing (a record may state one past the edge, whose
+// pixels exist once the texture grows), within the largest texture.
+std::pair<std::uint32_t, std::uint32_t> BlocksReached(const std::vector<GlyphRecord>& glyphs,
+                                                      const RgbaPicture& texture,
+                                                      std::uint32_t spacing) {
+  std::int64_t right = std::int64_t{texture.width} + spacing;
+  std::int64_t bottom = std::int64_t{texture.height} + spacing;
+  const std::int64_t largest = std::int64_t{kLargestPictureSide} + spacing;
+  for (const GlyphRecord& glyph : glyphs) {
+    if (glyph.width <= 0 || glyph.height <= 0) continue;  // holds no pixel
+    right = std::max(right, std::min(std::int64_t{glyph.x} + glyph.width + spacing, largest));
+    bottom = std::max(bottom, std::min(std::int64_t{glyph.y} + glyph.height + spacing, largest));
+  }
+  return {BlocksFor(static_cast<std::uint64_t>(right)),
+          BlocksFor(static_cast<std::uint64_t>(bottom))};
+}
+
+}  // namespace
+
 FreeBlocks::FreeBlocks(const std::vector<GlyphRecord>& glyphs, const RgbaPicture& texture,
                        std::uint32_t spacing, const ClearedBlocks& cleared)
-    : width_(texture.width),
-      height_(texture.height),
-      columns_(BlocksFor(std::uint64_t{texture.width} + spacing)),
-      rows_(BlocksFor(std::uint64_t{texture.height} + spacing)),
-      used_(std::size_t{columns_} * rows_) {
+    : width_(texture.width), height_(texture.height) {
+  std::tie(columns_, rows_) = BlocksReached(glyphs, texture, spacing);
+  used_.resize(std::size_t{columns_} * rows_);
   const auto use = [&](std::uint64_t column, std::uint64_t row) {
     used_[static_cast<std::size_t>(row) * columns_ + static_cast<std::size_t>(column)] = true;
   };
@@ -269,7 +308,8 @@ FreeBlocks::FreeBlocks(const std::vector<GlyphRecord>& glyphs, const RgbaPicture
       }
     }
   }
-  // The spacing may reach past the texture's edge, into the blocks it would grow by.
+  // A rectangle and its spacing may reach past the texture's edge, into the blocks it would grow
+  // by.
   for (const GlyphRecord& glyph : glyphs) {
     if (glyph.width <= 0 || glyph.height <= 0) continue;  // holds no pixel
     const std::int64_t left = std::max<std::int64_t>(std::int64_t{glyph.x} - spacing, 0);
@@ -285,27 +325,39 @@ FreeBlocks::FreeBlocks(const std::vector<GlyphRecord>& glyphs, const RgbaPicture
 }
 
 GlyphPlacement PlaceNewGlyphs(const FreeBlocks& free, const std::vector<RectangleSize>& sizes,
-                              std::uint32_t spacing, std::optional<TextureSize> asked) {
+                              std::uint32_t spacing, std::optional<TextureSize> asked,
+                              const std::vector<RectanglePlace>& offsets) {
+  QUIB_ASSERT(offsets.empty() || offsets.size() == sizes.size());
+  QUIB_ASSERT(std::all_of(offsets.begin(), offsets.end(), [](RectanglePlace offset) {
+    return offset.x < kBlockSide && offset.y < kBlockSide;
+  }));
+  const ToPlace rectangles{sizes, offsets};
   const TextureSize old{free.Width(), free.Height()};
   if (asked) {
     if (asked->width < old.width || asked->height < old.height) {
       throw Exception(
           TextureSmallerThanGameMessage(asked->width, asked->height, old.width, old.height));
     }
-    const auto fit =
-        FitAll(free, sizes, spacing, BlocksFor(asked->width), BlocksFor(asked->height));
+    // The size to grow to: glyphs that fit in the game's texture leave it as it is.
+    if (auto within = PlaceWithin(free, rectangles, spacing, old.width, old.height, old.height)) {
+      return std::move(*within);
+    }
+    auto fit = FitAll(free, rectangles, spacing, BlocksFor(asked->width), BlocksFor(asked->height));
     if (!fit) throw Exception(NewGlyphsDoNotFitMessage(asked->width, asked->height));
-    return {*asked, fit->places};
+    return {*asked, std::move(fit->places)};
   }
+  // One chain of sizes, each at least the one before: the height grows first, until it is
+  // twice the width or more, then the width doubles and the height goes on from where it was.
+  std::uint32_t least = old.height;
   for (std::uint32_t width = old.width;;
        width = std::min(GrownSide(width, std::uint64_t{width} * 2), kLargestPictureSide)) {
-    const std::uint32_t tallest = std::min<std::uint64_t>(
-        std::max<std::uint64_t>(old.height, std::uint64_t{width} * 2), kLargestPictureSide);
-    if (auto fit = FitAll(free, sizes, spacing, BlocksFor(width), BlocksFor(tallest))) {
-      const std::uint32_t height = HeightFor(old.height, *fit);
-      if (height <= kLargestPictureSide) return {{width, height}, std::move(fit->places)};
+    const std::uint32_t most =
+        std::min(GrownSide(least, std::uint64_t{width} * 2), kLargestPictureSide);
+    if (auto within = PlaceWithin(free, rectangles, spacing, width, least, most)) {
+      return std::move(*within);
     }
-    if (width >= kLargestPictureSide) break;
+    if (width >= kLargestPictureSide && most >= kLargestPictureSide) break;
+    least = most;
   }
   throw Exception(NewGlyphsDoNotFitMessage(kLargestPictureSide, kLargestPictureSide));
 }

@@ -44,8 +44,9 @@ class ClearedBlocks {
 // 4 x 4 blocks of their own, each of which holds only fully transparent pixels (or is cleared)
 // and lies outside every kept glyph's rectangle widened by the spacing on each side. A block
 // shared with an old glyph would be compressed again, and its old pixels could change. The
-// blocks reach as far past the texture's right and bottom edges as the spacing does, for a
-// texture that grows.
+// blocks reach past the texture's right and bottom edges, for a texture that grows, as far as
+// the spacing does and as far as any rectangle does with its spacing (a record may state one
+// past the edge), up to the largest texture.
 class FreeBlocks {
  public:
   FreeBlocks(const std::vector<GlyphRecord>& glyphs, const RgbaPicture& texture,
@@ -61,7 +62,7 @@ class FreeBlocks {
 
  private:
   std::uint32_t width_, height_;
-  std::uint32_t columns_, rows_;
+  std::uint32_t columns_ = 0, rows_ = 0;
   std::vector<bool> used_;
 };
 
@@ -72,13 +73,17 @@ struct GlyphPlacement {
 };
 
 // Places the rectangles, first fit from the top left, the tallest first (the same places on
-// every run and system), each on whole blocks with at least spacing pixels before the next
-// glyph; a rectangle of no area stands at 0, 0 as make-font places it. When they do not all fit
-// in the texture, it grows, its old pixels staying where they are: its height first, up to twice
-// its width, then its width, each side to a power of two when it was one, else to a multiple of
-// 4; or to `asked` (--texture), which must hold the old texture. Throws Exception when no size up
-// to kLargestPictureSide a side (or the one asked) holds them.
+// every run and system), each on whole blocks of its own with at least spacing pixels before the
+// next glyph, at its offset within its first block (0 to 3 each way; all 0 when offsets is
+// empty); a rectangle of no area stands at 0, 0 as make-font places it. When they do not all fit
+// in the texture, it grows, its old pixels staying where they are, to the first size of one
+// chain that holds them: the height grows until it is at least twice the width, then the width
+// doubles and the height goes on growing from there, and so on; a side that is a power of two
+// stays one, any other grows by rows of blocks (to a multiple of 4). Or, when they do not fit
+// in the old texture, it grows to `asked` (--texture), which must hold the old texture. Throws
+// Exception when no size up to kLargestPictureSide a side (or the one asked) holds them.
 GlyphPlacement PlaceNewGlyphs(const FreeBlocks& free, const std::vector<RectangleSize>& sizes,
-                              std::uint32_t spacing, std::optional<TextureSize> asked);
+                              std::uint32_t spacing, std::optional<TextureSize> asked,
+                              const std::vector<RectanglePlace>& offsets = {});
 
 }  // namespace quib

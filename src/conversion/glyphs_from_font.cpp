@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <set>
 #include <utility>
 
 #include "conversion/font_measures.h"
 #include "conversion/messages.h"
 #include "errors/errors.h"
+#include "fonts/decomposition.h"
 #include "fonts/font_atlas.h"
 #include "fonts/glyph_rendering.h"
 #include "fonts/kerning.h"
@@ -154,27 +156,57 @@ std::size_t LargestNewKerningCount(const GameFont& game, std::size_t new_glyphs)
   return static_cast<std::size_t>((largest_offset - before_pairs) / KerningRecord::kSize);
 }
 
+// The letter a character kerns as, kerning as bases: the base of a letter made of a base letter
+// the game has (and the font file too) plus marks; any other itself.
+char32_t KernedAs(char32_t character, const std::set<char32_t>& game_letters,
+                  const FontFace& font) {
+  const std::optional<Decomposition> parts = DecompositionOf(character);
+  const bool as_base =
+      parts && game_letters.contains(parts->base) && font.HasCharacter(parts->base);
+  return as_base ? parts->base : character;
+}
+
 std::vector<KerningRecord> NewKerningPairs(std::span<const unsigned char> bytes, unsigned face,
                                            const FontFace& font, const GameFont& game,
-                                           const std::vector<char32_t>& added) {
+                                           const std::vector<char32_t>& added, bool as_bases) {
   // A letter drawn in place of the game's keeps the game's kerning: pairs are new letters' only.
   std::set<char32_t> added_set(added.begin(), added.end());
   std::set<char32_t> all(added.begin(), added.end());
+  std::set<char32_t> game_letters;
   for (const GlyphRecord& glyph : game.font.glyphs) {
     if (glyph.id < 0 || glyph.id > 0x10FFFF) continue;
     const auto character = static_cast<char32_t>(glyph.id);
+    game_letters.insert(character);
     added_set.erase(character);
     if (font.HasCharacter(character)) all.insert(character);
   }
+  // The letters the font file kerns, each with those that kern as it.
+  std::map<char32_t, std::vector<char32_t>> kerning_as;
+  for (const char32_t letter : all) {
+    kerning_as[as_bases ? KernedAs(letter, game_letters, font) : letter].push_back(letter);
+  }
+  std::vector<char32_t> kerned;
+  for (const auto& [letter, letters] : kerning_as) kerned.push_back(letter);
   std::set<std::pair<std::int32_t, std::int32_t>> listed;
   for (const KerningRecord& pair : game.font.kernings) listed.emplace(pair.first, pair.second);
-  std::vector<KerningRecord> pairs =
-      FindKerningPairs(bytes, face, font.PixelSize(), std::vector<char32_t>(all.begin(), all.end()),
-                       LargestNewKerningCount(game, added.size()));
-  std::erase_if(pairs, [&](const KerningRecord& pair) {
-    const bool new_letter = added_set.contains(static_cast<char32_t>(pair.first)) ||
-                            added_set.contains(static_cast<char32_t>(pair.second));
-    return !new_letter || listed.contains({pair.first, pair.second});
+  const std::size_t largest = LargestNewKerningCount(game, added.size());
+  std::vector<KerningRecord> pairs;
+  for (const KerningRecord& pair :
+       FindKerningPairs(bytes, face, font.PixelSize(), kerned, largest)) {
+    for (const char32_t first : kerning_as[static_cast<char32_t>(pair.first)]) {
+      for (const char32_t second : kerning_as[static_cast<char32_t>(pair.second)]) {
+        const auto ids =
+            std::pair(static_cast<std::int32_t>(first), static_cast<std::int32_t>(second));
+        if (!added_set.contains(first) && !added_set.contains(second)) continue;
+        if (listed.contains(ids)) continue;
+        if (pairs.size() == largest) throw Exception(TooManyKerningPairsMessage(largest));
+        pairs.push_back({ids.first, ids.second, pair.amount});
+      }
+    }
+  }
+  // In the order of the characters, first by first, as make-font lists them.
+  std::sort(pairs.begin(), pairs.end(), [](const KerningRecord& a, const KerningRecord& b) {
+    return std::pair(a.first, a.second) < std::pair(b.first, b.second);
   });
   return pairs;
 }
@@ -226,7 +258,8 @@ GlyphsFromFont DrawGlyphs(std::span<const unsigned char> font_bytes, const GameF
   }
   drawn.kerning_read = font.IsSfnt();
   if (drawn.kerning_read) {
-    drawn.added.kernings = NewKerningPairs(font_bytes, options.face, font, game, characters);
+    drawn.added.kernings =
+        NewKerningPairs(font_bytes, options.face, font, game, characters, options.kern_as_bases);
   }
   return drawn;
 }

@@ -18,6 +18,11 @@ struct GlyphsFromFontOptions {
   // coverage in the game's measured colour; any other paints the letter (FontFace::Render),
   // filled with style.fill.
   GlyphStyle style;
+  // Whether a letter made of a base letter the game has plus marks kerns as that base, as a
+  // composed letter does: so do, when letters are composed, the game's own such letters (an
+  // earlier run may have composed them) and those the font file draws, so that letters added in
+  // two runs kern as in one. Else every letter kerns as the font file kerns it, as make-font's.
+  bool kern_as_bases = false;
 };
 
 // What the letters were drawn at, for the report.
@@ -50,7 +55,8 @@ ChosenSize ChooseGlyphSize(std::span<const unsigned char> font_bytes, const Game
 // shadow and emboldening, so the plain letter is matched to the game's height less what the
 // style adds above and below it, and stands on the game's ink bottom less what it adds below.
 // Kerning pairs between each letter the game lacks and every letter of the game or new, as
-// make-font computes them, leaving out pairs the game already lists. Throws Exception when the
+// make-font computes them (with options.kern_as_bases, between the letters each kerns as),
+// leaving out pairs the game already lists. Throws Exception when the
 // bytes are not a font, when it lacks some of the characters (naming them), when the game's font
 // cannot be measured or its letters are no taller than the style adds, and for make-font's
 // bounds (size, glyphs larger than a texture, too many pairs).

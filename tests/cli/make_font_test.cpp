@@ -28,17 +28,7 @@ using test::WriteFile;
 
 const std::string kDejaVuSans = test::kDejaVuSansPath;
 
-// A font file of Debian's by its Linux path, as the program under test names it (under Wine,
-// drive Z: is the Linux file system).
-std::string DebianFont(const std::string& linux_path) {
-#ifdef _WIN32
-  std::string path = "Z:" + linux_path;
-  std::replace(path.begin(), path.end(), '/', '\\');
-  return path;
-#else
-  return linux_path;
-#endif
-}
+using test::DebianFontPath;
 
 TEST(MakeFont, MakesAContainerThatGoesRoundAndReadsCleanly) {
   TempFolder folder;
@@ -516,14 +506,14 @@ std::string Collection(const std::vector<std::string>& fonts) {
 TEST(MakeFont, SaysWhatItCannotTakeFromTheFont) {
   TempFolder folder;
   const std::string quib = (folder / "f.quib").string();
-  const std::string type1 = DebianFont("/usr/share/fonts/X11/Type1/NimbusSans-Regular.pfb");
+  const std::string type1 = DebianFontPath("/usr/share/fonts/X11/Type1/NimbusSans-Regular.pfb");
   auto result = RunQuibconv({"make-font", "-q", type1, "-o", quib, "--chars", "65-90"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "quibconv: warning: " + type1 +
                             " is not a TrueType or OpenType font: its kerning is not read, so the "
                             "font has no kerning pairs\n");
 
-  const std::string mono = DebianFont("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+  const std::string mono = DebianFontPath("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
   const std::string collection = (folder / "two.ttc").string();
   WriteFile(collection, Collection({ReadFile(kDejaVuSans), ReadFile(mono)}));
   const struct {
@@ -548,7 +538,7 @@ TEST(MakeFont, SaysWhatItCannotTakeFromTheFont) {
   result = RunQuibconv({"make-font", "-q", collection, "-o", quib, "--chars", "65-90"});
   EXPECT_EQ(result.status, 0) << result.err;
 
-  const std::string bitmaps = DebianFont("/usr/share/wine/fonts/coure.fon");
+  const std::string bitmaps = DebianFontPath("/usr/share/wine/fonts/coure.fon");
   if (!std::filesystem::exists(bitmaps)) {
     GTEST_SKIP() << bitmaps << " (Debian's fonts-wine) is not installed";
   }

@@ -51,9 +51,13 @@ RgbaPicture TextureOf(std::uint32_t width, std::uint32_t height,
   const auto ink = [&](std::uint32_t x, std::uint32_t y) {
     texture.pixels[(std::size_t{y} * width + x) * 4 + 3] = 0xFF;
   };
-  for (const GlyphRecord& glyph : glyphs) {
-    for (std::int32_t y = glyph.y; y < glyph.y + glyph.height; ++y) {
-      for (std::int32_t x = glyph.x; x < glyph.x + glyph.width; ++x) ink(x, y);
+  for (const GlyphRecord& glyph : glyphs) {  // a rectangle may reach past the texture
+    for (std::int32_t y = glyph.y; y < std::min<std::int64_t>(glyph.y + glyph.height, height);
+         ++y) {
+      for (std::int32_t x = glyph.x; x < std::min<std::int64_t>(glyph.x + glyph.width, width);
+           ++x) {
+        ink(x, y);
+      }
     }
   }
   for (const RectanglePlace& pixel : stray) ink(pixel.x, pixel.y);
@@ -114,6 +118,45 @@ TEST(GlyphSpace, NewGlyphsKeepOffOldRectanglesAndInkedBlocksAndGrowOnlyWhenFull)
        {},
        {{3, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 3}},
        {18, 16}},
+      // Height first whatever the kinds of side: a power of two may pass twice a width that is
+      // none, then the width doubles and the height goes on from there.
+      {"a power-of-two height first beside another width",
+       396,
+       512,
+       {Rectangle(0, 0, 396, 512)},
+       {},
+       {{390, 300}},
+       {396, 1024}},
+      {"a height of another size grows by blocks to twice the width",
+       384,
+       384,
+       {Rectangle(0, 0, 384, 384)},
+       {},
+       {{380, 200}},
+       {384, 592}},
+      {"then the width doubles, the height kept",
+       384,
+       384,
+       {Rectangle(0, 0, 384, 384)},
+       {},
+       {{380, 200}, {380, 200}},
+       {768, 768}},
+      // Once the texture grows, the pixels a rectangle stated past the old edge exist: they stay
+      // free, below the edge and to its right.
+      {"a rectangle past the bottom edge",
+       16,
+       16,
+       {Rectangle(0, 0, 16, 7), Rectangle(0, 7, 7, 30)},
+       {},
+       {{8, 8}},
+       {32, 32}},
+      {"a rectangle past the right edge",
+       8,
+       8,
+       {Rectangle(0, 0, 8, 8), Rectangle(0, 0, 40, 4)},
+       {},
+       {{7, 7}, {7, 7}, {7, 7}, {3, 3}},
+       {16, 32}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,6 +205,25 @@ TEST(GlyphSpace, ATextureAskedForMustHoldTheGameAndTheGlyphs) {
             "Error - The new glyphs do not fit beside the game's in a texture of 16 x 32");
   // The old glyph's spacing reaches past the old edge.
   EXPECT_EQ(PlaceNewGlyphs(free, {{8, 4}}, 1, {{32, 16}}).places[0].x, 20u);
+  // The size asked for is the one to grow to, when the glyphs do not fit in the game's.
+  const std::vector<GlyphRecord> corner = {Rectangle(0, 0, 8, 8)};
+  const FreeBlocks roomy(corner, TextureOf(16, 16, corner, {}), 1);
+  const GlyphPlacement placement = PlaceNewGlyphs(roomy, {{3, 3}}, 1, {{64, 64}});
+  EXPECT_EQ(std::pair(placement.texture.width, placement.texture.height), std::pair(16u, 16u));
+  EXPECT_EQ(PlaceNewGlyphs(roomy, {{12, 4}}, 1, {{64, 64}}).texture.width, 64u);
+}
+
+TEST(GlyphSpace, ARectangleKeepsItsOffsetWithinItsBlockAndItsSpacingAfterIt) {
+  const FreeBlocks free({}, TextureOf(32, 32, {}, {}), 1);
+  // 3 + 7 + 1 pixels take three blocks across, 1 + 7 + 1 three down; the next glyph's blocks
+  // begin after them.
+  const GlyphPlacement placement =
+      PlaceNewGlyphs(free, {{7, 7}, {5, 5}, {6, 2}}, 1, std::nullopt, {{3, 1}, {0, 0}, {2, 3}});
+  ASSERT_EQ(placement.places.size(), 3u);
+  EXPECT_EQ(std::pair(placement.places[0].x, placement.places[0].y), std::pair(3u, 1u));
+  EXPECT_EQ(std::pair(placement.places[1].x, placement.places[1].y), std::pair(12u, 0u));
+  EXPECT_EQ(std::pair(placement.places[2].x, placement.places[2].y), std::pair(22u, 3u));
+  EXPECT_EQ(std::pair(placement.texture.width, placement.texture.height), std::pair(32u, 32u));
 }
 
 // A game's font made from DejaVu Sans, as a container, and the font file's bytes.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -15,6 +16,18 @@ inline constexpr const char* kDejaVuSansPath =
 #else
 inline constexpr const char* kDejaVuSansPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 #endif
+
+// A font file of Debian's by its Linux path, as the program under test names it (under Wine,
+// drive Z: is the Linux file system).
+inline std::string DebianFontPath(const std::string& linux_path) {
+#ifdef _WIN32
+  std::string path = "Z:" + linux_path;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+#else
+  return linux_path;
+#endif
+}
 
 // The bytes of a font file given by its Linux path.
 inline std::vector<unsigned char> DebianFontBytes(const std::string& linux_path) {
