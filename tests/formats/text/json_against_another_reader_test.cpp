@@ -9,6 +9,7 @@
 #include <string>
 
 #include "formats/text/text_reading.h"
+#include "formats/text/utf8.h"
 
 namespace quib {
 namespace {
@@ -55,27 +56,9 @@ class RandomDocuments {
     std::string text;
     for (unsigned i = Below(12); i > 0; --i) {
       const auto& range = kRanges[Below(std::size(kRanges))];
-      AppendUtf8(text, range[0] + Below(range[1] - range[0] + 1));
+      AppendUtf8(range[0] + Below(range[1] - range[0] + 1), text);
     }
     return text;
-  }
-
-  static void AppendUtf8(std::string& text, char32_t c) {
-    if (c < 0x80) {
-      text += static_cast<char>(c);
-    } else if (c < 0x800) {
-      text += static_cast<char>(0xC0 | (c >> 6));
-      text += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      text += static_cast<char>(0xE0 | (c >> 12));
-      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      text += static_cast<char>(0xF0 | (c >> 18));
-      text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (c & 0x3F));
-    }
   }
 
   std::mt19937 random_{20261218};
