@@ -128,7 +128,7 @@ std::vector<unsigned char> EncodeTexture(const RgbaPicture& picture, const GameF
   std::vector<unsigned char> payload(
       BlockPayloadLength(picture.width, picture.height, BlockFormat::kDxt5));
   std::vector<unsigned char> earlier(row_bytes);
-  Dxt5Encoder encoder(picture.width, picture.height);
+  BlockEncoder encoder(picture.width, picture.height);
   const std::size_t pixel_row = std::size_t{picture.width} * 4;
   for (std::uint32_t y = 0, block_row = 0; y < picture.height; y += kBlockSide, ++block_row) {
     std::fill(earlier.begin(), earlier.end(), 0);

@@ -90,7 +90,7 @@ void EncodePictureAsDxt5(PngReader& picture, TextureToLend earlier, const ByteWr
   std::vector<unsigned char> rows(kBlockSide * row_bytes);
   std::vector<unsigned char> blocks(BlockRowBytes(width, BlockFormat::kDxt5));
   std::vector<unsigned char> lent(earlier ? blocks.size() : 0);
-  Dxt5Encoder encoder(width, height);
+  BlockEncoder encoder(width, height);
   for (std::uint32_t y = 0; y < height; y += kBlockSide) {
     const std::uint32_t count = std::min(kBlockSide, height - y);
     for (std::uint32_t row = 0; row < count; ++row) {
