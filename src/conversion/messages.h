@@ -19,6 +19,9 @@ inline constexpr const char* kTooManyRecordsMessage =
 // A picture to pack whose size is not the descriptor's dds scaleW x scaleH.
 std::string PictureSizeDiffersMessage(std::uint32_t width, std::uint32_t height,
                                       std::int32_t dds_width, std::int32_t dds_height);
+// A descriptor's texture NAME.dds whose header's size is not the descriptor's dds scaleW x scaleH.
+std::string TextureSizeDiffersMessage(std::uint32_t width, std::uint32_t height,
+                                      std::int32_t dds_width, std::int32_t dds_height);
 // A container's texture chunk whose size cannot be a picture's.
 std::string TextureNotAPictureMessage(std::int32_t width, std::int32_t height);
 // A font file past what make-font reads whole.
