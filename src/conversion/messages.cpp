@@ -40,6 +40,11 @@ std::string PreviewTextTooLongMessage(std::uint64_t largest_lines,
          " characters";
 }
 
+std::string TextureWithoutAlphaMessage(const std::string& format) {
+  return "Error - The texture is stored as " + format +
+         ", without the alpha that the new glyphs' edges need";
+}
+
 std::string NewGlyphsDoNotFitMessage(std::uint32_t width, std::uint32_t height) {
   return "Error - The new glyphs do not fit beside the game's in a texture of " +
          SizeText(width, height);

@@ -37,6 +37,8 @@ inline constexpr const char* kGameLettersUnmeasuredMessage =
     "(H, E, I, x, z, n and their like) with pixels in its texture";
 inline constexpr const char* kFontLettersUnmeasuredMessage =
     "Error - The font file has neither H nor x to match the game's letters by; give --size";
+// A game's texture stored in format ("32-bit RGB"), which keeps no alpha.
+std::string TextureWithoutAlphaMessage(const std::string& format);
 // The new glyphs fit in no texture up to width x height beside the game's.
 std::string NewGlyphsDoNotFitMessage(std::uint32_t width, std::uint32_t height);
 std::string TextureSmallerThanGameMessage(std::uint32_t width, std::uint32_t height,

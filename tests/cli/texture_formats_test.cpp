@@ -1,6 +1,6 @@
 // check, preview and add-glyphs on a game whose texture is stored other than as unpacking stores
-// it: NAME.dds read by its header in every format a user may bring, and what cannot be read named
-// in its own file.
+// it: NAME.dds read by its header in every format a user may bring, its smaller levels made again,
+// and what cannot be read named in its own file.
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,12 @@
 
 #include "cli/run_quibconv.h"
 #include "formats/picture/png_picture.h"
+#include "formats/picture/texture_codec.h"
+#include "formats/picture/texture_levels.h"
 #include "platform/path_text.h"
 #include "support/container_builder.h"
 #include "support/temp_folder.h"
+#include "support/test_picture.h"
 
 namespace quib {
 namespace {
@@ -138,6 +141,42 @@ TEST(TextureFormats, CheckAndPreviewReadTheTextureAsItsHeaderSaysItIsStored) {
   }
 }
 
+// A letter added goes into the texture as it was stored: the same header, the same length, A's
+// block bit for bit, and the letter there for check to see.
+TEST(TextureFormats, AddGlyphsWritesTheTextureBackAsItWasStored) {
+  TempFolder folder;
+  const std::string game = platform::PathText(folder / "game.xml");
+  WriteFile(folder / "game.xml", test::BuildDescriptor(Game()));
+  RgbaPicture hand{2, 2, std::vector<unsigned char>(16, 0xFF)};
+  std::string png;
+  WritePng(hand, [&](const unsigned char* data, std::size_t count) {
+    png.append(reinterpret_cast<const char*>(data), count);
+  });
+  WriteFile(folder / "hand.png", png);
+  fs::create_directory(folder / "out");
+  for (const Stored& stored : kStored) {
+    SCOPED_TRACE(stored.name);
+    const std::string texture = TextureFile(stored);
+    WriteFile(folder / "game.dds", texture);
+    const auto added = RunQuibconv({"add-glyphs", game, "--glyph",
+                                    "U+0043=" + platform::PathText(folder / "hand.png") + ",0,0,3",
+                                    "-o", platform::PathText(folder / "out" / "game.xml")});
+    ASSERT_EQ(added.status, 0) << added.err;
+    const std::string written = ReadFile(folder / "out" / "game.dds");
+    ASSERT_EQ(written.size(), texture.size());
+    EXPECT_EQ(written.substr(0, 128), texture.substr(0, 128));
+    const std::size_t a_row = stored.a_block.size();
+    for (std::size_t at = 128; at < texture.size(); at += stored.header.bits == 32 ? 64 : 1000) {
+      EXPECT_EQ(written.substr(at, a_row), texture.substr(at, a_row)) << "A's block at " << at;
+    }
+    // Only B, on its clear block, is invisible: C has its white.
+    const auto checked = RunQuibconv({"check", platform::PathText(folder / "out" / "game.xml")});
+    EXPECT_NE(checked.out.find("U+0042 B: its rectangle"), std::string::npos) << checked.out;
+    EXPECT_EQ(checked.out.find("U+0043"), std::string::npos) << checked.out;
+    EXPECT_NE(checked.out.find("  1 fault\n"), std::string::npos) << checked.out;
+  }
+}
+
 // A picture 8 x 4 for the game's 16 x 4, or a texture that is none: the error names the file.
 TEST(TextureFormats, AddGlyphsNamesTheTextureFileAtFault) {
   TempFolder folder;
@@ -178,6 +217,86 @@ TEST(TextureFormats, AddGlyphsNamesTheTextureFileAtFault) {
                             ": Error - Picture size 8 x 4 differs from the descriptor's dds "
                             "scaleW 16 and scaleH 4.\n");
   EXPECT_EQ(test::ListingOf(folder.Path()), "game.dds game.png game.xml hand.png");
+}
+
+// The chain of a 64 x 64 picture, clear but for A's 16 x 16, as DXT5, each level made from the one
+// above by a 2 x 2 mean, or levels of noise that no filter made.
+std::string Chain(bool made_by_a_filter) {
+  RgbaPicture level = test::TestPicture(64, 64);
+  for (std::size_t y = 0; y < 64; ++y) {
+    for (std::size_t x = 0; x < 64; ++x) {
+      if (x >= 16 || y >= 16) level.pixels[(y * 64 + x) * 4 + 3] = 0;
+    }
+  }
+  std::string bytes;
+  for (std::uint32_t k = 0; k < FullChainLevels(64, 64); ++k) {
+    if (k > 0) {
+      level = ReduceLevel(level, LevelFilter::kBox);
+      if (!made_by_a_filter) {
+        for (std::size_t i = 0; i < level.pixels.size(); ++i) {
+          level.pixels[i] = static_cast<unsigned char>(i * 7919 % 251);
+        }
+      }
+    }
+    const std::vector<unsigned char> stored = EncodeDxt5Payload(level);
+    bytes.append(stored.begin(), stored.end());
+  }
+  return bytes;
+}
+
+TEST(TextureFormats, AddGlyphsSaysHowItMakesTheLevelsAndWarnsOfBytesAfterThem) {
+  TempFolder folder;
+  RgbaPicture hand{4, 4, std::vector<unsigned char>(64, 0xFF)};
+  std::string png;
+  WritePng(hand, [&](const unsigned char* data, std::size_t count) {
+    png.append(reinterpret_cast<const char*>(data), count);
+  });
+  WriteFile(folder / "hand.png", png);
+  const std::string game = platform::PathText(folder / "game.quib");
+  const std::string levels_line = game + ": texture's 6 smaller levels ";
+  struct Case {
+    const char* name;
+    std::string payload;
+    bool dry_run;
+    std::string out_has, err;
+  };
+  const Case cases[] = {
+      {"a chain of 2 x 2 means", Chain(true), false,
+       levels_line + "made again with a box filter, as the game's were made\n", ""},
+      {"a dry run", Chain(true), true,
+       levels_line + "would be made again with a box filter, as the game's were made\n", ""},
+      {"levels of noise", Chain(false), false,
+       levels_line + "made again with a box filter: the game's own filter could not be told from "
+                     "its levels\n",
+       ""},
+      {"the largest level and more", Chain(true).substr(0, 4096) + "tail", false,
+       "texture 64 x 64, as it was\n",
+       "quibconv: warning: " + game +
+           ": 4 bytes follow the texture's levels; they are kept as they were, without the new "
+           "glyphs\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TestFont font;
+    font.scaleW = font.scaleH = font.ddsScaleW = font.ddsScaleH = 64;
+    font.glyphs = {{'A', 0, 0, 16, 16, 0, 0, 17, 0, 15}};
+    font.payload = c.payload;
+    WriteFile(folder / "game.quib", test::BuildContainer(font));
+    std::vector<std::string> add = {
+        "add-glyphs", game,
+        "--glyph",    "U+0042=" + platform::PathText(folder / "hand.png") + ",0,0,5",
+        "-o",         platform::PathText(folder / "out.quib")};
+    if (c.dry_run) add.push_back("--dry-run");
+    const auto result = RunQuibconv(add);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find(c.out_has), std::string::npos) << result.out;
+    EXPECT_EQ(result.err, c.err);
+    if (!c.dry_run) {
+      // A glyph record of 40 bytes longer, its payload as long as it was: levels and tail.
+      EXPECT_EQ(ReadFile(folder / "out.quib").size(), ReadFile(folder / "game.quib").size() + 40);
+    }
+    fs::remove(folder / "out.quib");
+  }
 }
 
 }  // namespace
