@@ -52,7 +52,7 @@ void ReadAsPng(std::span<const std::uint8_t> bytes) {
   const std::size_t row_bytes = std::size_t{width} * 4;
   std::vector<unsigned char> rows(4 * row_bytes);
   std::vector<unsigned char> blocks(quib::BlockRowBytes(width, quib::BlockFormat::kDxt5));
-  quib::Dxt5Encoder encoder(width, height);
+  quib::BlockEncoder encoder(width, height);
   for (std::uint32_t y = 0; y < height; y += 4) {
     const std::uint32_t count = std::min<std::uint32_t>(4, height - y);
     for (std::uint32_t row = 0; row < count; ++row) {

@@ -20,10 +20,14 @@
 #include "conversion/hand_drawn_glyph.h"
 #include "conversion/input_file.h"
 #include "conversion/make_font.h"
+#include "conversion/sibling_path.h"
+#include "conversion/stored_texture.h"
 #include "conversion/style_estimate.h"
 #include "errors/errors.h"
 #include "fonts/font_atlas.h"
 #include "fonts/letter_case.h"
+#include "formats/picture/texture_levels.h"
+#include "formats/text/ascii.h"
 #include "formats/text/character_names.h"
 #include "formats/text/character_set.h"
 #include "formats/text/utf8.h"
@@ -295,6 +299,19 @@ std::string OnRedrawnText(const std::vector<quib::ComposedLetter>& letters) {
   return text;
 }
 
+// "texture's 8 smaller levels made again with a triangle filter, as the game's were made": said
+// whenever the texture has smaller levels, and how they are made.
+std::string SmallerLevelsText(const quib::TextureStorage& storage, quib::TextureSize size,
+                              bool dry_run) {
+  const std::uint32_t smaller = storage.LevelsFor(size.width, size.height) - 1;
+  std::string text = "texture's " + std::to_string(smaller) + " smaller level" +
+                     (smaller == 1 ? "" : "s") + (dry_run ? " would be" : "") +
+                     " made again with a " + quib::LevelFilterName(storage.FilterToUse()) +
+                     " filter";
+  return text + (storage.filter ? ", as the game's were made"
+                                : ": the game's own filter could not be told from its levels");
+}
+
 }  // namespace
 
 int RunAddGlyphs(const Request& request) {
@@ -485,7 +502,17 @@ int RunAddGlyphs(const Request& request) {
                 << (request.dry_run ? " would be" : "") << " added, "
                 << (replaced > 0 ? std::to_string(replaced) + " replaced, " : "")
                 << count(added.kernings.size(), "kerning pair") << "; " << texture << '\n';
+      if (game->storage.LevelsFor(addition.texture.width, addition.texture.height) > 1) {
+        std::cout << game_name << ": "
+                  << SmallerLevelsText(game->storage, addition.texture, request.dry_run) << '\n';
+      }
     };
+    // A warning: whatever the game makes of them, they do not show the new glyphs.
+    if (game->storage.levels > 0 && game->storage.BytesAfterLevels() > 0) {
+      std::cerr << "quibconv: warning: " << game_name << ": " << game->storage.BytesAfterLevels()
+                << " bytes follow the texture's levels; they are kept as they were, without the "
+                   "new glyphs\n";
+    }
     if (request.dry_run) {
       report();
       for (std::size_t i = 0; i < addition.records.size(); ++i) {

@@ -1,49 +1,26 @@
 #include "conversion/add_glyphs.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "conversion/blocks_from_game.h"
 #include "conversion/container_writing.h"
 #include "conversion/descriptor_output.h"
-#include "conversion/input_file.h"
+#include "conversion/messages.h"
 #include "conversion/sibling_path.h"
-#include "conversion/texture_picture.h"
+#include "conversion/stored_texture.h"
 #include "errors/errors.h"
 #include "fonts/font_atlas.h"
-#include "formats/messages.h"
 #include "formats/picture/dds.h"
 #include "formats/picture/texture_codec.h"
+#include "formats/picture/texture_rewrite.h"
 
 namespace quib {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::size_t kBlockBytes = BlockBytes(BlockFormat::kDxt5);
-
-std::vector<unsigned char> ReadBlocks(InputFile& file, std::uint64_t offset, std::uint64_t length) {
-  std::vector<unsigned char> blocks(static_cast<std::size_t>(length));
-  file.Seek(offset);
-  if (file.Read(blocks.data(), blocks.size()) < blocks.size()) throw EReadError(kStreamReadError);
-  return blocks;
-}
-
-// The blocks the game's texture is stored in: those its pixels were decoded from, or for a
-// picture, the texture beside it when that can lend.
-std::vector<unsigned char> GameBlocks(const BitmapFont& font, const RgbaPicture& texture) {
-  const std::uint64_t length =
-      BlockPayloadLength(texture.width, texture.height, BlockFormat::kDxt5);
-  if (font.texture_source == BitmapFont::TextureSource::kPngFile) {
-    TextureToLend lender =
-        FindTextureToLend(SiblingPath(font.texture_file, ".dds"), texture.width, texture.height);
-    if (!lender) return {};
-    return ReadBlocks(*lender, lender->Position(), length);
-  }
-  InputFile file(font.texture_file);
-  return ReadBlocks(file, font.payload_offset, length);
-}
 
 void Grow(RgbaPicture& picture, TextureSize size) {
   if (size.width == picture.width && size.height == picture.height) return;
@@ -137,55 +114,43 @@ void DrawTaken(RgbaPicture& texture, const std::vector<BlockFromGame>& taken) {
   }
 }
 
-// The texture compressed again, a row of blocks at a time. Each block of the game's texture
-// that no glyph draws on and none is cleared from keeps its bytes: the old blocks lend the
-// encoder every block whose pixels are unchanged, and are copied over those that do not change
-// (a block cut by the old texture's edge, whose pixels past it were unknown). Blocks the texture
-// grew by lend an empty block of zeros, the pixels they hold. A block a new glyph took from the
-// game (taken, row by row) lends itself in its new place.
+// The texture stored again as the game's was (RewriteTexture): in its format, with as many levels,
+// what did not change kept bit for bit, and the bytes after its levels kept as they were. For a
+// picture NAME.png, which may differ anywhere from the texture beside it, nothing is taken as
+// unchanged: that texture's blocks are kept where they decode to the picture's pixels. A block a
+// new glyph took from the game (taken, row by row) is lent in its new place.
 std::vector<unsigned char> EncodeTexture(const RgbaPicture& picture, const GameFont& game,
                                          const GlyphAddition& addition,
                                          const std::vector<BlockFromGame>& taken) {
-  const std::size_t row_bytes = BlockRowBytes(picture.width, BlockFormat::kDxt5);
-  const std::size_t old_row_bytes =
-      game.blocks.empty()
-          ? 0
-          : BlockRowBytes(static_cast<std::uint32_t>(game.font.texture.scaleW), BlockFormat::kDxt5);
-  const std::uint32_t old_rows =
-      game.blocks.empty()
-          ? 0
-          : (static_cast<std::uint32_t>(game.font.texture.scaleH) + kBlockSide - 1) / kBlockSide;
-  const std::vector<bool> changed = ChangedBlocks(addition, {picture.width, picture.height});
-  const std::size_t columns = row_bytes / kBlockBytes;
-  std::vector<unsigned char> payload(
-      BlockPayloadLength(picture.width, picture.height, BlockFormat::kDxt5));
-  std::vector<unsigned char> earlier(row_bytes);
-  Dxt5Encoder encoder(picture.width, picture.height);
-  const std::size_t pixel_row = std::size_t{picture.width} * 4;
-  auto next_taken = taken.begin();
-  for (std::uint32_t y = 0, block_row = 0; y < picture.height; y += kBlockSide, ++block_row) {
-    std::fill(earlier.begin(), earlier.end(), 0);
-    const unsigned char* old = nullptr;
-    if (block_row < old_rows) {
-      old = &game.blocks[block_row * old_row_bytes];
-      std::copy_n(old, old_row_bytes, earlier.begin());
-    }
-    for (; next_taken != taken.end() && next_taken->row == block_row; ++next_taken) {
-      std::copy(next_taken->bytes.begin(), next_taken->bytes.end(),
-                earlier.begin() + std::size_t{next_taken->column} * kBlockBytes);
-    }
-    const std::uint32_t count = std::min(kBlockSide, picture.height - y);
-    const std::span out(&payload[block_row * row_bytes], row_bytes);
-    encoder.EncodeBlockRow(std::span(&picture.pixels[y * pixel_row], count * pixel_row), earlier,
-                           out);
-    if (!old || game.font.texture_source == BitmapFont::TextureSource::kPngFile) continue;
-    for (std::size_t column = 0; column < old_row_bytes / kBlockBytes; ++column) {
-      if (!changed[block_row * columns + column]) {
-        std::copy_n(old + column * kBlockBytes, kBlockBytes, out.begin() + column * kBlockBytes);
-      }
-    }
+  const TextureStorage& storage = game.storage;
+  const bool edited_elsewhere = game.font.texture_source == BitmapFont::TextureSource::kPngFile;
+  const std::vector<bool> changed = edited_elsewhere
+                                        ? std::vector<bool>{}
+                                        : ChangedBlocks(addition, {picture.width, picture.height});
+  std::vector<LentBlock> lent;
+  for (const BlockFromGame& block : taken) {
+    LentBlock& place = lent.emplace_back(LentBlock{block.column, block.row});
+    std::copy(block.bytes.begin(), block.bytes.end(), place.bytes.begin());
   }
+  std::vector<unsigned char> payload =
+      RewriteTexture({storage.layout, storage.levels, game.blocks}, picture, changed,
+                     storage.LevelsFor(picture.width, picture.height), storage.FilterToUse(), lent);
+  const auto after_levels =
+      game.blocks.begin() + static_cast<std::ptrdiff_t>(storage.LevelsLength());
+  if (storage.levels > 0) payload.insert(payload.end(), after_levels, game.blocks.end());
   return payload;
+}
+
+// The header of the texture written beside a descriptor: the game's own, for its new size and
+// levels, or unpacking's when there is none.
+std::array<unsigned char, kDdsHeaderSize> TextureHeader(const TextureStorage& storage,
+                                                        TextureSize size) {
+  if (!storage.header) {
+    return MakeDdsHeader(static_cast<std::int32_t>(size.width),
+                         static_cast<std::int32_t>(size.height));
+  }
+  return ResizedDdsHeader(*storage.header, storage.layout, size.width, size.height,
+                          storage.LevelsFor(size.width, size.height));
 }
 
 void WriteContainer(const fs::path& output, const GameFont& game, const GlyphsToAdd& added,
@@ -229,7 +194,7 @@ std::vector<fs::path> WriteUnpacked(const fs::path& output, const GameFont& game
       });
   descriptor.Finish();
   OutputFile texture(dds_path, {}, existing);
-  const auto dds_header = MakeDdsHeader(records.texture.scaleW, records.texture.scaleH);
+  const auto dds_header = TextureHeader(game.storage, {game.texture.width, game.texture.height});
   texture.Write(dds_header.data(), dds_header.size());
   texture.Write(payload.data(), payload.size());
   texture.Finish();
@@ -252,8 +217,24 @@ GameFont ReadGameFont(const fs::path& path) {
   return ReportingOutOfMemory([&] {
     GameFont game;
     game.font = ReadBitmapFont(path);
-    game.texture = ReadBitmapFontTexture(game.font);
-    game.blocks = GameBlocks(game.font, game.texture);
+    const bool picture = game.font.texture_source == BitmapFont::TextureSource::kPngFile;
+    // A picture is read before the texture beside it, whose bytes are then not held while the
+    // picture is decoded; a texture's pixels are decoded from the bytes held, so that they are
+    // those of the blocks kept.
+    if (picture) game.texture = ReadBitmapFontTexture(game.font);
+    StoredTexture stored = ReadStoredTexture(game.font);
+    if (!picture) game.texture = DecodeDdsPayload(stored.storage.layout, stored.bytes);
+    if (stored.storage.levels > 0 && !stored.storage.layout.HasAlpha()) {
+      Exception error(TextureWithoutAlphaMessage(stored.storage.layout.FormatName()));
+      const fs::path file =
+          picture ? SiblingPath(game.font.texture_file, ".dds") : game.font.texture_file;
+      if (game.font.texture_source != BitmapFont::TextureSource::kContainerPayload) {
+        error.SetLocation({.file = file});
+      }
+      throw error;
+    }
+    game.blocks = std::move(stored.bytes);
+    game.storage = stored.storage;
     game.measures = MeasureFont(game.font, game.texture);
     return game;
   });

@@ -9,6 +9,7 @@
 #include "conversion/font_measures.h"
 #include "conversion/glyph_space.h"
 #include "conversion/output_file.h"
+#include "conversion/stored_texture.h"
 #include "fonts/atlas_layout.h"
 #include "formats/container/container.h"
 #include "formats/picture/png_picture.h"
@@ -21,18 +22,21 @@ namespace quib {
 // character the game has replaces the game's: its record changes in place and its old pixels are
 // cleared from the blocks that hold nothing else (ClearedBlocks); the rest stays as it was.
 
-// A game's font read whole (records, pixels and the compressed blocks that lend themselves to
-// the new texture), its files closed, so that the outputs may replace them.
+// A game's font read whole (records, pixels and the texture as stored, whose blocks lend
+// themselves to the new texture), its files closed, so that the outputs may replace them.
 struct GameFont {
   BitmapFont font;
-  RgbaPicture texture;
-  // The texture's DXT5 payload, one level; empty when there is none of its size (a picture
-  // NAME.png without a texture NAME.dds beside it that can lend).
+  RgbaPicture texture;  // its largest level
+  // The texture as stored (after a DDS file's header): its largest level's blocks (or pixels) in
+  // its own format, then its smaller levels, then any bytes after them; empty when there is none
+  // (a picture NAME.png without a texture NAME.dds beside it that can lend).
   std::vector<unsigned char> blocks;
+  TextureStorage storage;  // how blocks are stored: format, header, levels, filter
   FontMeasures measures;
 };
 
-// Throws Exception for a damaged game font, as ReadBitmapFont and ReadBitmapFontTexture do.
+// Throws Exception for a damaged game font, as ReadBitmapFont and ReadStoredTexture do, and for
+// a texture stored without alpha (32-bit RGB), which could not hold the new glyphs' edges.
 GameFont ReadGameFont(const std::filesystem::path& path);
 
 // A pixel's place in a texture; it may lie past its edges.
@@ -81,8 +85,10 @@ GlyphAddition PlanGlyphAddition(const GameFont& game, const GlyphsToAdd& added,
 
 // Writes the game's font with the glyphs added to output, in the game's form: a container, or
 // for a descriptor NAME.xml with NAME.dds beside it, and NAME.png too when the game's texture was
-// that picture; all its files together or none. The game's texture is grown in place. Returns
-// the files written.
+// that picture; all its files together or none. The texture is stored as the game's was, in its
+// format (a DDS file's header kept but for its size and count of levels), with its smaller levels
+// made again (RewriteTexture, by storage's filter) and the bytes after them kept. The game's
+// texture is grown in place. Returns the files written.
 std::vector<std::filesystem::path> WriteFontWithGlyphs(GameFont& game, const GlyphsToAdd& added,
                                                        const GlyphAddition& addition,
                                                        const std::filesystem::path& output,

@@ -4,11 +4,14 @@
 #include <span>
 #include <string>
 
+#include "conversion/dds_file.h"
 #include "conversion/font_records.h"
 #include "conversion/input_file.h"
+#include "conversion/messages.h"
 #include "conversion/pack.h"
 #include "conversion/sibling_path.h"
 #include "conversion/streaming_font_reader.h"
+#include "conversion/texture_picture.h"
 #include "errors/errors.h"
 #include "formats/container/container_layout.h"
 #include "formats/picture/dds.h"
@@ -122,44 +125,65 @@ BitmapFont ReadBitmapFont(const fs::path& path) {
   });
 }
 
+namespace {
+
+// The texture's pixels from its file, as its kind of file stores them.
+RgbaPicture ReadTexturePixels(const BitmapFont& font, InputFile& file) {
+  const TextureChunk& texture = font.texture;
+  if (font.texture_source == BitmapFont::TextureSource::kPngFile) {
+    return ReadPng(
+        [&file](unsigned char* data, std::size_t count) { return file.Read(data, count); },
+        file.Size(),
+        [&](std::uint32_t picture_width, std::uint32_t picture_height) {
+          CheckPictureSize(picture_width, picture_height, texture);
+        });
+  }
+  DdsTextureLayout layout;
+  if (font.texture_source == BitmapFont::TextureSource::kDdsFile) {
+    layout = ReadDdsFileHeader(file).layout;
+    if (static_cast<std::int64_t>(layout.width) != texture.scaleW ||
+        static_cast<std::int64_t>(layout.height) != texture.scaleH) {
+      throw Exception(
+          TextureSizeDiffersMessage(layout.width, layout.height, texture.scaleW, texture.scaleH));
+    }
+  } else {
+    // A container's payload has no header: it is DXT5, as packing and unpacking take it.
+    layout.width = static_cast<std::uint32_t>(texture.scaleW);
+    layout.height = static_cast<std::uint32_t>(texture.scaleH);
+    const std::uint64_t size = file.Size();
+    CheckPayloadLength(std::min(size - std::min(size, font.payload_offset),
+                                static_cast<std::uint64_t>(texture.ddsDataLength)),
+                       layout.PayloadLength(), layout.width, layout.height);
+    file.Seek(font.payload_offset);
+  }
+  RgbaPicture picture{layout.width, layout.height,
+                      std::vector<unsigned char>(std::size_t{layout.width} * layout.height * 4)};
+  const std::size_t row_bytes = std::size_t{layout.width} * 4;
+  DecodeTextureRows(file, layout, [&](std::uint32_t y, std::span<const unsigned char> rows) {
+    std::copy(rows.begin(), rows.end(), picture.pixels.begin() + y * row_bytes);
+  });
+  return picture;
+}
+
+}  // namespace
+
 RgbaPicture ReadBitmapFontTexture(const BitmapFont& font) {
   return ReportingOutOfMemory([&] {
     const TextureChunk& texture = font.texture;
-    // A side of 0 or below is refused as a side of 0.
-    const auto width = static_cast<std::uint32_t>(std::max(texture.scaleW, 0));
-    const auto height = static_cast<std::uint32_t>(std::max(texture.scaleH, 0));
-    CheckTextureSides(width, height);
-    InputFile file(font.texture_file);
-    if (font.texture_source == BitmapFont::TextureSource::kPngFile) {
-      return ReadPng(
-          [&file](unsigned char* data, std::size_t count) { return file.Read(data, count); },
-          file.Size(),
-          [&](std::uint32_t picture_width, std::uint32_t picture_height) {
-            CheckPictureSize(picture_width, picture_height, texture);
-          });
-    }
-    // As packing takes it: the bytes after the header are the payload, whatever the header says.
-    const std::uint64_t needed = BlockPayloadLength(width, height, BlockFormat::kDxt5);
-    const std::uint64_t size = file.Size();
-    std::uint64_t available = size - std::min(size, font.payload_offset);
-    if (font.texture_source == BitmapFont::TextureSource::kContainerPayload) {
-      available =
-          std::min<std::uint64_t>(available, static_cast<std::uint64_t>(texture.ddsDataLength));
-    }
-    CheckPayloadLength(available, needed, width, height);
-    file.Seek(font.payload_offset);
-    RgbaPicture picture{width, height, std::vector<unsigned char>(std::size_t{width} * height * 4)};
-    std::vector<unsigned char> blocks(BlockRowBytes(width, BlockFormat::kDxt5));
-    const std::size_t row_bytes = std::size_t{width} * 4;
-    for (std::uint32_t y = 0; y < height; y += kBlockSide) {
-      if (file.Read(blocks.data(), blocks.size()) < blocks.size()) {
-        CheckPayloadLength(0, needed, width, height);
+    // A side of 0 or below is refused as a side of 0: the descriptor's or the container's value.
+    CheckTextureSides(static_cast<std::uint32_t>(std::max(texture.scaleW, 0)),
+                      static_cast<std::uint32_t>(std::max(texture.scaleH, 0)));
+    try {
+      InputFile file(font.texture_file);
+      return ReadTexturePixels(font, file);
+    } catch (Exception& error) {
+      // A texture beside a descriptor is a file of its own, which the error names.
+      if (font.texture_source != BitmapFont::TextureSource::kContainerPayload &&
+          !error.Location()) {
+        error.SetLocation({.file = font.texture_file});
       }
-      const std::uint32_t rows = std::min(kBlockSide, height - y);
-      DecodeBlockRow(blocks, width, BlockFormat::kDxt5,
-                     std::span(picture.pixels).subspan(y * row_bytes, rows * row_bytes));
+      throw;
     }
-    return picture;
   });
 }
 

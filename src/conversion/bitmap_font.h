@@ -54,8 +54,11 @@ std::vector<std::filesystem::path> FilesOfFont(const std::filesystem::path& path
 // container fails as unpacking fails, a descriptor as packing fails.
 BitmapFont ReadBitmapFont(const std::filesystem::path& path);
 
-// The texture's pixels, texture.scaleW x texture.scaleH as RGBA, decoded as unpacking decodes
-// them. Throws Exception when the texture is missing, damaged, too short or of another size.
+// The texture's largest level, texture.scaleW x texture.scaleH as RGBA: a container's payload as
+// DXT5, as unpacking decodes it; a descriptor's NAME.dds as its header says it is stored (DXT1,
+// DXT3, DXT5 or 32 bits a pixel); NAME.png as a picture. Throws Exception when the texture is
+// missing, damaged, stored another way, too short or of another size; the error of a texture beside
+// a descriptor is located in its file (FaultLocation), which it concerns.
 RgbaPicture ReadBitmapFontTexture(const BitmapFont& font);
 
 }  // namespace quib

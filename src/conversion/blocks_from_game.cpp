@@ -90,10 +90,13 @@ RectanglePlace OffsetWithinBlock(TexturePoint point) {
 std::vector<BlockFromGame> BlocksFromGame(const GameFont& game, const GlyphToAdd& glyph,
                                           const GlyphRecord& record, const ClearedBlocks& cleared) {
   std::vector<BlockFromGame> taken;
-  // The game's blocks are its texture's first level in DXT5, as GameFont holds them.
+  // Only a DXT5 texture lends its blocks: its first level comes first in GameFont's bytes.
+  const DdsTextureLayout& stored = game.storage.layout;
   const bool lends =
+      game.storage.levels > 0 && stored.compressed && stored.blocks == BlockFormat::kDxt5 &&
+      stored.width == game.texture.width && stored.height == game.texture.height &&
       game.blocks.size() >=
-      BlockPayloadLength(game.texture.width, game.texture.height, BlockFormat::kDxt5);
+          BlockPayloadLength(game.texture.width, game.texture.height, BlockFormat::kDxt5);
   if (!glyph.from_game || !lends || record.width <= 0 || record.height <= 0) return taken;
   const TexturePoint from = *glyph.from_game;
   const RectanglePlace offset = OffsetWithinBlock(from);

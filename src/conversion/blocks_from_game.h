@@ -34,7 +34,8 @@ struct BlockFromGame {
 // game in the block, outside the base letter, is made transparent in its alpha indices alone,
 // which leaves every other pixel as it was (WithPixelsTransparent); a block where that cannot be
 // done, where the mark reaches, cleared, or cut by the game's edge is left to be compressed
-// again. None for a glyph without from_game, or when the game's texture has no blocks to lend.
+// again. None for a glyph without from_game, or when the game's texture has no DXT5 blocks to
+// lend (another format is compressed again, or, 32-bit, stored as it is).
 std::vector<BlockFromGame> BlocksFromGame(const GameFont& game, const GlyphToAdd& glyph,
                                           const GlyphRecord& record, const ClearedBlocks& cleared);
 

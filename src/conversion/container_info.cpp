@@ -9,7 +9,8 @@
 
 #include "conversion/input_file.h"
 #include "errors/errors.h"
-#include "formats/picture/texture_codec.h"
+#include "formats/picture/dds.h"
+#include "formats/picture/texture_levels.h"
 #include "platform/console.h"
 #include "platform/file_error.h"
 
@@ -58,15 +59,12 @@ void NoteTextureLength(ContainerInfo& info) {
                                                          " cannot be the size of a texture"});
     return;
   }
-  auto width = static_cast<std::uint32_t>(texture.scaleW);
-  auto height = static_cast<std::uint32_t>(texture.scaleH);
-  const std::uint64_t largest = BlockPayloadLength(width, height, BlockFormat::kDxt5);
-  std::uint64_t all_levels = largest;
-  while (width > 1 || height > 1) {
-    width = std::max(width / 2, 1u);
-    height = std::max(height / 2, 1u);
-    all_levels += BlockPayloadLength(width, height, BlockFormat::kDxt5);
-  }
+  DdsTextureLayout layout;  // DXT5, as packing takes it
+  layout.width = static_cast<std::uint32_t>(texture.scaleW);
+  layout.height = static_cast<std::uint32_t>(texture.scaleH);
+  const std::uint64_t largest = layout.PayloadLength();
+  const std::uint64_t all_levels =
+      LevelsLength(layout, FullChainLevels(layout.width, layout.height));
   if (length == largest || length == all_levels) return;
   info.irregularities.push_back(
       {"texture-length", found + ", a DXT5 texture of " + std::to_string(texture.scaleW) + " x " +

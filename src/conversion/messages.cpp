@@ -12,6 +12,13 @@ std::string PictureSizeDiffersMessage(std::uint32_t width, std::uint32_t height,
          std::to_string(dds_height);
 }
 
+std::string TextureSizeDiffersMessage(std::uint32_t width, std::uint32_t height,
+                                      std::int32_t dds_width, std::int32_t dds_height) {
+  return "Error - Texture size " + SizeText(width, height) +
+         " differs from the descriptor's dds scaleW " + std::to_string(dds_width) + " and scaleH " +
+         std::to_string(dds_height);
+}
+
 std::string TextureNotAPictureMessage(std::int32_t width, std::int32_t height) {
   return "Error - Texture size " + std::to_string(width) + " x " + std::to_string(height) +
          " cannot be a picture";
@@ -32,6 +39,11 @@ std::string PreviewTextTooLongMessage(std::uint64_t largest_lines,
   return "Error - The text is longer than a preview shows, more than " +
          std::to_string(largest_lines) + " lines or " + std::to_string(largest_characters) +
          " characters";
+}
+
+std::string TextureWithoutAlphaMessage(const std::string& format) {
+  return "Error - The texture is stored as " + format +
+         ", without the alpha that the new glyphs' edges need";
 }
 
 std::string NewGlyphsDoNotFitMessage(std::uint32_t width, std::uint32_t height) {

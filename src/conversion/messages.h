@@ -19,6 +19,9 @@ inline constexpr const char* kTooManyRecordsMessage =
 // A picture to pack whose size is not the descriptor's dds scaleW x scaleH.
 std::string PictureSizeDiffersMessage(std::uint32_t width, std::uint32_t height,
                                       std::int32_t dds_width, std::int32_t dds_height);
+// A descriptor's texture NAME.dds whose header's size is not the descriptor's dds scaleW x scaleH.
+std::string TextureSizeDiffersMessage(std::uint32_t width, std::uint32_t height,
+                                      std::int32_t dds_width, std::int32_t dds_height);
 // A container's texture chunk whose size cannot be a picture's.
 std::string TextureNotAPictureMessage(std::int32_t width, std::int32_t height);
 // A font file past what make-font reads whole.
@@ -38,6 +41,8 @@ inline constexpr const char* kFontLettersUnmeasuredMessage =
 // the size whose letter comes nearest the game's measure (its "cap height" or "x-height").
 std::string BitmapSizeToGiveMessage(const std::string& sizes, int nearest, char32_t letter,
                                     const char* measure, std::int64_t game_height);
+// A game's texture stored in format ("32-bit RGB"), which keeps no alpha.
+std::string TextureWithoutAlphaMessage(const std::string& format);
 // The new glyphs fit in no texture up to width x height beside the game's.
 std::string NewGlyphsDoNotFitMessage(std::uint32_t width, std::uint32_t height);
 std::string TextureSmallerThanGameMessage(std::uint32_t width, std::uint32_t height,

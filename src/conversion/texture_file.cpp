@@ -1,15 +1,14 @@
 #include "conversion/texture_file.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 
+#include "conversion/dds_file.h"
 #include "conversion/input_file.h"
 #include "conversion/output_file.h"
 #include "conversion/sibling_path.h"
 #include "conversion/texture_picture.h"
 #include "errors/errors.h"
-#include "formats/messages.h"
 #include "formats/picture/dds.h"
 #include "formats/picture/png_picture.h"
 #include "formats/picture/texture_codec.h"
@@ -35,16 +34,9 @@ void PictureToTexture(InputFile& input, OutputFile& output, const std::filesyste
       progress);
 }
 
+// The largest level only, read a row of blocks at a time.
 void TextureToPicture(InputFile& input, OutputFile& output) {
-  std::array<unsigned char, kDdsHeaderSize> header{};
-  if (input.Read(header.data(), header.size()) < header.size()) {
-    throw Exception(kInvalidDds);
-  }
-  const DdsTextureLayout layout = ReadDdsLayout(header);
-  CheckTextureSides(layout.width, layout.height);
-  // The largest level only, and no more than the file holds; read a row of blocks at a time.
-  CheckPayloadLength(input.Size() - std::min(input.Size(), input.Position()),
-                     layout.PayloadLength(), layout.width, layout.height);
+  const DdsTextureLayout layout = ReadDdsFileHeader(input).layout;
   WriteTextureAsPng(input, layout, [&output](const unsigned char* data, std::size_t count) {
     output.Write(data, count);
   });

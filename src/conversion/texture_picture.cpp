@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "conversion/dds_file.h"
 #include "conversion/input_file.h"
 #include "errors/errors.h"
 #include "formats/container/container_layout.h"
@@ -35,11 +36,9 @@ TextureToLend DdsTextureToLend(const std::filesystem::path& path, std::uint32_t 
                                std::uint32_t height) {
   return OpenIfItLends([&]() -> TextureToLend {
     auto file = std::make_unique<InputFile>(path);
-    std::array<unsigned char, kDdsHeaderSize> header{};
-    if (file->Read(header.data(), header.size()) < header.size()) return nullptr;
-    const DdsTextureLayout layout = ReadDdsLayout(header);
+    const DdsTextureLayout layout = ReadDdsFileHeader(*file).layout;
     if (!layout.compressed || layout.blocks != BlockFormat::kDxt5 || layout.width != width ||
-        layout.height != height || !HoldsPayload(*file, kDdsHeaderSize, layout.PayloadLength())) {
+        layout.height != height) {
       return nullptr;
     }
     return file;
@@ -90,7 +89,7 @@ void EncodePictureAsDxt5(PngReader& picture, TextureToLend earlier, const ByteWr
   std::vector<unsigned char> rows(kBlockSide * row_bytes);
   std::vector<unsigned char> blocks(BlockRowBytes(width, BlockFormat::kDxt5));
   std::vector<unsigned char> lent(earlier ? blocks.size() : 0);
-  Dxt5Encoder encoder(width, height);
+  BlockEncoder encoder(width, height);
   for (std::uint32_t y = 0; y < height; y += kBlockSide) {
     const std::uint32_t count = std::min(kBlockSide, height - y);
     for (std::uint32_t row = 0; row < count; ++row) {
@@ -108,9 +107,8 @@ void EncodePictureAsDxt5(PngReader& picture, TextureToLend earlier, const ByteWr
   picture.Finish();
 }
 
-void WriteTextureAsPng(InputFile& source, const DdsTextureLayout& layout, const ByteWriter& write) {
+void DecodeTextureRows(InputFile& source, const DdsTextureLayout& layout, const DecodedRows& take) {
   const std::uint32_t width = layout.width, height = layout.height;
-  PngWriter picture(width, height, write);
   const std::size_t row_bytes = std::size_t{width} * 4;
   // A row of blocks covers four rows of pixels; a texture of 32 bits a pixel is read a row at a
   // time.
@@ -130,10 +128,18 @@ void WriteTextureAsPng(InputFile& source, const DdsTextureLayout& layout, const 
     } else {
       DecodeMaskedRow(layout, stored, decoded);
     }
-    for (std::uint32_t row = 0; row < count; ++row) {
-      picture.WriteRow(decoded.subspan(row * row_bytes, row_bytes));
-    }
+    take(y, decoded);
   }
+}
+
+void WriteTextureAsPng(InputFile& source, const DdsTextureLayout& layout, const ByteWriter& write) {
+  PngWriter picture(layout.width, layout.height, write);
+  const std::size_t row_bytes = std::size_t{layout.width} * 4;
+  DecodeTextureRows(source, layout, [&](std::uint32_t, std::span<const unsigned char> rows) {
+    for (std::size_t at = 0; at < rows.size(); at += row_bytes) {
+      picture.WriteRow(rows.subspan(at, row_bytes));
+    }
+  });
 }
 
 void WritePictureFile(const RgbaPicture& picture, const std::filesystem::path& target,

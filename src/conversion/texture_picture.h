@@ -5,6 +5,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 
 #include "conversion/output_file.h"
 #include "formats/picture/dds.h"
@@ -20,9 +21,19 @@ class InputFile;
 // front end decides whether and how to show it.
 using ProgressReport = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
-// The largest level of a texture, read from source's position on (its payload, at least
-// layout.PayloadLength() bytes long: the caller checks), written as an 8-bit RGBA PNG file a row
-// at a time, so that a row of blocks and four rows of pixels are held, never the picture.
+// Takes rows of a picture decoded from a texture, RGBA: rows.size() / (width * 4) of them from
+// row y down.
+using DecodedRows = std::function<void(std::uint32_t y, std::span<const unsigned char> rows)>;
+
+// The largest level of a texture stored as layout says, read from source's position on (its
+// payload, at least layout.PayloadLength() bytes long: the caller checks) a row of blocks (or of
+// pixels) at a time, each handed to take decoded, top to bottom. Throws EReadError when the
+// payload ends sooner, as a file that shrank since it was checked does.
+void DecodeTextureRows(InputFile& source, const DdsTextureLayout& layout, const DecodedRows& take);
+
+// The largest level of a texture, read from source's position on as DecodeTextureRows reads it,
+// written as an 8-bit RGBA PNG file a row at a time, so that a row of blocks and four rows of
+// pixels are held, never the picture.
 void WriteTextureAsPng(InputFile& source, const DdsTextureLayout& layout, const ByteWriter& write);
 
 // An earlier DXT5 texture of a picture's size, open at its payload: the texture a conversion is

@@ -32,10 +32,27 @@ std::string NotWholeBlocksMessage(std::uint32_t width, std::uint32_t height) {
 }
 
 std::string PayloadTooShortMessage(std::uint64_t available, std::uint64_t needed,
-                                   std::uint32_t width, std::uint32_t height) {
-  return "Error - Texture payload of " + std::to_string(available) +
-         " bytes is too short for a texture of " + SizeText(width, height) + ", which needs " +
-         std::to_string(needed);
+                                   std::uint32_t width, std::uint32_t height,
+                                   std::string_view format) {
+  std::string kind = "a ";
+  if (!format.empty()) kind.append(format).append(" ");
+  return "Error - Texture payload of " + std::to_string(available) + " bytes is too short for " +
+         kind + "texture of " + SizeText(width, height) + ", which needs " + std::to_string(needed);
+}
+
+std::string TooManyLevelsMessage(std::uint32_t levels, std::uint32_t most, std::uint32_t width,
+                                 std::uint32_t height) {
+  return "Error - The texture's header counts " + std::to_string(levels) +
+         " levels, more than the " + std::to_string(most) + " a texture of " +
+         SizeText(width, height) + " has";
+}
+
+std::string LevelsTooShortMessage(std::uint64_t available, std::uint64_t needed,
+                                  std::uint32_t levels, std::uint32_t width, std::uint32_t height,
+                                  std::string_view format) {
+  return "Error - Texture payload of " + std::to_string(available) + " bytes is too short for a " +
+         std::string(format) + " texture of " + SizeText(width, height) + " with the " +
+         std::to_string(levels) + " levels its header counts, which need " + std::to_string(needed);
 }
 
 }  // namespace quib

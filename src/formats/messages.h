@@ -32,7 +32,17 @@ std::string SizeText(std::uint32_t width, std::uint32_t height);
 std::string TextureSidesMessage(std::uint32_t width, std::uint32_t height,
                                 std::uint32_t largest_side);
 std::string NotWholeBlocksMessage(std::uint32_t width, std::uint32_t height);
+// format, when given, names how the texture is stored ("DXT1"), as a DDS file's header says.
 std::string PayloadTooShortMessage(std::uint64_t available, std::uint64_t needed,
-                                   std::uint32_t width, std::uint32_t height);
+                                   std::uint32_t width, std::uint32_t height,
+                                   std::string_view format = {});
+
+// A DDS header that counts more levels than a texture of its size has, or whose payload is
+// shorter than the levels it counts.
+std::string TooManyLevelsMessage(std::uint32_t levels, std::uint32_t most, std::uint32_t width,
+                                 std::uint32_t height);
+std::string LevelsTooShortMessage(std::uint64_t available, std::uint64_t needed,
+                                  std::uint32_t levels, std::uint32_t width, std::uint32_t height,
+                                  std::string_view format);
 
 }  // namespace quib

@@ -116,7 +116,7 @@ TEST(Preview, AnUnpackedFontsTextureIsTheNewerOfItsPictureAndTexture) {
   TempFolder folder;
   const test::TestFont font = Font(U"A", kWhite);
   WriteFile(folder / "game.xml", test::BuildDescriptor(font));
-  WriteFile(folder / "game.dds", test::BuildTexture(font));
+  WriteFile(folder / "game.dds", test::BuildDdsTexture(font));
   std::string edited;
   WritePng(Texture(kRed), [&](const unsigned char* data, std::size_t count) {
     edited.append(reinterpret_cast<const char*>(data), count);

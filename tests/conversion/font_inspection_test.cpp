@@ -68,7 +68,7 @@ TEST(BitmapFont, ADescriptorReadsAsTheContainerPackingWouldMake) {
   font.glyphs.push_back({0x159, 8, 0, 4, 4, 0, 1, 5, 0, 15});
   test::WriteFile(folder / "game.quib", test::BuildContainer(font));
   test::WriteFile(folder / "game.xml", test::BuildDescriptor(font));
-  test::WriteFile(folder / "game.dds", test::BuildTexture(font));
+  test::WriteFile(folder / "game.dds", test::BuildDdsTexture(font));
   const BitmapFont packed = ReadBitmapFont(folder / "game.quib");
   const BitmapFont unpacked = ReadBitmapFont(folder / "game.xml");
   ASSERT_EQ(packed.glyphs.size(), 2u);
@@ -90,7 +90,7 @@ TEST(BitmapFont, APictureEditedAfterTheTextureIsTheOneRead) {
   TempFolder folder;
   const TestFont font = test::ExampleFontWithTexture();
   test::WriteFile(folder / "game.xml", test::BuildDescriptor(font));
-  test::WriteFile(folder / "game.dds", test::BuildTexture(font));
+  test::WriteFile(folder / "game.dds", test::BuildDdsTexture(font));
   RgbaPicture edited{4, 4, std::vector<unsigned char>(64, 0x7F)};
   std::string png;
   WritePng(edited, [&](const unsigned char* data, std::size_t count) {

@@ -96,4 +96,21 @@ std::string BuildDescriptor(const TestFont& font) {
 
 std::string BuildTexture(const TestFont& font) { return std::string(128, 'h') + font.payload; }
 
+std::string BuildDdsHeader(const TestDdsHeader& header) {
+  const auto word = [](std::uint32_t value) { return Le32(static_cast<std::int32_t>(value)); };
+  std::string bytes = "DDS " + Le32(124) + word(header.flags) + Le32(header.height) +
+                      Le32(header.width) + word(header.pitch_or_linear_size) + Le32(0) +
+                      word(header.mip_count) + std::string(44, '\0');
+  bytes += Le32(32) + word(header.format_flags) + header.four_cc + word(header.bits);
+  for (const std::uint32_t mask : header.masks) bytes += word(mask);
+  bytes += word(header.caps) + std::string(16, '\0');
+  return bytes;
+}
+
+std::string BuildDdsTexture(const TestFont& font) {
+  const TestDdsHeader header{
+      .width = font.ddsScaleW, .height = font.ddsScaleH, .flags = 0x100B, .caps = 0};
+  return BuildDdsHeader(header) + font.payload;
+}
+
 }  // namespace quib::test

@@ -39,4 +39,27 @@ std::string BuildDescriptor(const TestFont& font);
 // A texture file: a 128-byte header of filler bytes (never looked at), then the payload.
 std::string BuildTexture(const TestFont& font);
 
+// A DDS header's fields, by the format's documented layout: magic, size, flags, height, width,
+// pitch or linear size, depth, mip count, 11 reserved words, the pixel format (size, flags,
+// fourCC, bit count, four masks), the caps and a reserved word.
+struct TestDdsHeader {
+  std::int32_t width = 4, height = 4;
+  std::uint32_t flags = 0x1007;  // DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PIXELFORMAT
+  std::uint32_t pitch_or_linear_size = 0;
+  std::uint32_t mip_count = 0;
+  std::uint32_t format_flags = 0x4;  // DDPF_FOURCC
+  std::string four_cc = "DXT5";      // four bytes; zeros for pixels by masks
+  std::uint32_t bits = 0;
+  std::array<std::uint32_t, 4> masks{};  // red, green, blue, alpha
+  std::uint32_t caps = 0x1000;           // DDSCAPS_TEXTURE
+};
+
+// Its 128 bytes.
+std::string BuildDdsHeader(const TestDdsHeader& header);
+
+// A texture file as unpacking writes it beside a descriptor: the DXT5 header with the font's
+// dds scaleW and scaleH (flags DDSD_CAPS, DDSD_HEIGHT, DDSD_PITCH and DDSD_PIXELFORMAT, no caps),
+// then the payload.
+std::string BuildDdsTexture(const TestFont& font);
+
 }  // namespace quib::test

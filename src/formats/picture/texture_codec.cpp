@@ -15,11 +15,10 @@ namespace {
 
 // Best colour fit libsquish has; colours weighed by alpha, so that pixels no one sees cost
 // nothing and the edges of glyphs get the precision.
-constexpr int kBestFlags =
-    squish::kDxt5 | squish::kColourIterativeClusterFit | squish::kWeightColourByAlpha;
+constexpr int kBestFit = squish::kColourIterativeClusterFit | squish::kWeightColourByAlpha;
 // Its fastest, for the blocks past the budget: the colours' principal line, its ends, the points
 // between. Alpha is fitted alike by either.
-constexpr int kRangeFlags = squish::kDxt5 | squish::kColourRangeFit | squish::kWeightColourByAlpha;
+constexpr int kRangeFit = squish::kColourRangeFit | squish::kWeightColourByAlpha;
 
 int SquishFormat(BlockFormat format) {
   switch (format) {
@@ -38,7 +37,8 @@ std::size_t PixelBytes(std::uint32_t width, std::uint32_t height) {
 }
 
 constexpr std::size_t kBlockPixelBytes = kBlockSide * kBlockSide * 4;
-constexpr std::size_t kDxt5BlockBytes = BlockBytes(BlockFormat::kDxt5);
+// The largest block, DXT3's and DXT5's.
+constexpr std::size_t kLargestBlockBytes = BlockBytes(BlockFormat::kDxt5);
 
 // The budget of best fits, in units of BestFitWork: this much for each block along the side of a
 // square of the picture's blocks (the square root of their count). An atlas's costly blocks are its
@@ -77,9 +77,10 @@ std::uint64_t BestFitWork(const unsigned char* pixels, int mask) {
 }
 
 // Whether the earlier block decodes to the pixels of the picture where the mask has them.
-bool DecodesTo(const unsigned char* earlier, const unsigned char* pixels, int mask) {
+bool DecodesTo(const unsigned char* earlier, BlockFormat format, const unsigned char* pixels,
+               int mask) {
   unsigned char decoded[kBlockPixelBytes];
-  squish::Decompress(decoded, earlier, squish::kDxt5);
+  squish::Decompress(decoded, earlier, SquishFormat(format));
   for (std::size_t pixel = 0; pixel < kBlockSide * kBlockSide; ++pixel) {
     if ((mask >> pixel & 1) != 0 && std::memcmp(decoded + pixel * 4, pixels + pixel * 4, 4) != 0) {
       return false;
@@ -90,10 +91,11 @@ bool DecodesTo(const unsigned char* earlier, const unsigned char* pixels, int ma
 
 }  // namespace
 
-Dxt5Encoder::Dxt5Encoder(std::uint32_t width, std::uint32_t height)
+BlockEncoder::BlockEncoder(std::uint32_t width, std::uint32_t height, BlockFormat format)
     : width_(width),
+      format_(format),
       best_fit_work_left_(
-          SideOfSquare(BlockPayloadLength(width, height, BlockFormat::kDxt5) / kDxt5BlockBytes) *
+          SideOfSquare(BlockPayloadLength(width, height, format) / BlockBytes(format)) *
           kBestFitWorkPerSideBlock) {}
 
 // A block is lossy, and the fit libsquish finds for the decoded block is often another block of
@@ -106,40 +108,43 @@ Dxt5Encoder::Dxt5Encoder(std::uint32_t width, std::uint32_t height)
 // Past the budget a block takes one range fit and no rounds: a range fit gives back its own
 // decoded block (99% of noise's blocks settled at the first round), so the rounds would double
 // the cost of what is left for next to nothing.
-void Dxt5Encoder::EncodeStableBlock(const unsigned char* pixels, int mask, unsigned char* out) {
+void BlockEncoder::EncodeStableBlock(const unsigned char* pixels, int mask, unsigned char* out) {
+  const int format = SquishFormat(format_);
+  const std::size_t block_bytes = BlockBytes(format_);
   if (best_fit_work_left_ == 0) {
-    squish::CompressMasked(pixels, mask, out, kRangeFlags);
+    squish::CompressMasked(pixels, mask, out, format | kRangeFit);
     return;
   }
   constexpr int kRounds = 4;
   const auto fit = [&](const unsigned char* from, unsigned char* block) {
     best_fit_work_left_ -= std::min(best_fit_work_left_, BestFitWork(from, mask));
-    squish::CompressMasked(from, mask, block, kBestFlags);
+    squish::CompressMasked(from, mask, block, format | kBestFit);
   };
-  unsigned char first[16], current[16], next[16], decoded[kBlockPixelBytes];
+  unsigned char first[kLargestBlockBytes], current[kLargestBlockBytes], next[kLargestBlockBytes];
+  unsigned char decoded[kBlockPixelBytes];
   fit(pixels, first);
-  std::memcpy(current, first, sizeof current);
+  std::memcpy(current, first, block_bytes);
   for (int round = 0; round < kRounds; ++round) {
-    squish::Decompress(decoded, current, squish::kDxt5);
+    squish::Decompress(decoded, current, format);
     fit(decoded, next);
-    if (std::memcmp(next, current, sizeof next) == 0) {
-      std::memcpy(out, current, sizeof current);
+    if (std::memcmp(next, current, block_bytes) == 0) {
+      std::memcpy(out, current, block_bytes);
       return;
     }
-    std::memcpy(current, next, sizeof current);
+    std::memcpy(current, next, block_bytes);
   }
-  std::memcpy(out, first, sizeof first);
+  std::memcpy(out, first, block_bytes);
 }
 
-void Dxt5Encoder::EncodeBlockRow(std::span<const unsigned char> rows,
-                                 std::span<const unsigned char> earlier,
-                                 std::span<unsigned char> out) {
+void BlockEncoder::EncodeBlockRow(std::span<const unsigned char> rows,
+                                  std::span<const unsigned char> earlier,
+                                  std::span<unsigned char> out) {
   const std::uint32_t width = width_;
   const std::size_t row_bytes = std::size_t{width} * 4;
   QUIB_ASSERT(width > 0 && rows.size() % row_bytes == 0);
   const std::size_t height = rows.size() / row_bytes;
   QUIB_ASSERT(height >= 1 && height <= kBlockSide);
-  QUIB_ASSERT(out.size() == BlockRowBytes(width, BlockFormat::kDxt5));
+  QUIB_ASSERT(out.size() == BlockRowBytes(width, format_));
   QUIB_ASSERT(earlier.empty() || earlier.size() == out.size());
   // Block by block in this thread: libsquish's whole-picture call runs OpenMP threads in Debian's
   // build and none in ours for Windows; the blocks are the same either way.
@@ -149,7 +154,8 @@ void Dxt5Encoder::EncodeBlockRow(std::span<const unsigned char> rows,
   unsigned char last_pixels[kBlockPixelBytes];
   int last_mask = -1;
   const unsigned char* last_encoded = nullptr;
-  for (std::size_t block = 0; block < out.size() / kDxt5BlockBytes; ++block) {
+  const std::size_t block_bytes = BlockBytes(format_);
+  for (std::size_t block = 0; block < out.size() / block_bytes; ++block) {
     const std::size_t x = block * kBlockSide;
     const std::size_t across = std::min<std::size_t>(kBlockSide, width - x);
     // Pixels past the picture's edges are left out of the mask, so out of the fit.
@@ -159,11 +165,11 @@ void Dxt5Encoder::EncodeBlockRow(std::span<const unsigned char> rows,
       std::memcpy(pixels + row * kBlockSide * 4, &rows[row * row_bytes + x * 4], across * 4);
       mask |= ((1 << across) - 1) << (row * kBlockSide);
     }
-    unsigned char* encoded = &out[block * kDxt5BlockBytes];
-    if (!earlier.empty() && DecodesTo(&earlier[block * kDxt5BlockBytes], pixels, mask)) {
-      std::memcpy(encoded, &earlier[block * kDxt5BlockBytes], kDxt5BlockBytes);
+    unsigned char* encoded = &out[block * block_bytes];
+    if (!earlier.empty() && DecodesTo(&earlier[block * block_bytes], format_, pixels, mask)) {
+      std::memcpy(encoded, &earlier[block * block_bytes], block_bytes);
     } else if (mask == last_mask && std::memcmp(pixels, last_pixels, sizeof pixels) == 0) {
-      std::memcpy(encoded, last_encoded, kDxt5BlockBytes);
+      std::memcpy(encoded, last_encoded, block_bytes);
     } else {
       EncodeStableBlock(pixels, mask, encoded);
       std::memcpy(last_pixels, pixels, sizeof pixels);
@@ -193,14 +199,18 @@ std::uint64_t BlockPayloadLength(std::uint32_t width, std::uint32_t height, Bloc
 }
 
 void CheckPayloadLength(std::uint64_t available, std::uint64_t needed, std::uint32_t width,
-                        std::uint32_t height) {
+                        std::uint32_t height, std::string_view format) {
   if (available < needed) {
-    throw Exception(PayloadTooShortMessage(available, needed, width, height));
+    throw Exception(PayloadTooShortMessage(available, needed, width, height, format));
   }
 }
 
 std::size_t BlockRowBytes(std::uint32_t width, BlockFormat format) {
   return static_cast<std::size_t>(BlockPayloadLength(width, 1, format));
+}
+
+void DecodeBlock(const unsigned char* block, BlockFormat format, unsigned char* pixels) {
+  squish::Decompress(pixels, block, SquishFormat(format));
 }
 
 void DecodeBlockRow(std::span<const unsigned char> blocks, std::uint32_t width, BlockFormat format,
@@ -244,7 +254,7 @@ std::vector<unsigned char> EncodeDxt5Payload(const RgbaPicture& picture) {
       BlockPayloadLength(picture.width, picture.height, BlockFormat::kDxt5));
   const std::size_t row_bytes = std::size_t{picture.width} * 4;
   const std::size_t block_row_bytes = BlockRowBytes(picture.width, BlockFormat::kDxt5);
-  Dxt5Encoder encoder(picture.width, picture.height);
+  BlockEncoder encoder(picture.width, picture.height);
   for (std::uint32_t y = 0; y < picture.height; y += kBlockSide) {
     const std::size_t rows = std::min<std::size_t>(kBlockSide, picture.height - y);
     encoder.EncodeBlockRow(

@@ -114,18 +114,18 @@ TEST(TextureCodec, AnEarlierTextureLendsTheBlocksWhosePixelsAreUnchanged) {
     const std::vector<unsigned char> earlier = SixLevelBlocks(4);
     std::vector<unsigned char> rows = RowOfBlocks(earlier, width, height);
     std::vector<unsigned char> out(BlockRowBytes(width, BlockFormat::kDxt5));
-    Dxt5Encoder(width, height).EncodeBlockRow(rows, earlier, out);
+    BlockEncoder(width, height).EncodeBlockRow(rows, earlier, out);
     EXPECT_EQ(out, earlier);
 
     rows[(width + 5) * 4 + 3] ^= 0x80;  // the alpha of (5, 1), in the second block
-    Dxt5Encoder(width, height).EncodeBlockRow(rows, earlier, out);
+    BlockEncoder(width, height).EncodeBlockRow(rows, earlier, out);
     for (std::size_t block = 0; block < 4; ++block) {
       const bool same = std::equal(out.begin() + block * 16, out.begin() + block * 16 + 16,
                                    earlier.begin() + block * 16);
       EXPECT_EQ(same, block != 1) << "block " << block;
     }
     // Without the earlier blocks, the six-level blocks are encoded again: not kept as they are.
-    Dxt5Encoder(width, height).EncodeBlockRow(rows, {}, out);
+    BlockEncoder(width, height).EncodeBlockRow(rows, {}, out);
     EXPECT_NE(out, earlier);
   }
 }
@@ -193,7 +193,7 @@ TEST(TextureCodec, APictureBeyondTheBudgetEncodesCloseToItsPixelsAndAlike) {
   const std::size_t row_bytes = std::size_t{kSide} * 4;
   const std::size_t block_row_bytes = BlockRowBytes(kSide, BlockFormat::kDxt5);
   std::vector<unsigned char> payload(BlockPayloadLength(kSide, kSide, BlockFormat::kDxt5));
-  Dxt5Encoder encoder(kSide, kSide);
+  BlockEncoder encoder(kSide, kSide);
   EXPECT_FALSE(encoder.BestFitBudgetSpent());
   for (std::uint32_t y = 0; y < kSide; y += kBlockSide) {
     encoder.EncodeBlockRow(std::span(picture.pixels).subspan(y * row_bytes, 4 * row_bytes), {},
@@ -211,7 +211,7 @@ TEST(TextureCodec, APictureBeyondTheBudgetEncodesCloseToItsPixelsAndAlike) {
   EXPECT_GE(AlphaPsnr(picture, decoded), 35.0);
   EXPECT_GE(ColourPsnr(picture, decoded), 28.0);
   std::vector<unsigned char> again(payload.size());
-  Dxt5Encoder over_earlier(kSide, kSide);
+  BlockEncoder over_earlier(kSide, kSide);
   for (std::uint32_t y = 0; y < kSide; y += kBlockSide) {
     over_earlier.EncodeBlockRow(
         std::span(decoded.pixels).subspan(y * row_bytes, 4 * row_bytes),
