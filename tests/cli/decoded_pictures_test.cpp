@@ -28,8 +28,10 @@
 #include "conversion/add_glyphs.h"
 #include "formats/picture/png_picture.h"
 #include "formats/picture/texture_codec.h"
+#include "platform/path_text.h"
 #include "support/container_builder.h"
 #include "support/debian_fonts.h"
+#include "support/image_magick.h"
 #include "support/temp_folder.h"
 
 namespace quib {
@@ -174,13 +176,8 @@ std::string ReadableDdsHeader(std::uint32_t width, std::uint32_t height, std::si
 
 // ImageMagick's pixels of a picture or texture file, as 8-bit RGBA rows.
 std::string ImageMagickPixels(const fs::path& file) {
-  const fs::path pixels = file.string() + ".rgba";
-  const auto result = test::RunProgram(
-      {"/usr/bin/env", "convert", file.string(), "-depth", "8", "rgba:" + pixels.string()});
-  EXPECT_EQ(result.status, 0) << "ImageMagick's convert, which must be installed (scripts/lib.sh), "
-                                 "did not decode "
-                              << file << ": " << result.err;
-  return fs::exists(pixels) ? ReadFile(pixels) : std::string();
+  const std::vector<unsigned char> pixels = test::ImageMagickPixels(file);
+  return {pixels.begin(), pixels.end()};
 }
 
 // The game's font and its texture, written into a folder of its own: the container, the texture
@@ -286,9 +283,7 @@ struct Game {
 
 // ImageMagick's picture of a texture, as a PNG file of 8-bit RGBA.
 void ImageMagickPng(const fs::path& texture, const fs::path& picture) {
-  const auto result =
-      test::RunProgram({"/usr/bin/env", "convert", texture.string(), "png32:" + picture.string()});
-  EXPECT_EQ(result.status, 0) << result.err;
+  test::RunImageMagick({platform::PathText(texture), "png32:" + platform::PathText(picture)});
 }
 
 std::vector<std::string> Joined(std::vector<std::string> first,

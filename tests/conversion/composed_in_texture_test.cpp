@@ -14,7 +14,7 @@
 #include "formats/text/character_names.h"
 #include "formats/text/character_set.h"
 #include "support/debian_fonts.h"
-#include "support/imagemagick.h"
+#include "support/image_magick.h"
 #include "support/temp_folder.h"
 
 namespace quib {
@@ -161,7 +161,7 @@ const struct {
               {17, {{96, 192}}, true}};
 
 TEST_F(ComposedInTexture, TheBaseIsTheGamesPixelForPixelAsImageMagickDecodesIt) {
-  if (!test::HasImageMagick()) GTEST_SKIP() << "ImageMagick's convert is not on this system";
+  if (const auto why = test::WhyNoImageMagick()) GTEST_SKIP() << *why;
   for (const auto& game : kGames) {
     SCOPED_TRACE(std::to_string(game.size) + " px");
     const Added added = Add(game.size, game.texture);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/picture/png_picture.h"
+
 // ImageMagick's convert: a reader and writer of DDS and PNG files that we did not write, which
 // tests hold our pictures against and make fixtures with (its DXT1, its DXT5 with its own chain of
 // smaller levels, its 32-bit BGRA). Linux's tests alone: under Wine, Debian's convert would run
@@ -19,7 +21,13 @@ std::optional<std::string> WhyNoImageMagick();
 // error output when it fails.
 void RunImageMagick(const std::vector<std::string>& arguments);
 
-// The first level of file as ImageMagick decodes it: 8-bit RGBA, row after row.
+// The first level of file as ImageMagick decodes it: 8-bit RGBA, row after row. Throws
+// std::runtime_error when it cannot.
 std::vector<unsigned char> ImageMagickPixels(const std::filesystem::path& file);
+
+// The largest level of a DXT texture file as ImageMagick decodes it. ImageMagick refuses the
+// header textures have always had, so it reads a copy with the flags it needs (width, height,
+// linear size, texture); an empty picture, and a test failure, when it cannot.
+RgbaPicture DecodeDdsWithImageMagick(const std::filesystem::path& dds);
 
 }  // namespace quib::test
