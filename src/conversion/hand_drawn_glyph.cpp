@@ -6,23 +6,43 @@
 
 namespace quib {
 
-GlyphToAdd ReadHandDrawnGlyph(const HandDrawnGlyph& glyph, const GameFont& game) {
+namespace {
+
+// Throws unless a glyph of the picture's size finds a place beside the game's and those before
+// it: placed by their sizes alone, without a pixel.
+void CheckGlyphFits(char32_t character, std::uint32_t width, std::uint32_t height,
+                    const GameFont& game, const GlyphsToAdd& before,
+                    std::optional<TextureSize> asked) {
+  // The largest side whose glyph and spacing fit in the largest texture.
+  const std::uint32_t largest = kLargestPictureSide - NewGlyphSpacing();
+  if (width > largest || height > largest) {
+    throw Exception(GlyphPictureTooLargeMessage(width, height, largest));
+  }
+  GlyphsToAdd sizes;
+  for (const GlyphToAdd& earlier : before.glyphs) {
+    sizes.glyphs.push_back(
+        {earlier.character, {earlier.picture.width, earlier.picture.height, {}}});
+  }
+  sizes.glyphs.push_back({character, {width, height, {}}});
+  PlanGlyphAddition(game, sizes, asked);
+}
+
+}  // namespace
+
+GlyphToAdd ReadHandDrawnGlyph(const HandDrawnGlyph& glyph, const GameFont& game,
+                              const GlyphsToAdd& before, std::optional<TextureSize> asked) {
   return ReportingOutOfMemory([&] {
     if (!glyph.placement && !game.measures.baseline) {
       throw Exception(kGameLettersUnmeasuredMessage);
     }
     InputFile file(glyph.picture);
-    // The largest side whose glyph and spacing fit in the largest texture.
-    const std::uint32_t largest = kLargestPictureSide - NewGlyphSpacing();
     GlyphToAdd added;
     added.character = glyph.character;
     added.picture =
         ReadPng([&file](unsigned char* data, std::size_t count) { return file.Read(data, count); },
                 file.Size(),
-                [largest](std::uint32_t width, std::uint32_t height) {
-                  if (width > largest || height > largest) {
-                    throw Exception(GlyphPictureTooLargeMessage(width, height, largest));
-                  }
+                [&](std::uint32_t width, std::uint32_t height) {
+                  CheckGlyphFits(glyph.character, width, height, game, before, asked);
                 });
     if (glyph.placement) {
       added.xoffset = glyph.placement->xoffset;
