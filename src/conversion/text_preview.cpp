@@ -189,23 +189,19 @@ class Canvas {
     }
   }
 
-  // Lays the pixel over what is there by its alpha; returns whether that changed it.
-  bool Blend(std::int64_t x, std::int64_t y, const unsigned char* rgba) {
-    if (x < 0 || y < 0 || x >= picture_.width || y >= picture_.height) return false;
-    unsigned char* pixel = &picture_.pixels[(static_cast<std::size_t>(y) * picture_.width + x) * 4];
-    const unsigned alpha = rgba[3];
-    bool changed = false;
-    for (int i = 0; i < 3; ++i) {
-      const auto blended =
-          static_cast<unsigned char>((rgba[i] * alpha + pixel[i] * (255 - alpha) + 127) / 255);
-      changed = changed || blended != pixel[i];
-      pixel[i] = blended;
-    }
-    return changed;
+  // The first of the row's pixels from x on; the row and x lie in the picture.
+  unsigned char* PixelsAt(std::int64_t x, std::int64_t y) {
+    QUIB_ASSERT(x >= 0 && y >= 0 && x <= picture_.width && y < picture_.height);
+    return &picture_.pixels[(static_cast<std::size_t>(y) * picture_.width +
+                             static_cast<std::size_t>(x)) *
+                            4];
+  }
+  bool Holds(std::int64_t x, std::int64_t y) const {
+    return x >= 0 && y >= 0 && x < picture_.width && y < picture_.height;
   }
   void Paint(std::int64_t x, std::int64_t y, const Colour& colour) {
-    const unsigned char rgba[4] = {colour[0], colour[1], colour[2], 0xFF};
-    Blend(x, y, rgba);
+    if (!Holds(x, y)) return;
+    std::copy(colour.begin(), colour.end(), PixelsAt(x, y));
   }
   void Outline(const Box& box, const Colour& colour) {
     for (std::int64_t x = box.left; x < box.left + box.width; ++x) {
@@ -248,21 +244,59 @@ class Canvas {
   RgbaPicture picture_;
 };
 
+// A channel of the pixel rgba laid over one below by its alpha.
+unsigned char BlendedChannel(unsigned source, unsigned below, unsigned alpha) {
+  return static_cast<unsigned char>((source * alpha + below * (255 - alpha) + 127) / 255);
+}
+
+// Lays the pixel rgba over pixel by its alpha; returns whether that changed it.
+bool BlendOver(unsigned char* pixel, const unsigned char* rgba) {
+  const unsigned char red = BlendedChannel(rgba[0], pixel[0], rgba[3]);
+  const unsigned char green = BlendedChannel(rgba[1], pixel[1], rgba[3]);
+  const unsigned char blue = BlendedChannel(rgba[2], pixel[2], rgba[3]);
+  const bool changed = red != pixel[0] || green != pixel[1] || blue != pixel[2];
+  pixel[0] = red;
+  pixel[1] = green;
+  pixel[2] = blue;
+  return changed;
+}
+
+// A row of count pixels laid over the row at target, each once: the loop of every glyph, kept
+// apart so that it is compiled on its own, the rows distinct.
+[[gnu::noinline]] void BlendRowOver(unsigned char* __restrict target,
+                                    const unsigned char* __restrict source, std::size_t count) {
+  for (std::size_t i = 0; i < 4 * count; i += 4) {
+    const unsigned alpha = source[i + 3];
+    for (std::size_t channel = 0; channel < 3; ++channel) {
+      target[i + channel] = BlendedChannel(source[i + channel], target[i + channel], alpha);
+    }
+  }
+}
+
+// The block's glyphs go wholly inside the picture, which is made to cover them.
 void DrawGlyphs(const Block& block, std::int64_t left, std::int64_t top, Canvas& canvas) {
   for (const Block::Drawn& drawn : block.glyphs) {
     const GlyphRecord& glyph = *drawn.glyph;
     const RgbaPicture& texture = *drawn.texture;
     const Span rows = InTexture(glyph.y, glyph.height, texture.height);
     const Span columns = InTexture(glyph.x, glyph.width, texture.width);
+    if (columns.Size() == 0) continue;
     for (std::int64_t row = rows.begin; row < rows.end; ++row) {
-      for (std::int64_t column = columns.begin; column < columns.end; ++column) {
-        const unsigned char* source =
-            &texture.pixels[(static_cast<std::size_t>(glyph.y + row) * texture.width +
-                             static_cast<std::size_t>(glyph.x + column)) *
-                            4];
+      const unsigned char* source =
+          &texture.pixels[(static_cast<std::size_t>(glyph.y + row) * texture.width +
+                           static_cast<std::size_t>(glyph.x + columns.begin)) *
+                          4];
+      QUIB_ASSERT(canvas.Holds(left + drawn.x + columns.end - 1, top + drawn.y + row));
+      unsigned char* target = canvas.PixelsAt(left + drawn.x + columns.begin, top + drawn.y + row);
+      const std::size_t count = static_cast<std::size_t>(columns.Size());
+      if (drawn.times == 1) {
+        BlendRowOver(target, source, count);
+        continue;
+      }
+      for (std::size_t i = 0; i < count; ++i) {
         // Once a blend leaves the pixel as it was, so does every later one of the run.
-        for (std::uint64_t time = 0; time < drawn.times; ++time) {
-          if (!canvas.Blend(left + drawn.x + column, top + drawn.y + row, source)) break;
+        for (std::uint64_t time = 0;
+             time < drawn.times && BlendOver(target + 4 * i, source + 4 * i); ++time) {
         }
       }
     }
