@@ -24,7 +24,11 @@ void CheckGlyphFits(char32_t character, std::uint32_t width, std::uint32_t heigh
         {earlier.character, {earlier.picture.width, earlier.picture.height, {}}});
   }
   sizes.glyphs.push_back({character, {width, height, {}}});
-  PlanGlyphAddition(game, sizes, asked);
+  // A texture asked for that cannot hold the game's is no fault of the picture's: the addition
+  // refuses it, naming the game, and the picture is held to the largest texture meanwhile.
+  const bool holds_game =
+      !asked || (asked->width >= game.texture.width && asked->height >= game.texture.height);
+  PlanGlyphAddition(game, sizes, holds_game ? asked : std::nullopt);
 }
 
 }  // namespace

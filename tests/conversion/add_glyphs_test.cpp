@@ -706,6 +706,7 @@ TEST(HandDrawnGlyph, APictureWhoseGlyphCannotFitIsRefusedFromItsHeader) {
   GlyphsToAdd before;
   before.glyphs.push_back({U'\u0158', {200, 200, {}}});
   const TextureSize square{256, 256};
+  const TextureSize smaller_than_the_game{128, 128};
   const std::string cut_short = "Error - Invalid PNG file, it ends too soon";
   const struct {
     std::uint32_t width, height;
@@ -737,11 +738,19 @@ TEST(HandDrawnGlyph, APictureWhoseGlyphCannotFitIsRefusedFromItsHeader) {
       {4, 4, before, std::nullopt, cut_short},
       {4096, 4096, before, std::nullopt, cut_short},
       {16380, 16000, {}, std::nullopt, cut_short},
+      // A texture asked for that cannot hold the game is the addition's to refuse, naming the
+      // game; the picture is held to the largest meanwhile.
+      {200, 200, {}, smaller_than_the_game, cut_short},
+      {16383,
+       16383,
+       {},
+       smaller_than_the_game,
+       "Error - The new glyphs do not fit beside the game's in a texture of 16384 x 16384"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", " +
                  std::to_string(c.before.glyphs.size()) + " before" +
-                 (c.asked ? ", in 256 x 256" : ""));
+                 (c.asked ? ", in " + std::to_string(c.asked->width) : std::string()));
     test::WriteFile(folder / "hand.png", PngHeaderAlone(c.width, c.height));
     EXPECT_EQ(test::FailureMessageOf([&] {
                 ReadHandDrawnGlyph({U'\u0159', folder / "hand.png", HandDrawnGlyph::Placement{}},
