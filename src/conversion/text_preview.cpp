@@ -261,8 +261,8 @@ bool BlendOver(unsigned char* pixel, const unsigned char* rgba) {
   return changed;
 }
 
-// A row of count pixels laid over the row at target, each once: the loop of every glyph, kept
-// apart so that it is compiled on its own, the rows distinct.
+// A row of count pixels of a texture laid over the picture's row at target, each once. Kept out
+// of line: inlined into the drawing, the loop ran at half the speed, its registers spilled.
 [[gnu::noinline]] void BlendRowOver(unsigned char* __restrict target,
                                     const unsigned char* __restrict source, std::size_t count) {
   for (std::size_t i = 0; i < 4 * count; i += 4) {

@@ -198,7 +198,7 @@ class PairKerning {
 
   // The table's pairs by glyph, kept where they can kern a pair of the characters: by whole
   // pixels, or with a mark or an invisible character, whose pairs are shaped alone. Counts the
-  // pairs of plain characters they kern, which no glyph's many characters make past counting.
+  // pairs of plain characters they kern by whole pixels, without making them.
   void ListTablePairs(const std::vector<GlyphPairKerning>& pairs) {
     for (std::size_t i = 0; i < characters_.size(); ++i) {
       if (standings_[i] == Standing::kShaped) continue;
