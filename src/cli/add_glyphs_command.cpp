@@ -458,7 +458,7 @@ int RunAddGlyphs(const Request& request) {
     status = RunBatch(
         {glyph.picture},
         [&](const fs::path&) {
-          added.glyphs.push_back(quib::ReadHandDrawnGlyph(glyph, *game));
+          added.glyphs.push_back(quib::ReadHandDrawnGlyph(glyph, *game, added, plan.texture));
           return FileOutcome{};
         },
         reading);

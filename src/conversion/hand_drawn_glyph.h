@@ -23,8 +23,12 @@ inline constexpr std::int32_t kHandDrawnGlyphGap = 1;
 
 // Reads the glyph's picture and places it as given, or else: xoffset 0, its bottom row on the
 // game's measured baseline, advancing its width and kHandDrawnGlyphGap. Throws Exception for a
-// picture that is not a PNG or is damaged, one larger than a glyph a texture can hold with its
-// spacing, and, for a placement derived, a game whose baseline cannot be measured.
-GlyphToAdd ReadHandDrawnGlyph(const HandDrawnGlyph& glyph, const GameFont& game);
+// picture that is not a PNG or is damaged, and, for a placement derived, a game whose baseline
+// cannot be measured. A picture too large is refused from its header, before a pixel is read or
+// held: one larger than a glyph a texture can hold with its spacing, and one whose glyph does not
+// fit beside the game's and those added before it, as PlanGlyphAddition places them in the
+// texture asked for (--texture) or, with none, in any it may grow to.
+GlyphToAdd ReadHandDrawnGlyph(const HandDrawnGlyph& glyph, const GameFont& game,
+                              const GlyphsToAdd& before, std::optional<TextureSize> asked);
 
 }  // namespace quib

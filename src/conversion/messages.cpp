@@ -34,6 +34,12 @@ std::string PreviewTooLargeMessage(std::int64_t width, std::int64_t height, std:
          " a side; shorten the text or lower --scale";
 }
 
+std::string PreviewTooMuchWorkMessage(std::uint64_t work, std::uint64_t largest) {
+  return "Error - The text's glyphs lie over one another too often: drawing them would take " +
+         std::to_string(work) + " pixel blends, more than a preview's " + std::to_string(largest) +
+         "; shorten the text";
+}
+
 std::string PreviewTextTooLongMessage(std::uint64_t largest_lines,
                                       std::uint64_t largest_characters) {
   return "Error - The text is longer than a preview shows, more than " +

@@ -28,6 +28,8 @@ std::string TextureNotAPictureMessage(std::int32_t width, std::int32_t height);
 std::string FontFileTooLargeMessage(std::uint64_t largest_bytes);
 // A preview picture past the largest side.
 std::string PreviewTooLargeMessage(std::int64_t width, std::int64_t height, std::int64_t largest);
+// A preview whose glyphs, piled on one another, would take more blends than it may.
+std::string PreviewTooMuchWorkMessage(std::uint64_t work, std::uint64_t largest);
 // A text to preview past what a picture shows.
 std::string PreviewTextTooLongMessage(std::uint64_t largest_lines,
                                       std::uint64_t largest_characters);

@@ -28,13 +28,22 @@ struct Box {
 // What one font's text is, before it is drawn: its glyphs, boxes and pens, relative to the top
 // left of its first line.
 struct Block {
+  // A glyph drawn `times` times in a row at one place, as a character that does not move the
+  // pen is when repeated: a pixel blended with one colour again and again settles, so the run
+  // costs a bounded number of blends however long it is.
   struct Drawn {
     const GlyphRecord* glyph;
     const RgbaPicture* texture;  // the label's may be another font's
     std::int64_t x, y;           // where the glyph's rectangle goes
+    std::uint64_t times = 1;
+
+    bool SameAs(const Drawn& other) const {
+      return glyph == other.glyph && texture == other.texture && x == other.x && y == other.y;
+    }
   };
   struct Pen {
     std::int64_t x, top, height;
+    bool operator==(const Pen&) const = default;
   };
   std::vector<Drawn> glyphs;
   std::vector<Box> missing_boxes;
@@ -43,6 +52,18 @@ struct Block {
   std::vector<std::int64_t> text_line_tops;  // the label's line has no baseline of this font
   bool measuring = false;  // only what the block covers is kept, not what is drawn
   std::int64_t left = 0, top = 0, right = 1, bottom = 1;  // what the block covers
+
+  void Add(const Drawn& drawn) {
+    if (!glyphs.empty() && glyphs.back().SameAs(drawn)) {
+      ++glyphs.back().times;
+    } else {
+      glyphs.push_back(drawn);
+    }
+  }
+  // A pen drawn again where it was is the same pixels painted again.
+  void Add(const Pen& pen) {
+    if (pens.empty() || !(pens.back() == pen)) pens.push_back(pen);
+  }
 
   void Cover(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
     left = std::min(left, x0);
@@ -97,7 +118,7 @@ void LayLine(std::u32string_view line, const Glyphs& glyphs, std::int64_t top, B
     if (glyph == nullptr) {
       lacking(c);
       if (!block.measuring) {
-        block.pens.push_back({pen, top, height});
+        block.Add(Block::Pen{pen, top, height});
         block.missing_boxes.push_back({pen, top, box_width, height});
       }
       block.Cover(pen, top, pen + box_width, top + height);
@@ -109,15 +130,15 @@ void LayLine(std::u32string_view line, const Glyphs& glyphs, std::int64_t top, B
     const std::int64_t x = pen + glyph->xoffset;
     const std::int64_t y = top + glyph->yoffset;
     if (!block.measuring) {
-      block.pens.push_back({pen, top, height});
-      block.glyphs.push_back({glyph, &glyphs.texture, x, y});
+      block.Add(Block::Pen{pen, top, height});
+      block.Add(Block::Drawn{glyph, &glyphs.texture, x, y});
     }
     block.Cover(x, y, x + std::max(glyph->width, 0), y + std::max(glyph->height, 0));
     pen += glyph->xadvance;
     block.Cover(pen, top, pen, top + height);
     previous = glyph;
   }
-  if (!block.measuring) block.pens.push_back({pen, top, height});
+  if (!block.measuring) block.Add(Block::Pen{pen, top, height});
   block.Cover(0, top, pen, top + height);
 }
 
@@ -145,6 +166,18 @@ Block Lay(const std::vector<std::u32string>& lines, const PreviewFont& preview,
   return block;
 }
 
+// The rows or columns of a glyph's rectangle, from its first, that lie in its texture: those drawn.
+struct Span {
+  std::int64_t begin = 0, end = 0;
+  std::uint64_t Size() const { return static_cast<std::uint64_t>(end - begin); }
+};
+Span InTexture(std::int32_t start, std::int32_t length, std::uint32_t texture_length) {
+  const std::int64_t begin = std::max<std::int64_t>(0, -std::int64_t{start});
+  const std::int64_t end =
+      std::min<std::int64_t>(length, std::int64_t{texture_length} - std::int64_t{start});
+  return end > begin ? Span{begin, end} : Span{};
+}
+
 class Canvas {
  public:
   Canvas(std::int64_t width, std::int64_t height, const Colour& background)
@@ -156,18 +189,19 @@ class Canvas {
     }
   }
 
-  // Lays the pixel over what is there by its alpha.
-  void Blend(std::int64_t x, std::int64_t y, const unsigned char* rgba) {
-    if (x < 0 || y < 0 || x >= picture_.width || y >= picture_.height) return;
-    unsigned char* pixel = &picture_.pixels[(static_cast<std::size_t>(y) * picture_.width + x) * 4];
-    const unsigned alpha = rgba[3];
-    for (int i = 0; i < 3; ++i)
-      pixel[i] =
-          static_cast<unsigned char>((rgba[i] * alpha + pixel[i] * (255 - alpha) + 127) / 255);
+  // The first of the row's pixels from x on; the row and x lie in the picture.
+  unsigned char* PixelsAt(std::int64_t x, std::int64_t y) {
+    QUIB_ASSERT(x >= 0 && y >= 0 && x <= picture_.width && y < picture_.height);
+    return &picture_.pixels[(static_cast<std::size_t>(y) * picture_.width +
+                             static_cast<std::size_t>(x)) *
+                            4];
+  }
+  bool Holds(std::int64_t x, std::int64_t y) const {
+    return x >= 0 && y >= 0 && x < picture_.width && y < picture_.height;
   }
   void Paint(std::int64_t x, std::int64_t y, const Colour& colour) {
-    const unsigned char rgba[4] = {colour[0], colour[1], colour[2], 0xFF};
-    Blend(x, y, rgba);
+    if (!Holds(x, y)) return;
+    std::copy(colour.begin(), colour.end(), PixelsAt(x, y));
   }
   void Outline(const Box& box, const Colour& colour) {
     for (std::int64_t x = box.left; x < box.left + box.width; ++x) {
@@ -210,20 +244,60 @@ class Canvas {
   RgbaPicture picture_;
 };
 
+// A channel of the pixel rgba laid over one below by its alpha.
+unsigned char BlendedChannel(unsigned source, unsigned below, unsigned alpha) {
+  return static_cast<unsigned char>((source * alpha + below * (255 - alpha) + 127) / 255);
+}
+
+// Lays the pixel rgba over pixel by its alpha; returns whether that changed it.
+bool BlendOver(unsigned char* pixel, const unsigned char* rgba) {
+  const unsigned char red = BlendedChannel(rgba[0], pixel[0], rgba[3]);
+  const unsigned char green = BlendedChannel(rgba[1], pixel[1], rgba[3]);
+  const unsigned char blue = BlendedChannel(rgba[2], pixel[2], rgba[3]);
+  const bool changed = red != pixel[0] || green != pixel[1] || blue != pixel[2];
+  pixel[0] = red;
+  pixel[1] = green;
+  pixel[2] = blue;
+  return changed;
+}
+
+// A row of count pixels of a texture laid over the picture's row at target, each once. Kept out
+// of line: inlined into the drawing, the loop ran at half the speed, its registers spilled.
+[[gnu::noinline]] void BlendRowOver(unsigned char* __restrict target,
+                                    const unsigned char* __restrict source, std::size_t count) {
+  for (std::size_t i = 0; i < 4 * count; i += 4) {
+    const unsigned alpha = source[i + 3];
+    for (std::size_t channel = 0; channel < 3; ++channel) {
+      target[i + channel] = BlendedChannel(source[i + channel], target[i + channel], alpha);
+    }
+  }
+}
+
+// The block's glyphs go wholly inside the picture, which is made to cover them.
 void DrawGlyphs(const Block& block, std::int64_t left, std::int64_t top, Canvas& canvas) {
   for (const Block::Drawn& drawn : block.glyphs) {
     const GlyphRecord& glyph = *drawn.glyph;
     const RgbaPicture& texture = *drawn.texture;
-    for (std::int64_t row = 0; row < glyph.height; ++row) {
-      const std::int64_t source_y = std::int64_t{glyph.y} + row;
-      if (source_y < 0 || source_y >= texture.height) continue;
-      for (std::int64_t column = 0; column < glyph.width; ++column) {
-        const std::int64_t source_x = std::int64_t{glyph.x} + column;
-        if (source_x < 0 || source_x >= texture.width) continue;
-        canvas.Blend(left + drawn.x + column, top + drawn.y + row,
-                     &texture.pixels[(static_cast<std::size_t>(source_y) * texture.width +
-                                      static_cast<std::size_t>(source_x)) *
-                                     4]);
+    const Span rows = InTexture(glyph.y, glyph.height, texture.height);
+    const Span columns = InTexture(glyph.x, glyph.width, texture.width);
+    if (columns.Size() == 0) continue;
+    for (std::int64_t row = rows.begin; row < rows.end; ++row) {
+      const unsigned char* source =
+          &texture.pixels[(static_cast<std::size_t>(glyph.y + row) * texture.width +
+                           static_cast<std::size_t>(glyph.x + columns.begin)) *
+                          4];
+      QUIB_ASSERT(canvas.Holds(left + drawn.x + columns.end - 1, top + drawn.y + row));
+      unsigned char* target = canvas.PixelsAt(left + drawn.x + columns.begin, top + drawn.y + row);
+      const std::size_t count = static_cast<std::size_t>(columns.Size());
+      if (drawn.times == 1) {
+        BlendRowOver(target, source, count);
+        continue;
+      }
+      for (std::size_t i = 0; i < count; ++i) {
+        // Once a blend leaves the pixel as it was, so does every later one of the run.
+        for (std::uint64_t time = 0;
+             time < drawn.times && BlendOver(target + 4 * i, source + 4 * i); ++time) {
+        }
       }
     }
   }
@@ -254,6 +328,45 @@ void DrawMetrics(const Block& block, std::int64_t left, std::int64_t top, std::i
       canvas.Paint(x, y, kPenColour);
     }
   }
+}
+
+// A pixel blended with one colour again and again moves each channel toward the colour's, never
+// past it, by one level at least while it moves at all: within 3 x 255 blends it no longer
+// changes, and the blend after that shows it.
+constexpr std::uint64_t kBlendsToSettle = 3 * 255 + 1;
+
+std::uint64_t SaturatingSum(std::uint64_t a, std::uint64_t b) {
+  return a > std::numeric_limits<std::uint64_t>::max() - b
+             ? std::numeric_limits<std::uint64_t>::max()
+             : a + b;
+}
+
+// The most pixels DrawGlyphs and DrawMetrics blend or paint for the block.
+std::uint64_t WorkOf(const Block& block, std::int64_t width, const PreviewOptions& options) {
+  std::uint64_t work = 0;
+  const auto add = [&work](std::uint64_t pixels) { work = SaturatingSum(work, pixels); };
+  for (const Block::Drawn& drawn : block.glyphs) {
+    const GlyphRecord& glyph = *drawn.glyph;
+    add(InTexture(glyph.y, glyph.height, drawn.texture->height).Size() *
+        InTexture(glyph.x, glyph.width, drawn.texture->width).Size() *
+        std::min(drawn.times, kBlendsToSettle));
+  }
+  for (const Box& box : block.missing_boxes) {
+    add(static_cast<std::uint64_t>(2 * (box.width + box.height) +
+                                   2 * std::max(box.width, box.height)));
+  }
+  if (!options.boxes) return work;
+  const auto scale = static_cast<std::uint64_t>(options.scale);
+  for (const Block::Drawn& drawn : block.glyphs) {
+    if (drawn.glyph->width <= 0 || drawn.glyph->height <= 0) continue;
+    add(2 *
+        (std::uint64_t{static_cast<std::uint32_t>(drawn.glyph->width)} +
+         static_cast<std::uint32_t>(drawn.glyph->height)) *
+        scale);
+  }
+  if (block.baseline) add(block.text_line_tops.size() * static_cast<std::uint64_t>(width) * scale);
+  for (const Block::Pen& pen : block.pens) add(static_cast<std::uint64_t>(pen.height) * scale);
+  return work;
 }
 
 // A label is drawn with its own font's glyphs, which is what it shows; when that font lacks one
@@ -307,10 +420,15 @@ Preview DrawPreview(const std::vector<std::u32string>& lines, const std::vector<
   if (width * options.scale > largest || height * options.scale > largest) {
     throw Exception(PreviewTooLargeMessage(width * options.scale, height * options.scale, largest));
   }
+  std::uint64_t work = 0;
   for (std::size_t i = 0; i < fonts.size(); ++i) {
     preview.missing.emplace_back();
     blocks.push_back(
         Lay(lines, fonts[i], glyphs[i], *label_glyphs[i], preview.missing.back(), false));
+    work = SaturatingSum(work, WorkOf(blocks.back(), width, options));
+  }
+  if (work > kLargestPreviewWork) {
+    throw Exception(PreviewTooMuchWorkMessage(work, kLargestPreviewWork));
   }
   Canvas canvas(width, height, options.background);
   std::vector<std::pair<std::int64_t, std::int64_t>> origins;

@@ -28,6 +28,12 @@ struct PreviewOptions {
 
 inline constexpr int kLargestPreviewScale = 16;
 
+// The most pixels a preview blends or paints, its glyphs, boxes and lines together: as many as
+// four pictures of the largest size hold. A text whose glyphs stand side by side blends each
+// pixel of its picture about once; only glyphs piled on one another, over and over, come near.
+inline constexpr std::uint64_t kLargestPreviewWork =
+    std::uint64_t{4} * kLargestPictureSide * kLargestPictureSide;
+
 // The height of a line of the font: the lowest bottom of a glyph's rectangle below the top of
 // the line (yoffset + height). The container holds no line height of its own; this is the least
 // distance at which no line's glyphs reach into the next line's.
@@ -43,7 +49,10 @@ struct Preview {
 // each glyph's pixels (the first glyph of its character) over the background with their alpha,
 // at the pen plus xoffset and the line's top plus yoffset; the pen moves by xadvance, and by the
 // kerning amount of a pair before its second character. A character the font lacks is a marked
-// box as tall as the line. Throws Exception when the picture would pass kLargestPictureSide.
+// box as tall as the line. The same glyph drawn again and again at one place (a character that
+// does not move the pen, repeated) costs each of its pixels a bounded number of blends, with the
+// same result. Throws Exception when the picture would pass kLargestPictureSide, and when drawing
+// it would take more than kLargestPreviewWork blends and paints (glyphs piled on one another).
 Preview DrawPreview(const std::vector<std::u32string>& lines, const std::vector<PreviewFont>& fonts,
                     const PreviewOptions& options);
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -59,6 +60,27 @@ enum class KerningKind {
   kUnseen,       // another kern table or AAT's kerx, whose pairs are seen only by shaping them
 };
 
+// Font units to whole pixels at the size, rounded once, as FreeType scales kerning.
+struct PixelScale {
+  int pixel_size;
+  unsigned units_per_em;
+
+  std::int32_t Pixels(hb_position_t units) const {
+    return static_cast<std::int32_t>(
+        std::lround(static_cast<double>(units) * pixel_size / static_cast<double>(units_per_em)));
+  }
+};
+
+constexpr std::uint64_t kCountPast = std::numeric_limits<std::uint64_t>::max();
+
+std::uint64_t SaturatingProduct(std::uint64_t a, std::uint64_t b) {
+  return b != 0 && a > kCountPast / b ? kCountPast : a * b;
+}
+
+std::uint64_t SaturatingSum(std::uint64_t a, std::uint64_t b) {
+  return a > kCountPast - b ? kCountPast : a + b;
+}
+
 // How a character stands when shaped alone (PairKerning::StandingOf).
 enum class Standing { kPlain, kNominal, kShaped };
 
@@ -77,7 +99,9 @@ using Kerned = std::pair<std::uint32_t, hb_position_t>;
 // A kern table that lists its pairs is read, not shaped: its pairs of plain characters are the
 // table's own; a listed pair with a mark or an invisible character is shaped alone (the shaper
 // skips them, or zeroes their advance), and so is every pair with a character the shaper
-// replaces. The work grows with the pairs listed, not with the square of the characters.
+// replaces. The work grows with the pairs listed, not with the square of the characters. A glyph
+// may stand for many characters, so a listed pair may kern many pairs of them: they are counted
+// before any is held (CertainPairs), and a row holds its first character's alone.
 //
 // With GPOS, HarfBuzz says which glyphs the kerning lookups start from or name as seconds: a row
 // is shaped only for a first character among them, and a second outside them is kerned as the
@@ -89,10 +113,12 @@ class PairKerning {
     hb_codepoint_t glyph;
   };
 
-  PairKerning(hb_font_t* font, hb_face_t* face, const std::vector<char32_t>& characters)
+  PairKerning(hb_font_t* font, hb_face_t* face, const std::vector<char32_t>& characters,
+              PixelScale scale)
       : font_(font),
         face_(face),
         characters_(characters),
+        scale_(scale),
         kerned_(font, true),
         plain_(font, false),
         kerning_read_(hb_set_create()) {
@@ -136,6 +162,10 @@ class PairKerning {
     return row;
   }
 
+  // The pairs a kern table is sure to kern by whole pixels, counted from its list before any row
+  // is made: those of plain characters. Shaping may add others; none for other kerning.
+  std::uint64_t CertainPairs() const { return certain_table_pairs_; }
+
  private:
   // Also fills kerning_read_ when GPOS kerns.
   KerningKind Kind() {
@@ -166,23 +196,31 @@ class PairKerning {
     return KerningKind::kKernTable;
   }
 
-  // The table's pairs of plain characters, row by row (a glyph may stand for several).
+  // The table's pairs by glyph, kept where they can kern a pair of the characters: by whole
+  // pixels, or with a mark or an invisible character, whose pairs are shaped alone. Counts the
+  // pairs of plain characters they kern by whole pixels, without making them.
   void ListTablePairs(const std::vector<GlyphPairKerning>& pairs) {
-    std::unordered_map<hb_codepoint_t, std::vector<std::size_t>> characters_of;
     for (std::size_t i = 0; i < characters_.size(); ++i) {
-      if (standings_[i] != Standing::kShaped) characters_of[glyphs_[i]].push_back(i);
+      if (standings_[i] == Standing::kShaped) continue;
+      TableCharacters& of_glyph = table_characters_[glyphs_[i]];
+      (is_plain_[i] ? of_glyph.plain : of_glyph.nominal).push_back(i);
     }
-    table_rows_.resize(characters_.size());
     for (const GlyphPairKerning& pair : pairs) {
-      const auto firsts = characters_of.find(pair.left);
-      const auto seconds = characters_of.find(pair.right);
-      if (firsts == characters_of.end() || seconds == characters_of.end()) continue;
-      for (const std::size_t first : firsts->second) {
-        for (const std::size_t second : seconds->second) {
-          table_rows_[first].emplace_back(static_cast<std::uint32_t>(second), pair.units);
-        }
+      const auto firsts = table_characters_.find(pair.left);
+      const auto seconds = table_characters_.find(pair.right);
+      if (firsts == table_characters_.end() || seconds == table_characters_.end()) continue;
+      const bool kerns = scale_.Pixels(pair.units) != 0;
+      if (!kerns && firsts->second.nominal.empty() && seconds->second.nominal.empty()) continue;
+      table_pairs_.push_back(pair);
+      if (kerns) {
+        certain_table_pairs_ = SaturatingSum(
+            certain_table_pairs_,
+            SaturatingProduct(firsts->second.plain.size(), seconds->second.plain.size()));
       }
     }
+    std::sort(table_pairs_.begin(), table_pairs_.end(), [](const auto& a, const auto& b) {
+      return std::pair(a.left, a.right) < std::pair(b.left, b.right);
+    });
   }
 
   // The table's pairs: as listed between plain characters, shaped alone where a mark or an
@@ -197,12 +235,20 @@ class PairKerning {
       for (std::size_t second = 0; second < characters_.size(); ++second) shape_alone(second);
       return row;
     }
-    for (const auto& [second, units] : table_rows_[first]) {
-      if (is_plain_[first] && is_plain_[second]) {
-        if (units != 0) row.emplace_back(second, units);
-      } else {
-        shape_alone(second);
+    const auto listed =
+        std::equal_range(table_pairs_.begin(), table_pairs_.end(),
+                         GlyphPairKerning{static_cast<std::uint16_t>(glyphs_[first]), 0, 0},
+                         [](const auto& a, const auto& b) { return a.left < b.left; });
+    for (auto pair = listed.first; pair != listed.second; ++pair) {
+      const TableCharacters& seconds = table_characters_.at(pair->right);
+      if (!is_plain_[first]) {
+        for (const std::size_t second : seconds.plain) shape_alone(second);
+      } else if (scale_.Pixels(pair->units) != 0) {
+        for (const std::size_t second : seconds.plain) {
+          row.emplace_back(static_cast<std::uint32_t>(second), pair->units);
+        }
       }
+      for (const std::size_t second : seconds.nominal) shape_alone(second);
     }
     for (const std::size_t second : shaped_) shape_alone(second);
     std::sort(row.begin(), row.end());
@@ -400,6 +446,7 @@ class PairKerning {
   hb_font_t* font_;
   hb_face_t* face_;
   const std::vector<char32_t>& characters_;
+  const PixelScale scale_;
   TextShaper kerned_;
   TextShaper plain_;
   Set kerning_read_;  // the glyphs GPOS kerning starts from or names as seconds
@@ -408,9 +455,15 @@ class PairKerning {
   std::vector<hb_ot_layout_glyph_class_t> classes_;
   std::vector<bool> kerning_names_;  // whether GPOS kerning starts from or names the glyph
   std::vector<Standing> standings_;
-  std::vector<bool> is_plain_;                   // a row or the table holds it
-  std::vector<std::size_t> shaped_;              // kShaped: every pair with one is shaped alone
-  std::vector<std::vector<Kerned>> table_rows_;  // by first character, from a kern table
+  std::vector<bool> is_plain_;       // a row or the table holds it
+  std::vector<std::size_t> shaped_;  // kShaped: every pair with one is shaped alone
+  // The characters a glyph stands for that a kern table's pairs may name, plain or not.
+  struct TableCharacters {
+    std::vector<std::size_t> plain, nominal;
+  };
+  std::unordered_map<hb_codepoint_t, TableCharacters> table_characters_;
+  std::vector<GlyphPairKerning> table_pairs_;  // as ListTablePairs keeps them, by left glyph
+  std::uint64_t certain_table_pairs_ = 0;
   KerningKind kind_ = KerningKind::kNone;
   std::optional<Separator> separator_;
 };
@@ -429,14 +482,18 @@ std::vector<KerningRecord> FindKerningPairs(std::span<const unsigned char> font_
   const unsigned units_per_em = hb_face_get_upem(face.get());
   // Font units throughout, so that the pixels are rounded once, as FreeType scales kerning.
   hb_font_set_scale(font.get(), static_cast<int>(units_per_em), static_cast<int>(units_per_em));
-  PairKerning kerning(font.get(), face.get(), characters);
+  const PixelScale scale{pixel_size, units_per_em};
+  PairKerning kerning(font.get(), face.get(), characters, scale);
+  // Refused before a pair is held: a table that kerns one glyph after another kerns every pair
+  // of the characters they stand for, which may be billions.
+  if (kerning.CertainPairs() > largest_count) {
+    throw Exception(TooManyKerningPairsMessage(largest_count));
+  }
 
   std::vector<KerningRecord> pairs;
   for (std::size_t first = 0; first < characters.size(); ++first) {
     for (const auto& [second, units] : kerning.Row(first)) {
-      const double pixels =
-          static_cast<double>(units) * pixel_size / static_cast<double>(units_per_em);
-      const auto amount = static_cast<std::int32_t>(std::lround(pixels));
+      const std::int32_t amount = scale.Pixels(units);
       if (amount == 0) continue;
       if (pairs.size() == largest_count) {
         throw Exception(TooManyKerningPairsMessage(largest_count));

@@ -322,6 +322,11 @@ TEST(AddGlyphs, BadReplacingAndHandDrawingIsRefusedNamingTheOptionOrFile) {
        "quibconv: " + wide +
            ": Error - The picture is 16384 x 1, larger than a glyph a texture can hold, 16383 a "
            "side.\n"},
+      // The picture fits; the texture asked for is what cannot hold the game.
+      {{"--glyph", "A=" + hand, "--texture", "128x128"},
+       1,
+       "quibconv: " + game +
+           ": Error - A texture of 128 x 128 cannot hold the game's of 256 x 256.\n"},
       {{"--glyph", "AB=" + hand}, 2, "quibconv: --glyph AB=" + hand + form},
       {{"--glyph", hand}, 2, "quibconv: --glyph " + hand + form},
       {{"--glyph", "U+D800=" + hand}, 2, "quibconv: --glyph U+D800=" + hand + form},

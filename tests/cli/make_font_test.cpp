@@ -16,6 +16,7 @@
 #endif
 #include "support/container_builder.h"
 #include "support/debian_fonts.h"
+#include "support/small_truetype.h"
 #include "support/temp_folder.h"
 
 namespace quib {
@@ -198,6 +199,12 @@ TEST(MakeFont, BadInputWritesNothing) {
   const std::string text = (folder / "notes.txt").string();
   WriteFile(text, "not a font at all");
   const std::string missing = (folder / "missing.ttf").string();
+  // A kern table kerning its one glyph after itself, every character to U+FFFF that glyph: every
+  // pair of the 65,536 characters kerns, far past the pairs a container holds beside 65,536 glyphs
+  // (its texture chunk must begin below 2^31: 64 bytes of headers, 40 a glyph, 12 a pair).
+  const std::string kerns_all = (folder / "kerns-all.ttf").string();
+  WriteFile(kerns_all, test::SmallTrueTypeFont(0, 0xFFFF, -100));
+  const std::string pair_limit = std::to_string((0x7FFFFFFF - 64 - 40 * 65536) / 12);
 #ifdef _WIN32
   const std::string not_found = platform::WindowsError(ERROR_FILE_NOT_FOUND).message();
 #else
@@ -217,6 +224,9 @@ TEST(MakeFont, BadInputWritesNothing) {
        kDejaVuSans + ": Error - Texture 64 x 64 is too small for the glyphs; 512 x 256 would fit."},
       {{text, "--unpacked"},
        text + ": Error - Invalid font file, FreeType cannot read it as a font."},
+      {{kerns_all, "--chars", "0-65535"},
+       kerns_all + ": Error - The font kerns more than " + pair_limit +
+           " pairs of these characters, more than a container holds beside them."},
 
   };
   for (const auto& c : cases) {
@@ -226,7 +236,7 @@ TEST(MakeFont, BadInputWritesNothing) {
     EXPECT_EQ(result.status, 1) << c.error;
     EXPECT_EQ(result.err, "quibconv: " + c.error + "\n");
     EXPECT_EQ(ReadFile(quib), "old");
-    EXPECT_EQ(folder.Listing(), "f.quib notes.txt");
+    EXPECT_EQ(folder.Listing(), "f.quib kerns-all.ttf notes.txt");
   }
 }
 

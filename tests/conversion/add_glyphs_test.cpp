@@ -3,9 +3,11 @@
 #include "conversion/add_glyphs.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -711,7 +713,8 @@ TEST_F(AddGlyphs, AHandDrawnGlyphStandsWhereGivenOrOnTheBaselineNewOrReplacing) 
                  (c.given ? " given" : " derived"));
     GameFont game = ReadGameFont(game_path);
     GlyphsToAdd added;
-    added.glyphs.push_back(ReadHandDrawnGlyph({c.character, folder / "hand.png", c.given}, game));
+    added.glyphs.push_back(
+        ReadHandDrawnGlyph({c.character, folder / "hand.png", c.given}, game, {}, std::nullopt));
     const GlyphAddition addition = PlanGlyphAddition(game, added, std::nullopt);
     WriteFontWithGlyphs(game, added, addition, folder / "out.quib", ExistingTarget::kReplace);
     const GameFont after = ReadGameFont(folder / "out.quib");
@@ -738,6 +741,84 @@ TEST_F(AddGlyphs, AHandDrawnGlyphStandsWhereGivenOrOnTheBaselineNewOrReplacing) 
         }
       }
     }
+  }
+}
+
+// A PNG file of the signature and the header alone, for a picture of 8-bit RGBA: whatever reads
+// its pixels finds the file cut short.
+std::string PngHeaderAlone(std::uint32_t width, std::uint32_t height) {
+  std::string header = "IHDR";
+  for (const std::uint32_t side : {width, height}) {
+    for (int shift = 24; shift >= 0; shift -= 8) header += static_cast<char>(side >> shift);
+  }
+  header += std::string{8, 6, 0, 0, 0};  // depth, colour type, compression, filter, interlace
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(header.data()), 17);
+  std::string file = "\x89PNG\r\n\x1a\n";
+  file += std::string{0, 0, 0, 13} + header;
+  for (int shift = 24; shift >= 0; shift -= 8) file += static_cast<char>(crc >> shift);
+  return file;
+}
+
+TEST(HandDrawnGlyph, APictureWhoseGlyphCannotFitIsRefusedFromItsHeader) {
+  TempFolder folder;
+  // A game of one glyph at the top left of a 256 x 256 texture.
+  GameFont game;
+  game.font.glyphs = {Rectangle(0, 0, 4, 4)};
+  game.texture = TextureOf(256, 256, game.font.glyphs, {});
+  GlyphsToAdd before;
+  before.glyphs.push_back({U'\u0158', {200, 200, {}}});
+  const TextureSize square{256, 256};
+  const TextureSize smaller_than_the_game{128, 128};
+  const std::string cut_short = "Error - Invalid PNG file, it ends too soon";
+  const struct {
+    std::uint32_t width, height;
+    const GlyphsToAdd& before;
+    std::optional<TextureSize> asked;
+    std::string error;
+  } cases[] = {
+      // A glyph beside the game's leaves at most 16384 less the spacing of 1 a side.
+      {16384,
+       1,
+       {},
+       std::nullopt,
+       "Error - The picture is 16384 x 1, larger than a glyph a texture can hold, 16383 a side"},
+      // 16383 + 1 of spacing takes every column, the game's glyph among them.
+      {16383,
+       16383,
+       {},
+       std::nullopt,
+       "Error - The new glyphs do not fit beside the game's in a texture of 16384 x 16384"},
+      {300,
+       10,
+       {},
+       square,
+       "Error - The new glyphs do not fit beside the game's in a texture of 256 x 256"},
+      {200, 200, before, square,
+       "Error - The new glyphs do not fit beside the game's in a texture of 256 x 256"},
+      // Those that fit have their pixels read, which these files lack.
+      {200, 200, {}, square, cut_short},
+      {4, 4, before, std::nullopt, cut_short},
+      {4096, 4096, before, std::nullopt, cut_short},
+      {16380, 16000, {}, std::nullopt, cut_short},
+      // A texture asked for that cannot hold the game is the addition's to refuse, naming the
+      // game; the picture is held to the largest meanwhile.
+      {200, 200, {}, smaller_than_the_game, cut_short},
+      {16383,
+       16383,
+       {},
+       smaller_than_the_game,
+       "Error - The new glyphs do not fit beside the game's in a texture of 16384 x 16384"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", " +
+                 std::to_string(c.before.glyphs.size()) + " before" +
+                 (c.asked ? ", in " + std::to_string(c.asked->width) : std::string()));
+    test::WriteFile(folder / "hand.png", PngHeaderAlone(c.width, c.height));
+    EXPECT_EQ(test::FailureMessageOf([&] {
+                ReadHandDrawnGlyph({U'\u0159', folder / "hand.png", HandDrawnGlyph::Placement{}},
+                                   game, c.before, c.asked);
+              }),
+              c.error);
   }
 }
 

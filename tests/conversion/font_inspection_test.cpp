@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -303,6 +304,99 @@ TEST(TextPreview, APictureTooLargeIsRefusedBeforeItIsMade) {
             }),
             "Error - The preview would be 20008 x 14 pixels, larger than 16384 a side; shorten "
             "the text or lower --scale");
+}
+
+// A texture of side x side whose pixels take 16 colours and alphas, transparent to opaque, in
+// diagonal stripes.
+RgbaPicture StripedTexture(std::uint32_t side) {
+  RgbaPicture texture{side, side, std::vector<unsigned char>(std::size_t{side} * side * 4)};
+  for (std::uint32_t y = 0; y < side; ++y) {
+    for (std::uint32_t x = 0; x < side; ++x) {
+      const auto stripe = static_cast<unsigned char>((x + 3 * y) % 16);
+      unsigned char* pixel = &texture.pixels[(std::size_t{y} * side + x) * 4];
+      pixel[0] = static_cast<unsigned char>(stripe * 16);
+      pixel[1] = static_cast<unsigned char>(255 - stripe * 16);
+      pixel[2] = 0x80;
+      pixel[3] = static_cast<unsigned char>(stripe * 17);
+    }
+  }
+  return texture;
+}
+
+TEST(TextPreview, AGlyphRepeatedWhereItStandsIsBlendedAsOftenAsItIsTyped) {
+  struct Case {
+    std::uint32_t side;
+    std::size_t times;
+  };
+  // A million is the longest text a preview reads; blended a pixel at a time, the 512 x 512
+  // glyph's would take 262,144,000,000 blends.
+  for (const Case& c : std::vector<Case>{
+           {4, 1}, {4, 1'000'000}, {256, 2}, {256, 40}, {512, 1'000'000}, {4096, 3}}) {
+    SCOPED_TRACE(std::to_string(c.side) + " x " + std::to_string(c.side) + ", " +
+                 std::to_string(c.times) + " times");
+    const auto side = static_cast<std::int32_t>(c.side);
+    const BitmapFont font = FontOf({Glyph('M', 0, 0, side, side, 0, 0, 0)}, {}, side);
+    const RgbaPicture texture = StripedTexture(c.side);
+    const Preview preview =
+        DrawPreview({std::u32string(c.times, U'M')}, {{&font, &texture, {}}}, {});
+    ASSERT_EQ(preview.picture.width, c.side + 8);
+    ASSERT_EQ(preview.picture.height, c.side + 8);
+
+    // Each stripe's colour laid over the background as often as the glyph is typed, by the
+    // rounding of one blend: (source x alpha + below x (255 - alpha) + 127) / 255.
+    const std::array<unsigned, 3> background{0x60, 0x60, 0x70};
+    std::vector<std::array<unsigned, 3>> expected;
+    for (unsigned stripe = 0; stripe < 16; ++stripe) {
+      const std::array<unsigned, 3> source{stripe * 16, 255 - stripe * 16, 0x80};
+      const unsigned alpha = stripe * 17;
+      std::array<unsigned, 3> below = background;
+      for (std::size_t time = 0; time < c.times; ++time) {
+        for (int i = 0; i < 3; ++i) {
+          below[i] = (source[i] * alpha + below[i] * (255 - alpha) + 127) / 255;
+        }
+      }
+      expected.push_back(below);
+    }
+    std::size_t wrong = 0;
+    for (std::uint32_t y = 0; y < c.side; ++y) {
+      for (std::uint32_t x = 0; x < c.side; ++x) {
+        const unsigned char* pixel =
+            &preview.picture.pixels[(std::size_t{y + 4} * preview.picture.width + x + 4) * 4];
+        const std::array<unsigned, 3>& want = expected[(x + 3 * y) % 16];
+        if (pixel[0] != want[0] || pixel[1] != want[1] || pixel[2] != want[2] || pixel[3] != 255) {
+          if (++wrong <= 3) ADD_FAILURE() << "pixel " << x << ", " << y << " of the glyph";
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0u);
+  }
+}
+
+TEST(TextPreview, GlyphsPiledOnOneAnotherPastTheBoundAreRefusedBeforeTheyAreDrawn) {
+  // Two 512 x 512 glyphs that do not move the pen, in turn: no run of one glyph to settle, so
+  // each is blended whole. 2048 of each are as many blends as the bound; one glyph more passes it.
+  const BitmapFont font =
+      FontOf({Glyph('A', 0, 0, 512, 512, 0, 0, 0), Glyph('B', 0, 0, 512, 512, 0, 0, 0)}, {}, 512);
+  const RgbaPicture texture = StripedTexture(512);
+  std::u32string over_the_bound;
+  for (int i = 0; i < 2048; ++i) over_the_bound += U"AB";
+  over_the_bound += U"A";
+  EXPECT_EQ(test::FailureMessageOf([&] {
+              DrawPreview({over_the_bound}, {{&font, &texture, {}}}, {});
+            }),
+            "Error - The text's glyphs lie over one another too often: drawing them would take "
+            "1074003968 pixel blends, more than a preview's 1073741824; shorten the text");
+
+  // The longest text, which blended glyph by glyph would take 26 minutes, and its boxes too.
+  std::u32string longest;
+  for (int i = 0; i < 500'000; ++i) longest += U"AB";
+  PreviewOptions boxes;
+  boxes.boxes = true;
+  EXPECT_EQ(test::FailureMessageOf([&] {
+              DrawPreview({longest}, {{&font, &texture, {}}}, boxes);
+            }),
+            "Error - The text's glyphs lie over one another too often: drawing them would take "
+            "264192000512 pixel blends, more than a preview's 1073741824; shorten the text");
 }
 
 }  // namespace

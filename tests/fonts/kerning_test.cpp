@@ -13,12 +13,14 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "errors/errors.h"
 #include "fonts/text_shaper.h"
 #include "formats/text/character_set.h"
 #include "support/debian_fonts.h"
+#include "support/small_truetype.h"
 
 namespace quib {
 namespace {
@@ -142,6 +144,11 @@ std::map<std::pair<char32_t, char32_t>, int> ShapedOneByOne(
   return amounts;
 }
 
+std::vector<unsigned char> SmallFont(char32_t first, char32_t last, std::int16_t kern_units) {
+  const std::string font = test::SmallTrueTypeFont(first, last, kern_units);
+  return {font.begin(), font.end()};
+}
+
 // Rows of pairs shaped together, with pairs taken from what the lookups name, must give what
 // shaping each pair alone gives: GPOS pairs by class and by glyph, a kern table, no kerning,
 // CFF outlines, marks, a soft hyphen and three scripts.
@@ -158,7 +165,8 @@ TEST(Kerning, EveryPairAsWhenShapedAlone) {
       {"DejaVu Serif Bold", test::DebianFontBytes(dejavu + "DejaVuSerif-Bold.ttf")},
       {"DejaVu Sans Mono", test::DebianFontBytes(dejavu + "DejaVuSansMono.ttf")},
       {"Nimbus Sans",
-       test::DebianFontBytes("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf")}};
+       test::DebianFontBytes("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf")},
+      {"a kern table of one glyph standing for every character", SmallFont(0, 0xFFFF, -100)}};
   for (const auto& [name, bytes] : fonts) {
     SCOPED_TRACE(name);
     ASSERT_FALSE(bytes.empty());
@@ -207,6 +215,83 @@ TEST(Kerning, RefusesMorePairsThanAContainerHolds) {
                 std::string::npos)
           << error.what();
     }
+  }
+}
+
+// The characters of the set the font has, as make-font draws them.
+std::vector<char32_t> CharactersOf(const std::vector<unsigned char>& bytes, std::string_view set) {
+  hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(bytes.data()),
+                                   static_cast<unsigned>(bytes.size()), HB_MEMORY_MODE_READONLY,
+                                   nullptr, nullptr);
+  hb_face_t* face = hb_face_create(blob, 0);
+  hb_font_t* font = hb_font_create(face);
+  std::vector<char32_t> present;
+  for (const char32_t character : ParseCharacterSet(set)) {
+    hb_codepoint_t glyph = 0;
+    if (hb_font_get_nominal_glyph(font, character, &glyph)) present.push_back(character);
+  }
+  hb_font_destroy(font);
+  hb_face_destroy(face);
+  hb_blob_destroy(blob);
+  return present;
+}
+
+// A kern table lists pairs of glyphs; a glyph that stands for many characters kerns every pair of
+// them. Those pairs are counted from the list and refused past the limit before any is held: a
+// table kerning one glyph after itself for every character to U+FFFF kerns some 3,600,000,000
+// pairs, 29 GB held as rows of pairs.
+TEST(Kerning, AKernTablesPairsOfGlyphsAreCountedInCharactersBeforeAnyIsHeld) {
+  // 1000 units an em: -100 units at 16 px are -1.6 pixels, -2 once rounded; -20 round to 0.
+  const std::vector<unsigned char> kerning = SmallFont(0, 0xFFFF, -100);
+  const std::vector<unsigned char> unseen = SmallFont(0, 0xFFFF, -20);
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  ASSERT_EQ(
+      FT_New_Memory_Face(library, kerning.data(), static_cast<FT_Long>(kerning.size()), 0, &face),
+      0);
+  FT_Vector units{};
+  ASSERT_EQ(FT_Get_Char_Index(face, U'\u0159'), 1u);
+  ASSERT_EQ(FT_Get_Kerning(face, 1, 1, FT_KERNING_UNSCALED, &units), 0);
+  EXPECT_EQ(units.x, -100) << "FreeType's reading of the table";
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+
+  const std::vector<char32_t> few = CharactersOf(kerning, "65-67");
+  const std::vector<char32_t> all = CharactersOf(kerning, "0-65535");
+  ASSERT_GT(all.size(), 60000u);
+  // The container's limit beside the glyphs: header, size chunk and the two tables' headers take
+  // 64 bytes, a glyph 40 and a pair 12, and the texture chunk begins below 2^31.
+  const std::size_t container_limit = (0x7FFFFFFF - 64 - 40 * all.size()) / 12;
+  const std::string refused = "Error - The font kerns more than ";
+  const std::string beside = " pairs of these characters, more than a container holds beside them";
+  const struct {
+    const char* name;
+    const std::vector<unsigned char>& font;
+    const std::vector<char32_t>& characters;
+    std::size_t limit;
+    std::string outcome;  // the pairs found, or the refusal
+  } cases[] = {
+      {"3 characters, 9 pairs allowed", kerning, few, 9,
+       "AA-2 AB-2 AC-2 BA-2 BB-2 BC-2 CA-2 CB-2 CC-2 "},
+      {"3 characters, 8 pairs allowed", kerning, few, 8, refused + "8" + beside},
+      {"3 characters by less than a pixel", unseen, few, 0, ""},
+      {"every character to U+FFFF", kerning, all, container_limit,
+       refused + std::to_string(container_limit) + beside},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string outcome;
+    try {
+      for (const KerningRecord& pair : FindKerningPairs(c.font, 0, 16, c.characters, c.limit)) {
+        outcome += static_cast<char>(pair.first);
+        outcome += static_cast<char>(pair.second);
+        outcome += std::to_string(pair.amount) + " ";
+      }
+    } catch (const Exception& error) {
+      outcome = error.Message();
+    }
+    EXPECT_EQ(outcome, c.outcome);
   }
 }
 
