@@ -14,6 +14,8 @@
 #include "formats/picture/texture_levels.h"
 #include "platform/path_text.h"
 #include "support/container_builder.h"
+#include "support/debian_fonts.h"
+#include "support/image_magick.h"
 #include "support/temp_folder.h"
 #include "support/test_picture.h"
 
@@ -296,6 +298,34 @@ TEST(TextureFormats, AddGlyphsSaysHowItMakesTheLevelsAndWarnsOfBytesAfterThem) {
       EXPECT_EQ(ReadFile(folder / "out.quib").size(), ReadFile(folder / "game.quib").size() + 40);
     }
     fs::remove(folder / "out.quib");
+  }
+}
+
+// A letter composed from the game's own takes the game's blocks along only from a DXT5 texture;
+// in any other format the texture is stored again as it was, the letter with it.
+TEST(TextureFormats, AddGlyphsComposesInEveryFormat) {
+  if (const auto why = test::WhyNoImageMagick()) GTEST_SKIP() << *why;
+  TempFolder folder;
+  const std::string font = test::DebianFontPath(test::kDejaVuSansPath);
+  const auto made =
+      RunQuibconv({"make-font", font, "--size", "24", "--chars", "32-126", "--unpacked", "-q", "-o",
+                   platform::PathText(folder / "made.xml")});
+  ASSERT_EQ(made.status, 0) << made.err;
+  // ImageMagick's own textures of the game's picture, in the formats it writes.
+  for (const char* compression : {"none", "dxt1", "dxt5"}) {
+    SCOPED_TRACE(compression);
+    const fs::path game = folder / compression / "game.xml";
+    fs::create_directory(game.parent_path());
+    fs::copy_file(folder / "made.xml", game);
+    test::RunImageMagick({platform::PathText(folder / "made.png"), "-define",
+                          std::string("dds:compression=") + compression, "-define", "dds:mipmaps=0",
+                          platform::PathText(folder / compression / "game.dds")});
+    const auto added =
+        RunQuibconv({"add-glyphs", platform::PathText(game), "--font", font, "--chars", "U+010D",
+                     "-o", platform::PathText(game.parent_path() / "out.xml")});
+    EXPECT_EQ(added.status, 0) << added.err;
+    EXPECT_NE(added.out.find("composed: \u010D = c + \u02C7"), std::string::npos) << added.out;
+    EXPECT_EQ(test::ImageMagickPixels(game.parent_path() / "out.dds").size() % 4, 0u);
   }
 }
 
