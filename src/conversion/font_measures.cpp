@@ -22,14 +22,27 @@ struct Ink {
   std::int64_t bottom;  // one past the last
 };
 
+// The rows of the glyph's rectangle that lie in the texture, counted from its top: a record may
+// state any height, and only these hold pixels.
+struct Rows {
+  std::int64_t first, end;
+};
+
+Rows RowsInTexture(const GlyphRecord& glyph, const RgbaPicture& texture) {
+  const std::int64_t first = std::max<std::int64_t>(0, -std::int64_t{glyph.y});
+  const std::int64_t end =
+      std::min<std::int64_t>(glyph.height, std::int64_t{texture.height} - std::int64_t{glyph.y});
+  return {first, std::max(first, end)};
+}
+
 std::optional<Ink> InkOf(const GlyphRecord& glyph, const RgbaPicture& texture) {
   const std::int64_t left = std::max<std::int64_t>(glyph.x, 0);
   const std::int64_t right =
       std::min<std::int64_t>(std::int64_t{glyph.x} + glyph.width, texture.width);
   std::optional<Ink> ink;
-  for (std::int64_t row = 0; row < glyph.height; ++row) {
+  const Rows rows = RowsInTexture(glyph, texture);
+  for (std::int64_t row = rows.first; row < rows.end; ++row) {
     const std::int64_t y = std::int64_t{glyph.y} + row;
-    if (y < 0 || y >= texture.height) continue;
     const unsigned char* pixels = &texture.pixels[static_cast<std::size_t>(y) * texture.width * 4];
     bool any = false;
     for (std::int64_t x = left; x < right && !any; ++x) any = pixels[x * 4 + 3] != 0;
@@ -62,9 +75,9 @@ FontMeasures MeasureFont(const BitmapFont& font, const RgbaPicture& texture) {
       if (!ink) continue;
       bottoms.push_back(ink->bottom);
       heights.push_back(ink->bottom - ink->top);
-      for (std::int64_t row = 0; row < glyph.height; ++row) {
+      const Rows rows = RowsInTexture(glyph, texture);
+      for (std::int64_t row = rows.first; row < rows.end; ++row) {
         const std::int64_t y = std::int64_t{glyph.y} + row;
-        if (y < 0 || y >= texture.height) continue;
         for (std::int64_t x = std::max<std::int64_t>(glyph.x, 0);
              x < std::min<std::int64_t>(std::int64_t{glyph.x} + glyph.width, texture.width); ++x) {
           const unsigned char* pixel =

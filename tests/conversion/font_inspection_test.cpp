@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,19 @@ TEST(FontMeasures, FromTheGlyphsInkNotTheirRectangles) {
   EXPECT_EQ(measures.cap_height, 8);
   EXPECT_EQ(measures.x_height, 4);
   EXPECT_EQ(measures.colour, (std::array<unsigned char, 3>{0xFF, 0xC0, 0x40}));
+  // Rectangles stated past the texture's edges, as far as a record can, measure by the pixels
+  // the texture holds, and take no step for a row it does not.
+  std::vector<GlyphRecord> tall = glyphs;
+  for (GlyphRecord& glyph : tall) {
+    glyph.y -= 1000;
+    glyph.yoffset -= 1000;
+    glyph.height = std::numeric_limits<std::int32_t>::max();
+  }
+  const FontMeasures past_edges = MeasureFont(FontOf(tall, {}, 32), texture);
+  EXPECT_EQ(past_edges.baseline, measures.baseline);
+  EXPECT_EQ(past_edges.cap_height, measures.cap_height);
+  EXPECT_EQ(past_edges.x_height, measures.x_height);
+  EXPECT_EQ(past_edges.colour, measures.colour);
   // A font without those letters measures nothing.
   const FontMeasures none = MeasureFont(FontOf({glyphs[3]}, {}, 32), texture);
   EXPECT_FALSE(none.baseline || none.cap_height || none.x_height);
