@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "conversion/font_measures.h"
+#include "conversion/glyph_channels.h"
 #include "conversion/messages.h"
 #include "errors/errors.h"
 
@@ -273,19 +274,41 @@ bool BlendOver(unsigned char* pixel, const unsigned char* rgba) {
   }
 }
 
+// A row of a glyph kept in colour channels alone, as fonts that pack glyphs in channels keep
+// them: drawn as such a font's reader draws it, in white, each pixel as opaque as its channels
+// are bright.
+void InkOfChannels(const unsigned char* rgba, std::size_t count, std::uint8_t ink_channels,
+                   std::vector<unsigned char>& row) {
+  row.resize(4 * count);
+  for (std::size_t i = 0; i < 4 * count; i += 4) {
+    unsigned char coverage = 0;
+    if (ink_channels & kRedChannel) coverage = std::max(coverage, rgba[i]);
+    if (ink_channels & kGreenChannel) coverage = std::max(coverage, rgba[i + 1]);
+    if (ink_channels & kBlueChannel) coverage = std::max(coverage, rgba[i + 2]);
+    row[i] = row[i + 1] = row[i + 2] = 0xFF;
+    row[i + 3] = coverage;
+  }
+}
+
 // The block's glyphs go wholly inside the picture, which is made to cover them.
 void DrawGlyphs(const Block& block, std::int64_t left, std::int64_t top, Canvas& canvas) {
+  std::vector<unsigned char> channel_row;
   for (const Block::Drawn& drawn : block.glyphs) {
     const GlyphRecord& glyph = *drawn.glyph;
     const RgbaPicture& texture = *drawn.texture;
     const Span rows = InTexture(glyph.y, glyph.height, texture.height);
     const Span columns = InTexture(glyph.x, glyph.width, texture.width);
     if (columns.Size() == 0) continue;
+    const std::uint8_t ink_channels = InkChannels(GlyphChannels(glyph));
     for (std::int64_t row = rows.begin; row < rows.end; ++row) {
       const unsigned char* source =
           &texture.pixels[(static_cast<std::size_t>(glyph.y + row) * texture.width +
                            static_cast<std::size_t>(glyph.x + columns.begin)) *
                           4];
+      if ((ink_channels & kAlphaChannel) == 0) {
+        InkOfChannels(source, static_cast<std::size_t>(columns.Size()), ink_channels, channel_row);
+        source = channel_row.data();
+      }
       QUIB_ASSERT(canvas.Holds(left + drawn.x + columns.end - 1, top + drawn.y + row));
       unsigned char* target = canvas.PixelsAt(left + drawn.x + columns.begin, top + drawn.y + row);
       const std::size_t count = static_cast<std::size_t>(columns.Size());

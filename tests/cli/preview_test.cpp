@@ -111,6 +111,37 @@ TEST(Preview, AKerningPairWithANegativeAmountDrawsCloser) {
   EXPECT_EQ(Columns(ReadPicture(folder / "kerned.png"), row, kWhite), Range(4, 11));
 }
 
+// A font that packs its glyphs in channels keeps A in blue and B in green at one place: each is
+// drawn from its own channel, in white, as opaque as the channel is bright.
+TEST(Preview, AGlyphKeptInAChannelIsDrawnFromItAlone) {
+  TempFolder folder;
+  // The 4 x 4 block: its two left columns blue (A's ink), its two right ones green (B's).
+  RgbaPicture texture{16, 16, std::vector<unsigned char>(16 * 16 * 4)};
+  for (std::size_t y = 0; y < 4; ++y) {
+    for (std::size_t x = 0; x < 4; ++x) {
+      unsigned char* pixel = &texture.pixels[(y * 16 + x) * 4];
+      pixel[x < 2 ? 2 : 1] = 0xFF;
+      pixel[3] = 0xFF;
+    }
+  }
+  test::TestFont font;
+  font.scaleW = font.scaleH = font.ddsScaleW = font.ddsScaleH = 16;
+  font.glyphs = {{'A', 0, 0, 4, 4, 0, 0, 6, 0, 1}, {'B', 0, 0, 4, 4, 0, 0, 6, 0, 2}};
+  const std::vector<unsigned char> payload = EncodeDxt5Payload(texture);
+  font.payload.assign(payload.begin(), payload.end());
+  WriteFile(folder / "packed.quib", test::BuildContainer(font));
+  for (const auto& [text, ink] : {std::pair{"A", Range(4, 5)}, std::pair{"B", Range(6, 7)}}) {
+    SCOPED_TRACE(text);
+    const auto result = RunQuibconv({"preview", (folder / "packed.quib").string(), "--text", text,
+                                     "-o", (folder / "packed.png").string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const RgbaPicture picture = ReadPicture(folder / "packed.png");
+    EXPECT_EQ(Columns(picture, kMargin + 1, kWhite), ink);
+    EXPECT_TRUE(Columns(picture, kMargin + 1, {0x00, 0x00, 0xFF}).empty());
+    EXPECT_TRUE(Columns(picture, kMargin + 1, kGreen).empty());
+  }
+}
+
 // An unpacked font's texture is NAME.png when that was changed after NAME.dds, so an edit shows.
 TEST(Preview, AnUnpackedFontsTextureIsTheNewerOfItsPictureAndTexture) {
   TempFolder folder;
