@@ -14,9 +14,9 @@
 #include <optional>
 #include <string>
 
-#include "conversion/bitmap_font.h"
-#include "conversion/font_faults.h"
 #include "errors/errors.h"
+#include "game_font/bitmap_font.h"
+#include "game_font/font_faults.h"
 #include "scratch_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

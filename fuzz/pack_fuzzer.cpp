@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "conversion/pack.h"
+#include "containers/pack.h"
 #include "errors/errors.h"
 #include "scratch_files.h"
 

@@ -27,11 +27,11 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/bitmap_font.h"
-#include "conversion/preview_text.h"
-#include "conversion/text_preview.h"
 #include "errors/errors.h"
 #include "formats/picture/png_picture.h"
+#include "game_font/bitmap_font.h"
+#include "game_font/preview_text.h"
+#include "game_font/text_preview.h"
 #include "scratch_files.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "conversion/container_info.h"
-#include "conversion/unpack.h"
+#include "containers/container_info.h"
+#include "containers/unpack.h"
 #include "errors/errors.h"
 #include "scratch_files.h"
 

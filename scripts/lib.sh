@@ -79,8 +79,10 @@ quib_check_format() {
 
 # Fails, naming the include, when a file in src/ includes a header of a layer above its own or
 # of another front end, or when a file outside src/platform includes an operating system's own
-# header. The layers, bottom up: errors and platform (each on its own), formats, conversion, then
-# the two front ends (cli, ui), which share nothing. Inside ui, the batch rules in src/ui itself
+# header. The layers, bottom up: errors and platform (each on its own), formats, then the core's
+# folders files < containers < game_font, and beside them fonts (the font files, FreeType and
+# HarfBuzz), which only glyphs above them both may include; then the two front ends (cli, ui),
+# which share nothing. Inside ui, the batch rules in src/ui itself
 # include no toolkit; the Qt window (src/ui/qt) alone includes Qt, and the Win32 window
 # (src/ui/win32) alone the Win32 API's window headers, which are no file system access. Inside
 # formats, text/ is at the bottom, numbers/ and picture/ stand on it alone, container/ never reads
@@ -92,9 +94,12 @@ quib_check_layers() {
     [platform]="platform"
     [formats]="errors platform formats"
     [fonts]="errors platform formats fonts"
-    [conversion]="errors platform formats fonts conversion"
-    [cli]="errors platform formats fonts conversion cli"
-    [ui]="errors platform formats fonts conversion ui")
+    [files]="errors platform formats files"
+    [containers]="errors platform formats files containers"
+    [game_font]="errors platform formats files containers game_font"
+    [glyphs]="errors platform formats fonts files containers game_font glyphs"
+    [cli]="errors platform formats fonts files containers game_font glyphs cli"
+    [ui]="errors platform formats files containers game_font ui")
   local system_headers='^#include <(unistd|fcntl|malloc|iconv|pthread|strings|dirent|termios|windows|io)\.h>|^#include <(sys|linux)/|^#include <(csignal|signal\.h)>'
   local window_headers='^#include <(windows|commctrl|commdlg|shellapi|objbase)\.h>'
   local qt_headers='^#include <Q'
@@ -143,7 +148,7 @@ quib_check_layers() {
     fi
   done < <(find src -name '*.cpp' -o -name '*.h' | sort)
   [ ${#wrong[@]} -eq 0 ] && return 0
-  echo "error: includes that run against the layers (errors, platform < formats < fonts < conversion < cli, ui):" >&2
+  echo "error: includes that run against the layers (errors, platform < formats < files < containers < game_font < glyphs < cli, ui; fonts < glyphs):" >&2
   printf '  %s\n' "${wrong[@]}" >&2
   return 1
 }

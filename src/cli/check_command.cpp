@@ -9,11 +9,11 @@
 #include "cli/console_text.h"
 #include "cli/input_collection.h"
 #include "cli/text_files.h"
-#include "conversion/bitmap_font.h"
-#include "conversion/characters_in_texts.h"
-#include "conversion/font_faults.h"
 #include "errors/errors.h"
 #include "formats/text/character_set.h"
+#include "game_font/bitmap_font.h"
+#include "game_font/characters_in_texts.h"
+#include "game_font/font_faults.h"
 #include "platform/path_text.h"
 
 namespace quibconv {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "conversion/characters_in_texts.h"
-#include "conversion/font_faults.h"
+#include "game_font/characters_in_texts.h"
+#include "game_font/font_faults.h"
 
 namespace quibconv {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "cli/command_line.h"
-#include "conversion/make_font.h"
-#include "conversion/text_preview.h"
+#include "game_font/text_preview.h"
+#include "glyphs/make_font.h"
 
 namespace quibconv {
 

@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "cli/command_line.h"
-#include "conversion/output_file.h"
+#include "files/output_file.h"
 #include "formats/text/utf8.h"
 #include "platform/path_text.h"
 

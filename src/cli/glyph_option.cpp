@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "conversion/hand_drawn_glyph.h"
 #include "formats/picture/png_picture.h"
 #include "formats/text/utf8.h"
+#include "glyphs/hand_drawn_glyph.h"
 #include "platform/path_text.h"
 
 namespace quibconv {

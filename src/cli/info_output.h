@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/container_info.h"
+#include "containers/container_info.h"
 
 namespace quibconv {
 

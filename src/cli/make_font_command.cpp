@@ -12,11 +12,11 @@
 #include "cli/output_names.h"
 #include "cli/output_plan.h"
 #include "cli/style_options.h"
-#include "conversion/characters_in_texts.h"
-#include "conversion/output_file.h"
-#include "conversion/style_estimate.h"
 #include "errors/errors.h"
+#include "files/output_file.h"
 #include "formats/text/character_set.h"
+#include "game_font/characters_in_texts.h"
+#include "glyphs/style_estimate.h"
 #include "platform/path_text.h"
 
 namespace quibconv {

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/bitmap_font.h"
-#include "conversion/sibling_path.h"
 #include "errors/errors.h"
+#include "files/sibling_path.h"
 #include "formats/text/ascii.h"
+#include "game_font/bitmap_font.h"
 #include "platform/path_text.h"
 
 namespace quibconv {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "cli/command_line.h"
-#include "conversion/sibling_path.h"
-#include "conversion/texture_file.h"
+#include "containers/texture_file.h"
+#include "files/sibling_path.h"
 #include "platform/path_names.h"
 #include "platform/path_text.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/output_file.h"
+#include "files/output_file.h"
 
 namespace quibconv {
 

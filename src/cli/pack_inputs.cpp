@@ -4,9 +4,9 @@
 #include <string>
 
 #include "cli/command_line.h"
-#include "conversion/input_file.h"
-#include "conversion/sibling_path.h"
 #include "errors/errors.h"
+#include "files/input_file.h"
+#include "files/sibling_path.h"
 #include "formats/picture/png_picture.h"
 #include "formats/text/ascii.h"
 #include "platform/path_text.h"

@@ -12,13 +12,13 @@
 #include "cli/console_text.h"
 #include "cli/output_names.h"
 #include "cli/output_plan.h"
-#include "conversion/bitmap_font.h"
-#include "conversion/input_file.h"
-#include "conversion/output_file.h"
-#include "conversion/preview_text.h"
-#include "conversion/texture_picture.h"
+#include "containers/texture_picture.h"
 #include "errors/errors.h"
+#include "files/input_file.h"
+#include "files/output_file.h"
 #include "formats/text/character_names.h"
+#include "game_font/bitmap_font.h"
+#include "game_font/preview_text.h"
 #include "platform/path_text.h"
 
 namespace quibconv {

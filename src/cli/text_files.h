@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/text_file_kinds.h"
+#include "game_font/text_file_kinds.h"
 
 namespace quibconv {
 

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "conversion/pack.h"
-#include "conversion/unpack.h"
+#include "containers/pack.h"
+#include "containers/unpack.h"
 
 namespace quib::ui {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cli/run_quibconv.h"
-#include "conversion/bitmap_font.h"
+#include "game_font/bitmap_font.h"
 #include "support/debian_fonts.h"
 #include "support/temp_folder.h"
 

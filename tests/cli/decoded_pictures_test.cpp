@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "cli/run_quibconv.h"
-#include "conversion/add_glyphs.h"
 #include "formats/picture/png_picture.h"
 #include "formats/picture/texture_codec.h"
+#include "glyphs/add_glyphs.h"
 #include "platform/path_text.h"
 #include "support/container_builder.h"
 #include "support/debian_fonts.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/run_quibconv.h"
-#include "conversion/container_info.h"
+#include "containers/container_info.h"
 #include "support/container_builder.h"
 #include "support/temp_folder.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "conversion/streaming_font_reader.h"
+#include "containers/streaming_font_reader.h"
 #include "formats/descriptor/descriptor_fields.h"
 
 namespace quib {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/font_records.h"
+#include "containers/font_records.h"
 #include "reference/descriptor_reader.h"
 
 // The reference for the packer's streaming reader: what packing writes before the texture, read

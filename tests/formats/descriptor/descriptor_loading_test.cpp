@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "conversion/input_file.h"
 #include "errors/errors.h"
+#include "files/input_file.h"
 #include "formats/text/windows_code_pages.h"
 #include "platform/utf8_decoder.h"
 #include "reference/descriptor_reader.h"
