@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/batch.h"
+#include "cli/character_list.h"
 #include "cli/commands.h"
 #include "cli/console_text.h"
 #include "cli/glyph_option.h"
@@ -136,17 +137,6 @@ void CheckOutputsOf(const AddGlyphsPlan& plan, const std::vector<fs::path>& outp
                          read);
 }
 
-std::string CharacterList(const std::vector<char32_t>& characters) {
-  std::string list;
-  for (std::size_t i = 0; i < characters.size() && i < kCharactersListed; ++i) {
-    list += (i == 0 ? "" : ", ") + quib::CharacterText(static_cast<std::int32_t>(characters[i]));
-  }
-  if (characters.size() > kCharactersListed) {
-    list += " and " + std::to_string(characters.size() - kCharactersListed) + " more";
-  }
-  return list;
-}
-
 // "cap height 14 px, baseline 17; DejaVu Sans at 19 px"
 std::string MeasuredAndChosen(const quib::GameFont& game, const quib::GlyphsFromFont& drawn,
                               const fs::path& font) {
@@ -189,7 +179,7 @@ void ReportReplaced(const std::string& game_name, const quib::GameFont& game,
   }
   if (replaced.empty()) return;
   std::sort(replaced.begin(), replaced.end());
-  std::cout << game_name << ": replaced: " << CharacterList(replaced) << '\n';
+  std::cout << game_name << ": replaced: " << CharacterList(replaced, kCharactersListed) << '\n';
   for (const char32_t character : replaced) {
     const auto id = static_cast<std::int32_t>(character);
     const auto records =
@@ -387,7 +377,8 @@ int RunAddGlyphs(const Request& request) {
   }
   const std::string game_name = DisplayName(plan.game);
   if (!characters.already_there.empty() && !request.quiet) {
-    std::cout << game_name << ": already there: " << CharacterList(characters.already_there)
+    std::cout << game_name
+              << ": already there: " << CharacterList(characters.already_there, kCharactersListed)
               << '\n';
   }
   if (characters.from_font.empty() && plan.hand_drawn.empty()) {

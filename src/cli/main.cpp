@@ -24,8 +24,6 @@
 #include "cli/console_text.h"
 #include "cli/info_output.h"
 #include "cli/input_collection.h"
-#ifndef QUIB_MAKE_FONT_SEPARATE_PROGRAM
-#endif
 #include "cli/output_plan.h"
 #include "cli/pack_inputs.h"
 #include "containers/container_info.h"

@@ -83,7 +83,7 @@ void CheckOutputs(const Request& request, const std::filesystem::path& font,
 }
 
 // Characters for the report: U+0102 and so on, at most `shown` of them.
-std::string CharacterList(const std::vector<char32_t>& characters, std::size_t shown) {
+std::string CodeList(const std::vector<char32_t>& characters, std::size_t shown) {
   std::string list;
   for (std::size_t i = 0; i < characters.size() && i < shown; ++i) {
     char code[16];
@@ -229,7 +229,7 @@ int RunMakeFont(const Request& request) {
     if (!made.missing.empty()) {
       std::cerr << "quibconv: warning: " << DisplayName(file) << " lacks " << made.missing.size()
                 << " of the " << options.characters.size()
-                << " characters asked for, left out:" << CharacterList(made.missing, 32) << '\n';
+                << " characters asked for, left out:" << CodeList(made.missing, 32) << '\n';
     }
     if (!request.quiet) {
       const std::uint64_t area = std::uint64_t{made.texture_width} * made.texture_height;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/batch.h"
+#include "cli/character_list.h"
 #include "cli/commands.h"
 #include "cli/console_text.h"
 #include "cli/output_names.h"
@@ -67,14 +68,6 @@ std::u32string LabelOf(const path& file) {
     label += line;
   }
   return label;
-}
-
-std::string CharacterList(const std::vector<char32_t>& characters) {
-  std::string list;
-  for (const char32_t c : characters) {
-    list += (list.empty() ? " " : ", ") + quib::CharacterText(static_cast<std::int32_t>(c));
-  }
-  return list;
 }
 
 }  // namespace
@@ -189,7 +182,7 @@ int RunPreview(const Request& request) {
     std::cerr << "quibconv: " << DisplayName(fonts[i].file) << ": lacks "
               << preview.missing[i].size() << " character"
               << (preview.missing[i].size() == 1 ? "" : "s")
-              << " of the text, drawn as boxes:" << CharacterList(preview.missing[i]) << '\n';
+              << " of the text, drawn as boxes: " << CharacterList(preview.missing[i]) << '\n';
   }
   return lacking ? kExitFailed : kExitSuccess;
 }

@@ -32,6 +32,8 @@ struct GlyphStyle {
   bool IsPlain() const {
     return outline == 0 && !shadow && bold == 0 && fill == RgbColour{0xFF, 0xFF, 0xFF};
   }
+  // Whether the style draws anything past the glyph's fill: an outline, a shadow, emboldening.
+  bool DrawsMoreThanFill() const { return outline > 0 || shadow || bold > 0; }
 };
 
 }  // namespace quib

@@ -283,10 +283,6 @@ Measured Measure(const ShapingFace& font, char32_t accented, char32_t base, int 
   return measured;
 }
 
-bool DrawsMoreThanFill(const GlyphStyle& style) {
-  return style.outline > 0 || style.shadow || style.bold > 0;
-}
-
 // A styled glyph's colour and alpha at x, y from the pen on the baseline; transparent outside.
 std::array<unsigned char, 4> PixelAt(const RenderedGlyph& glyph, std::int64_t x, std::int64_t y) {
   const std::int64_t column = x - glyph.left, row = y + glyph.top;
@@ -370,7 +366,7 @@ MarkPlacement PlaceMark(std::span<const unsigned char> font_bytes, unsigned face
   placement.at_size = small.geometry;
   // Hinting may move a small mark by a pixel; which side it stands on is the large one's.
   placement.at_size.side = placement.measured.side;
-  if (DrawsMoreThanFill(style) &&
+  if (style.DrawsMoreThanFill() &&
       PaintStyledMark(font_bytes, face, accented, base, pixel_size, style, placement)) {
     return placement;
   }

@@ -70,10 +70,6 @@ const SpacingMark* SpacingOf(char32_t combining) {
   return nullptr;
 }
 
-bool DrawsMoreThanFill(const GlyphStyle& style) {
-  return style.outline > 0 || style.shadow || style.bold > 0;
-}
-
 // A picture with its place on the line: x from the pen, y from the line's top.
 struct Placed {
   InkBox box;
@@ -382,7 +378,7 @@ struct Composer {
       const auto flatter = std::max<std::int64_t>(1, Rounded(geometry.mark_ink.Height() * scale));
       const std::int64_t plain = FillInkOf(mark->picture, game_style).box.Height();
       if (IsLetter(character) && !IsSmallLetter(character) && flatter < plain) {
-        if (DrawsMoreThanFill(game_style)) {
+        if (game_style.DrawsMoreThanFill()) {
           mark.reset();
         } else {
           mark->picture = Squeezed(mark->picture, static_cast<std::uint32_t>(flatter));
@@ -490,12 +486,12 @@ ComposedAndDrawn Compose(std::span<const unsigned char> font_bytes, const GameFo
     GlyphStyle mark_style = options.drawing.style;
     if (mark_style.IsPlain()) {
       mark_style = game_style;
-      if (!DrawsMoreThanFill(game_style)) mark_style.fill = game.measures.colour;
+      if (!game_style.DrawsMoreThanFill()) mark_style.fill = game.measures.colour;
     }
     // The font file's marks are drawn at the size that fits the game's letters in their style.
     GlyphsFromFontOptions marks_drawing = options.drawing;
     marks_drawing.style = mark_style;
-    const bool own_style = !options.drawing.style.IsPlain() || !DrawsMoreThanFill(mark_style);
+    const bool own_style = !options.drawing.style.IsPlain() || !mark_style.DrawsMoreThanFill();
     const int mark_size =
         options.drawing.pixel_size || own_style
             ? size.pixel_size

@@ -3,21 +3,12 @@
 #include <optional>
 #include <system_error>
 
+#include "formats/text/ascii.h"
 #include "platform/path_text.h"
 #include "ui/messages.h"
 
 namespace quib::ui {
 namespace {
-
-bool EqualIgnoringAsciiCase(std::string_view text, std::string_view lower_case) {
-  if (text.size() != lower_case.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lower_case[i])
-      return false;
-  }
-  return true;
-}
 
 const BatchCommand* CommandFor(const std::filesystem::path& path) {
   // The extension runs from the file name's last dot, as for the sibling paths, so ".quib" has one.

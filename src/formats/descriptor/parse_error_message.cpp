@@ -14,7 +14,8 @@ namespace {
 constexpr std::size_t kExcerptCharacters = 40;
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
-bool IsUtf8(const std::string& encoding) {
+// Whether the declaration names UTF-8, or names nothing, which is UTF-8 too.
+bool NamesUtf8(const std::string& encoding) {
   return encoding.empty() || EqualIgnoringAsciiCase(encoding, "UTF-8") ||
          EqualIgnoringAsciiCase(encoding, "UTF8");
 }
@@ -26,7 +27,7 @@ class LineDecoder {
  public:
   explicit LineDecoder(const std::string& encoding)
       : code_page_(WindowsCodePageOf(encoding)),
-        system_(IsUtf8(encoding) || code_page_ ? std::string() : encoding) {}
+        system_(NamesUtf8(encoding) || code_page_ ? std::string() : encoding) {}
 
   bool Stopped() const { return code_page_ ? stopped_ : system_.Stopped(); }
   void Decode(std::string_view bytes, std::string& text) {
