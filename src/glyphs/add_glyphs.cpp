@@ -4,8 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "containers/container_writing.h"
-#include "containers/descriptor_output.h"
+#include "containers/font_writing.h"
 #include "errors/errors.h"
 #include "files/sibling_path.h"
 #include "fonts/font_atlas.h"
@@ -153,64 +152,6 @@ std::array<unsigned char, kDdsHeaderSize> TextureHeader(const TextureStorage& st
                           storage.LevelsFor(size.width, size.height));
 }
 
-void WriteContainer(const fs::path& output, const GameFont& game, const GlyphsToAdd& added,
-                    const GlyphAddition& addition, const FontRecords& records,
-                    const std::vector<unsigned char>& payload, ExistingTarget existing) {
-  const BitmapFont& font = game.font;
-  OutputFile container(output, {}, existing);
-  ContainerSink sink(container);
-  WriteRecord(sink, font.header);
-  WriteRecord(sink, records.size);
-  const std::vector<GlyphRecord> glyphs = GlyphsWritten(font, addition);
-  WriteRecord(sink, GlyphTableHeader{kTagCcnt, static_cast<std::int32_t>(glyphs.size())});
-  for (const GlyphRecord& glyph : glyphs) WriteRecord(sink, glyph);
-  WriteRecord(sink, KerningTableHeader{kTagKern, static_cast<std::int32_t>(font.kernings.size() +
-                                                                           added.kernings.size())});
-  for (const KerningRecord& kerning : font.kernings) WriteRecord(sink, kerning);
-  for (const KerningRecord& kerning : added.kernings) WriteRecord(sink, kerning);
-  FinishContainer(container, records, payload.size(),
-                  [&] { container.Write(payload.data(), payload.size()); });
-  container.Commit();
-}
-
-// NAME.xml and NAME.dds, with NAME.png when the game's texture was that picture.
-std::vector<fs::path> WriteUnpacked(const fs::path& output, const GameFont& game,
-                                    const GlyphsToAdd& added, const GlyphAddition& addition,
-                                    const FontRecords& records,
-                                    const std::vector<unsigned char>& payload,
-                                    ExistingTarget existing) {
-  const BitmapFont& font = game.font;
-  const fs::path dds_path = SiblingPath(output, ".dds");
-  const fs::path png_path = SiblingPath(output, ".png");
-  OutputFile descriptor(output, {}, existing);
-  WriteFontDescriptor(
-      descriptor, font.header, records.size, records.texture,
-      [&](const auto& visit) {
-        for (const GlyphRecord& glyph : GlyphsWritten(font, addition)) visit(glyph);
-      },
-      [&](const auto& visit) {
-        for (const KerningRecord& kerning : font.kernings) visit(kerning);
-        for (const KerningRecord& kerning : added.kernings) visit(kerning);
-      });
-  descriptor.Finish();
-  OutputFile texture(dds_path, {}, existing);
-  const auto dds_header = TextureHeader(game.storage, {game.texture.width, game.texture.height});
-  texture.Write(dds_header.data(), dds_header.size());
-  texture.Write(payload.data(), payload.size());
-  texture.Finish();
-  if (font.texture_source != BitmapFont::TextureSource::kPngFile) {
-    CommitTogether({&descriptor, &texture});
-    return {output, dds_path};
-  }
-  // Written after the texture, so that it stays the newer and is the one read.
-  OutputFile picture(png_path, {}, existing);
-  WritePng(game.texture, [&picture](const unsigned char* data, std::size_t count) {
-    picture.Write(data, count);
-  });
-  CommitTogether({&descriptor, &texture, &picture});
-  return {output, dds_path, png_path};
-}
-
 }  // namespace
 
 GameFont ReadGameFont(const fs::path& path) {
@@ -314,11 +255,18 @@ std::vector<fs::path> WriteFontWithGlyphs(GameFont& game, const GlyphsToAdd& add
       records.size.scaleH = records.texture.scaleH =
           static_cast<std::int32_t>(addition.texture.height);
     }
+    const std::vector<GlyphRecord> glyphs = GlyphsWritten(game.font, addition);
+    const FontToWrite font{
+        game.font.header, records, glyphs, {game.font.kernings, added.kernings}, payload};
     if (game.font.texture_source == BitmapFont::TextureSource::kContainerPayload) {
-      WriteContainer(output, game, added, addition, records, payload, existing);
+      WriteFontContainer(output, font, {}, existing);
       return std::vector<fs::path>{output};
     }
-    return WriteUnpacked(output, game, added, addition, records, payload, existing);
+    // The picture too when the game's texture was that picture.
+    const bool picture = game.font.texture_source == BitmapFont::TextureSource::kPngFile;
+    return WriteFontUnpacked(output, font,
+                             TextureHeader(game.storage, {game.texture.width, game.texture.height}),
+                             picture ? &game.texture : nullptr, {}, existing);
   });
 }
 

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "containers/container_writing.h"
-#include "containers/descriptor_output.h"
+#include "containers/font_writing.h"
 #include "errors/errors.h"
 #include "files/input_file.h"
 #include "files/output_file.h"
@@ -23,50 +22,6 @@ namespace {
 constexpr std::uint64_t kLargestFontFile = std::uint64_t{256} << 20;
 
 constexpr std::int32_t kPages = 1;
-
-void WriteContainer(const std::filesystem::path& path, InputFile& font_input,
-                    const FontAtlas& atlas, const FileHeader& header, const FontRecords& records,
-                    const std::vector<unsigned char>& payload, ExistingTarget existing) {
-  OutputFile container(path, {&font_input}, existing);
-  ContainerSink sink(container);
-  WriteRecord(sink, header);
-  WriteRecord(sink, records.size);
-  WriteRecord(sink, GlyphTableHeader{kTagCcnt, static_cast<std::int32_t>(atlas.glyphs.size())});
-  for (const GlyphRecord& glyph : atlas.glyphs) WriteRecord(sink, glyph);
-  WriteRecord(sink, KerningTableHeader{kTagKern, static_cast<std::int32_t>(atlas.kernings.size())});
-  for (const KerningRecord& kerning : atlas.kernings) WriteRecord(sink, kerning);
-  FinishContainer(container, records, payload.size(),
-                  [&] { container.Write(payload.data(), payload.size()); });
-  container.Commit();
-}
-
-// NAME.xml, NAME.dds and NAME.png, as unpacking would write them, committed together; path is
-// the descriptor's, or the container's it stands for.
-void WriteUnpacked(const std::filesystem::path& path, InputFile& font_input, const FontAtlas& atlas,
-                   const FileHeader& header, const FontRecords& records,
-                   const std::vector<unsigned char>& payload, ExistingTarget existing) {
-  OutputFile descriptor(IsDescriptorName(path) ? path : SiblingPath(path, ".xml"), {&font_input},
-                        existing);
-  WriteFontDescriptor(
-      descriptor, header, records.size, records.texture,
-      [&](const auto& visit) {
-        for (const GlyphRecord& glyph : atlas.glyphs) visit(glyph);
-      },
-      [&](const auto& visit) {
-        for (const KerningRecord& kerning : atlas.kernings) visit(kerning);
-      });
-  descriptor.Finish();
-  OutputFile texture(SiblingPath(path, ".dds"), {&font_input}, existing);
-  const auto dds_header = MakeDdsHeader(records.texture.scaleW, records.texture.scaleH);
-  texture.Write(dds_header.data(), dds_header.size());
-  texture.Write(payload.data(), payload.size());
-  texture.Finish();
-  OutputFile picture(SiblingPath(path, ".png"), {&font_input}, existing);
-  WritePng(atlas.picture, [&picture](const unsigned char* data, std::size_t count) {
-    picture.Write(data, count);
-  });
-  CommitTogether({&descriptor, &texture, &picture});
-}
 
 MadeFont MakeFont(const std::filesystem::path& font_file,
                   const std::filesystem::path& container_path, const FontAtlasOptions& options,
@@ -94,10 +49,16 @@ MadeFont MakeFont(const std::filesystem::path& font_file,
   records.texture.scaleW = records.size.scaleW;
   records.texture.scaleH = records.size.scaleH;
   records.texture.ddsDataLength = static_cast<std::int32_t>(payload.size());
+  const FontToWrite font{header, records, atlas.glyphs, {atlas.kernings}, payload};
   if (unpacked) {
-    WriteUnpacked(container_path, font_input, atlas, header, records, payload, existing);
+    // path is the descriptor's, or the container's it stands for.
+    const std::filesystem::path descriptor =
+        IsDescriptorName(container_path) ? container_path : SiblingPath(container_path, ".xml");
+    WriteFontUnpacked(descriptor, font,
+                      MakeDdsHeader(records.texture.scaleW, records.texture.scaleH), &atlas.picture,
+                      {&font_input}, existing);
   } else {
-    WriteContainer(container_path, font_input, atlas, header, records, payload, existing);
+    WriteFontContainer(container_path, font, {&font_input}, existing);
   }
   return {atlas.glyphs.size(),  atlas.kernings.size(), atlas.missing,    atlas.picture.width,
           atlas.picture.height, atlas.covered_pixels,  atlas.face_count, atlas.kerning_read};
