@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -546,6 +547,8 @@ ComposedAndDrawn Compose(std::span<const unsigned char> font_bytes, const GameFo
 ComposedAndDrawn ComposeAndDrawGlyphs(std::span<const unsigned char> font_bytes,
                                       const GameFont& game, const std::vector<char32_t>& characters,
                                       const ComposedGlyphsOptions& options) {
+  QUIB_ASSERT(std::adjacent_find(characters.begin(), characters.end(),
+                                 std::greater_equal<>()) == characters.end());  // sorted, each once
   return ReportingOutOfMemory([&] { return Compose(font_bytes, game, characters, options); });
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <map>
 #include <set>
@@ -321,6 +322,8 @@ ChosenSize ChooseGlyphSize(std::span<const unsigned char> font_bytes, const Game
 GlyphsFromFont DrawGlyphsFromFont(std::span<const unsigned char> font_bytes, const GameFont& game,
                                   const std::vector<char32_t>& characters,
                                   const GlyphsFromFontOptions& options) {
+  QUIB_ASSERT(std::adjacent_find(characters.begin(), characters.end(),
+                                 std::greater_equal<>()) == characters.end());  // sorted, each once
   return ReportingOutOfMemory([&] { return DrawGlyphs(font_bytes, game, characters, options); });
 }
 

@@ -227,7 +227,7 @@ TEST_F(ComposedGlyphs, ACapitalTakesTheFlatterMarkAndACaronAfterAStemStandsBesid
 TEST_F(ComposedGlyphs, AComposedLetterKernsAsItsBase) {
   GameFont game = Game(24, kWithMarks);
   game.font.kernings = {{'T', 'c', -3}, {'c', 'o', -2}, {'c', 'c', -1}, {'T', U'č', -5}};
-  const ComposedAndDrawn made = Compose(game, {U'č', U'ć'});
+  const ComposedAndDrawn made = Compose(game, {U'ć', U'č'});
   std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> pairs;
   for (const KerningRecord& pair : made.glyphs.added.kernings) {
     EXPECT_TRUE(pairs.emplace(std::pair{pair.first, pair.second}, pair.amount).second)
@@ -251,7 +251,7 @@ TEST_F(ComposedGlyphs, LettersWithoutTheirBaseOrWithoutMarksAreDrawnFromTheFontF
   // í needs the dotless ı, which this game lacks; й's base и is not the game's; Ŧ's bar is no
   // mark; DejaVu Sans draws Å anew, its A lower under the ring.
   const GameFont game = Game(24, kWithoutMarks);
-  const std::vector<char32_t> characters = {U'Å', U'í', U'ŧ', U'č', U'й'};
+  const std::vector<char32_t> characters = {U'Å', U'í', U'č', U'ŧ', U'й'};
   const ComposedAndDrawn made = Compose(game, characters);
   ASSERT_EQ(made.composed.size(), 1u);
   EXPECT_EQ(made.composed[0].character, U'č');
@@ -264,7 +264,7 @@ TEST_F(ComposedGlyphs, LettersWithoutTheirBaseOrWithoutMarksAreDrawnFromTheFontF
   // With the dotless ı, í is composed from it. The game's ASCII ^ is no circumflex, and its
   // cedilla is not the comma Latvian's ķ takes: the font file's marks are.
   const GameFont with_marks = Game(24, kWithMarks);
-  const ComposedAndDrawn more = Compose(with_marks, {U'í', U'â', U'ķ'});
+  const ComposedAndDrawn more = Compose(with_marks, {U'â', U'í', U'ķ'});
   ASSERT_EQ(more.composed.size(), 3u);
   EXPECT_EQ(Composition(more, U'í')->base, U'ı');
   EXPECT_EQ(Composition(more, U'í')->from, ComposedLetter::MarkFrom::kGame);

@@ -219,7 +219,7 @@ TEST_F(GameTexture, AddedLettersAreStoredAsTheGamesTextureWas) {
       GameFont game = ReadGameFont(folder / "game.xml");
       const std::uint32_t levels = game.storage.levels;
       EXPECT_EQ(levels, storing.levels ? FullChainLevels(width, height) : 1u);
-      const GlyphsFromFont drawn = DrawGlyphsFromFont(font_bytes, game, {U'Ř', U'ž', U'Ŭ'}, {});
+      const GlyphsFromFont drawn = DrawGlyphsFromFont(font_bytes, game, {U'Ř', U'Ŭ', U'ž'}, {});
       const GlyphAddition addition = PlanGlyphAddition(game, drawn.added, std::nullopt);
       ASSERT_FALSE(addition.grows);
       fs::create_directory(folder / "out");
