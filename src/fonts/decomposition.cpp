@@ -10,13 +10,18 @@ std::optional<Decomposition> DecompositionOf(char32_t character) {
   hb_unicode_funcs_t* const unicode = hb_unicode_funcs_get_default();
   Decomposition decomposition{character, {}};
   hb_codepoint_t base = 0, mark = 0;
-  // Each step splits off the last mark; the base may decompose again.
+  // Each step splits off the last mark, or stands for one other character (a singleton, such as
+  // polytonic Greek's oxia for the tonos); the base may decompose again.
   while (hb_unicode_decompose(unicode, decomposition.base, &base, &mark)) {
-    if (mark == 0 || !IsMark(static_cast<char32_t>(mark))) return std::nullopt;
+    if (mark != 0 && !IsMark(static_cast<char32_t>(mark))) return std::nullopt;
     decomposition.base = base;
-    decomposition.marks.insert(decomposition.marks.begin(), static_cast<char32_t>(mark));
+    if (mark != 0) {
+      decomposition.marks.insert(decomposition.marks.begin(), static_cast<char32_t>(mark));
+    }
   }
-  if (decomposition.marks.empty()) return std::nullopt;
+  // Marks on a mark (a dialytika with a tonos, a vowel sign of two parts) have no letter to
+  // stand on.
+  if (decomposition.marks.empty() || IsMark(decomposition.base)) return std::nullopt;
   return decomposition;
 }
 

@@ -13,7 +13,8 @@ struct Decomposition {
 };
 
 // None for a character that is not a base with at least one mark (a letter without accents, a
-// Hangul syllable, a singleton such as the Ohm sign).
+// Hangul syllable, a singleton such as the Ohm sign, marks on a mark); a singleton that stands for
+// a letter with marks is that letter's.
 std::optional<Decomposition> DecompositionOf(char32_t character);
 
 // Whether the mark stands above its base (Unicode's combining classes of marks above), where a
