@@ -31,6 +31,7 @@
 #include "glyphs/glyphs_from_font.h"
 #include "glyphs/hand_drawn_glyph.h"
 #include "glyphs/make_font.h"
+#include "glyphs/messages.h"
 #include "glyphs/style_estimate.h"
 #include "platform/path_text.h"
 
@@ -388,9 +389,8 @@ int RunAddGlyphs(const Request& request) {
   const std::size_t wanted = characters.from_font.size() + plan.hand_drawn.size();
   if (wanted > quib::kLargestCharacterSet) {
     std::cerr << "quibconv: " << game_name << ": "
-              << ConsoleMessage("Error - " + std::to_string(wanted) +
-                                " characters to add, more than the " +
-                                std::to_string(quib::kLargestCharacterSet) + " a font is made for")
+              << ConsoleMessage(
+                     quib::TooManyCharactersToAddMessage(wanted, quib::kLargestCharacterSet))
               << '\n';
     return kExitFailed;
   }

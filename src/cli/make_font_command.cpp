@@ -16,6 +16,7 @@
 #include "files/output_file.h"
 #include "formats/text/character_set.h"
 #include "game_font/characters_in_texts.h"
+#include "glyphs/messages.h"
 #include "glyphs/style_estimate.h"
 #include "platform/path_text.h"
 
@@ -49,10 +50,8 @@ void TakeWhatWasNotGiven(const Request& request, const quib::FontToReplace& like
   }
   if (request.font_chars.empty() && request.chars_from.empty()) {
     if (like.characters.size() > quib::kLargestCharacterSet) {
-      throw quib::Exception("Error - The container has " + std::to_string(like.characters.size()) +
-                            " characters, more than the " +
-                            std::to_string(quib::kLargestCharacterSet) +
-                            " a font is made for; give --chars");
+      throw quib::Exception(quib::ContainerHasTooManyCharactersMessage(like.characters.size(),
+                                                                       quib::kLargestCharacterSet));
     }
     options.characters = like.characters;
   }

@@ -51,4 +51,14 @@ std::string BitmapSizeToGiveMessage(const std::string& sizes, int nearest, char3
          " px";
 }
 
+std::string TooManyCharactersToAddMessage(std::size_t wanted, std::size_t largest) {
+  return "Error - " + std::to_string(wanted) + " characters to add, more than the " +
+         std::to_string(largest) + " a font is made for";
+}
+
+std::string ContainerHasTooManyCharactersMessage(std::size_t count, std::size_t largest) {
+  return "Error - The container has " + std::to_string(count) + " characters, more than the " +
+         std::to_string(largest) + " a font is made for; give --chars";
+}
+
 }  // namespace quib

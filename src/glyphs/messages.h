@@ -30,5 +30,9 @@ std::string GlyphPictureTooLargeMessage(std::uint32_t width, std::uint32_t heigh
 std::string FontLacksCharactersMessage(std::size_t count, const std::string& characters);
 // A style that adds `added` pixels to the letters' height, as much as the game's letters have.
 std::string StyleTallerThanLettersMessage(std::int64_t added, std::int64_t height);
+// More characters to draw than a font is made for (largest, kLargestCharacterSet): wanted to add
+// to a game's font, or held by the container whose characters make-font would take.
+std::string TooManyCharactersToAddMessage(std::size_t wanted, std::size_t largest);
+std::string ContainerHasTooManyCharactersMessage(std::size_t count, std::size_t largest);
 
 }  // namespace quib
