@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "fonts/font_atlas.h"
-#include "fonts/kerning.h"
+#include "font_file/font_atlas.h"
+#include "font_file/kerning.h"
 #include "formats/text/character_set.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <span>
 
 #include "errors/errors.h"
-#include "fonts/font_atlas.h"
-#include "fonts/kerning.h"
+#include "font_file/font_atlas.h"
+#include "font_file/kerning.h"
 #include "formats/text/character_set.h"
 
 namespace {

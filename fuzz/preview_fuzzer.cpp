@@ -30,8 +30,8 @@
 #include "errors/errors.h"
 #include "formats/picture/png_picture.h"
 #include "game_font/bitmap_font.h"
+#include "game_font/preview_drawing.h"
 #include "game_font/preview_text.h"
-#include "game_font/text_preview.h"
 #include "scratch_files.h"
 
 namespace {

@@ -80,7 +80,7 @@ quib_check_format() {
 # Fails, naming the include, when a file in src/ includes a header of a layer above its own or
 # of another front end, or when a file outside src/platform includes an operating system's own
 # header. The layers, bottom up: errors and platform (each on its own), formats, then the core's
-# folders files < containers < game_font, and beside them fonts (the font files, FreeType and
+# folders files < containers < game_font, and beside them font_file (font files: FreeType and
 # HarfBuzz), which only glyphs above them both may include; then the two front ends (cli, ui),
 # which share nothing. Inside ui, the batch rules in src/ui itself
 # include no toolkit; the Qt window (src/ui/qt) alone includes Qt, and the Win32 window
@@ -93,12 +93,12 @@ quib_check_layers() {
     [errors]="errors"
     [platform]="platform"
     [formats]="errors platform formats"
-    [fonts]="errors platform formats fonts"
+    [font_file]="errors platform formats font_file"
     [files]="errors platform formats files"
     [containers]="errors platform formats files containers"
     [game_font]="errors platform formats files containers game_font"
-    [glyphs]="errors platform formats fonts files containers game_font glyphs"
-    [cli]="errors platform formats fonts files containers game_font glyphs cli"
+    [glyphs]="errors platform formats font_file files containers game_font glyphs"
+    [cli]="errors platform formats font_file files containers game_font glyphs cli"
     [ui]="errors platform formats files containers game_font ui")
   local system_headers='^#include <(unistd|fcntl|malloc|iconv|pthread|strings|dirent|termios|windows|io)\.h>|^#include <(sys|linux)/|^#include <(csignal|signal\.h)>'
   local window_headers='^#include <(windows|commctrl|commdlg|shellapi|objbase)\.h>'
@@ -148,7 +148,7 @@ quib_check_layers() {
     fi
   done < <(find src -name '*.cpp' -o -name '*.h' | sort)
   [ ${#wrong[@]} -eq 0 ] && return 0
-  echo "error: includes that run against the layers (errors, platform < formats < files < containers < game_font < glyphs < cli, ui; fonts < glyphs):" >&2
+  echo "error: includes that run against the layers (errors, platform < formats < files < containers < game_font < glyphs < cli, ui; font_file < glyphs):" >&2
   printf '  %s\n' "${wrong[@]}" >&2
   return 1
 }

@@ -17,7 +17,7 @@
 #include "cli/glyph_option.h"
 #include "cli/option_rules.h"
 #include "cli/text_files.h"
-#include "game_font/text_preview.h"
+#include "game_font/preview_drawing.h"
 #include "platform/path_text.h"
 
 namespace quibconv {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "cli/command_line.h"
-#include "game_font/text_preview.h"
+#include "game_font/preview_drawing.h"
 #include "glyphs/make_font.h"
 
 namespace quibconv {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/command_line.h"
-#include "fonts/glyph_style.h"
+#include "font_file/glyph_style.h"
 
 namespace quibconv {
 

@@ -7,7 +7,7 @@
 #include "containers/font_writing.h"
 #include "errors/errors.h"
 #include "files/sibling_path.h"
-#include "fonts/font_atlas.h"
+#include "font_file/font_atlas.h"
 #include "formats/picture/dds.h"
 #include "formats/picture/texture_codec.h"
 #include "formats/picture/texture_rewrite.h"

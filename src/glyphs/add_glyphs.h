@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "files/output_file.h"
-#include "fonts/atlas_layout.h"
+#include "font_file/atlas_layout.h"
 #include "formats/container/container.h"
 #include "formats/picture/png_picture.h"
 #include "game_font/bitmap_font.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fonts/atlas_layout.h"
+#include "font_file/atlas_layout.h"
 #include "formats/container/container.h"
 #include "formats/picture/dxt5_block.h"
 #include "glyphs/add_glyphs.h"

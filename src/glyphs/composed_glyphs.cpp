@@ -12,11 +12,11 @@
 
 #include "containers/messages.h"
 #include "errors/errors.h"
-#include "fonts/decomposition.h"
-#include "fonts/glyph_rendering.h"
-#include "fonts/letter_case.h"
-#include "fonts/mark_placement.h"
-#include "fonts/messages.h"
+#include "font_file/decomposition.h"
+#include "font_file/glyph_rendering.h"
+#include "font_file/letter_case.h"
+#include "font_file/mark_placement.h"
+#include "font_file/messages.h"
 #include "glyphs/style_estimate.h"
 
 namespace quib {

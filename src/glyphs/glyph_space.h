@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "fonts/atlas_layout.h"
+#include "font_file/atlas_layout.h"
 #include "formats/container/container.h"
 #include "formats/picture/png_picture.h"
 

@@ -10,12 +10,12 @@
 #include <utility>
 
 #include "errors/errors.h"
-#include "fonts/decomposition.h"
-#include "fonts/font_atlas.h"
-#include "fonts/glyph_rendering.h"
-#include "fonts/kerning.h"
-#include "fonts/letter_case.h"
-#include "fonts/messages.h"
+#include "font_file/decomposition.h"
+#include "font_file/font_atlas.h"
+#include "font_file/glyph_rendering.h"
+#include "font_file/kerning.h"
+#include "font_file/letter_case.h"
+#include "font_file/messages.h"
 #include "formats/text/character_names.h"
 #include "game_font/font_measures.h"
 #include "glyphs/messages.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fonts/glyph_style.h"
+#include "font_file/glyph_style.h"
 #include "glyphs/add_glyphs.h"
 
 namespace quib {

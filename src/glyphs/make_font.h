@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "files/output_file.h"
-#include "fonts/font_atlas.h"
+#include "font_file/font_atlas.h"
 #include "formats/container/container.h"
 
 namespace quib {

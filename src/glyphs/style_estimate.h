@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fonts/glyph_style.h"
+#include "font_file/glyph_style.h"
 #include "formats/picture/png_picture.h"
 #include "game_font/bitmap_font.h"
 

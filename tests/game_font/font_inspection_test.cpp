@@ -15,7 +15,7 @@
 #include "game_font/characters_in_texts.h"
 #include "game_font/font_faults.h"
 #include "game_font/font_measures.h"
-#include "game_font/text_preview.h"
+#include "game_font/preview_drawing.h"
 #include "support/container_builder.h"
 #include "support/failure_message.h"
 #include "support/temp_folder.h"

@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-#include "fonts/kerning.h"
+#include "font_file/kerning.h"
 #include "formats/picture/texture_codec.h"
 #include "formats/text/character_names.h"
 #include "formats/text/character_set.h"

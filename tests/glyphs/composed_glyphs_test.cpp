@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "fonts/mark_placement.h"
+#include "font_file/mark_placement.h"
 #include "formats/text/character_set.h"
 #include "glyphs/make_font.h"
 #include "support/debian_fonts.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "fonts/mark_placement.h"
+#include "font_file/mark_placement.h"
 #include "formats/text/character_set.h"
 #include "glyphs/composed_glyphs.h"
 #include "glyphs/make_font.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fonts/font_atlas.h"
+#include "font_file/font_atlas.h"
 #include "formats/text/character_set.h"
 #include "support/debian_fonts.h"
 

@@ -1,4 +1,4 @@
-#include "fonts/messages.h"
+#include "font_file/messages.h"
 
 #include "formats/messages.h"
 

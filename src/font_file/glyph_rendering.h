@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fonts/glyph_style.h"
+#include "font_file/glyph_style.h"
 
 namespace quib {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fonts/glyph_rendering.h"
-#include "fonts/glyph_style.h"
+#include "font_file/glyph_rendering.h"
+#include "font_file/glyph_style.h"
 
 namespace quib {
 

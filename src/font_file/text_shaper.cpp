@@ -1,4 +1,4 @@
-#include "fonts/text_shaper.h"
+#include "font_file/text_shaper.h"
 
 namespace quib {
 

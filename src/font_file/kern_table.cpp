@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "fonts/kerning.h"
+#include "font_file/kerning.h"
 
 namespace quib {
 

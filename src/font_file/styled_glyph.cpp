@@ -1,4 +1,4 @@
-#include "fonts/styled_glyph.h"
+#include "font_file/styled_glyph.h"
 
 #include <algorithm>
 #include <vector>

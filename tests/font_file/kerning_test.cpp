@@ -1,7 +1,7 @@
 // Kerning pairs as the font gives them: held against FreeType's reading of the font's kern table,
 // and against HarfBuzz shaping every pair as a text of its own.
 
-#include "fonts/kerning.h"
+#include "font_file/kerning.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "errors/errors.h"
-#include "fonts/text_shaper.h"
+#include "font_file/text_shaper.h"
 #include "formats/text/character_set.h"
 #include "support/debian_fonts.h"
 #include "support/small_truetype.h"

@@ -1,4 +1,4 @@
-#include "fonts/kerning.h"
+#include "font_file/kerning.h"
 
 #include <hb-aat.h>
 #include <hb-ot.h>
@@ -15,9 +15,9 @@
 #include <utility>
 
 #include "errors/errors.h"
-#include "fonts/harfbuzz_objects.h"
-#include "fonts/messages.h"
-#include "fonts/text_shaper.h"
+#include "font_file/harfbuzz_objects.h"
+#include "font_file/messages.h"
+#include "font_file/text_shaper.h"
 
 namespace quib {
 

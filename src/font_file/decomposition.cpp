@@ -1,8 +1,8 @@
-#include "fonts/decomposition.h"
+#include "font_file/decomposition.h"
 
 #include <hb.h>
 
-#include "fonts/letter_case.h"
+#include "font_file/letter_case.h"
 
 namespace quib {
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "fonts/glyph_style.h"
+#include "font_file/glyph_style.h"
 
 namespace quib {
 

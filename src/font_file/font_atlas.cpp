@@ -1,14 +1,14 @@
-#include "fonts/font_atlas.h"
+#include "font_file/font_atlas.h"
 
 #include <algorithm>
 #include <limits>
 #include <string>
 
 #include "errors/errors.h"
-#include "fonts/atlas_layout.h"
-#include "fonts/glyph_rendering.h"
-#include "fonts/kerning.h"
-#include "fonts/messages.h"
+#include "font_file/atlas_layout.h"
+#include "font_file/glyph_rendering.h"
+#include "font_file/kerning.h"
+#include "font_file/messages.h"
 #include "formats/messages.h"
 #include "formats/picture/texture_codec.h"
 

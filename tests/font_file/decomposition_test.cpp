@@ -1,7 +1,7 @@
 // A character's decomposition into a base letter and its marks, held against Unicode's own list
 // of decompositions and categories (unicode-data's UnicodeData.txt), not HarfBuzz's tables.
 
-#include "fonts/decomposition.h"
+#include "font_file/decomposition.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "fonts/glyph_style.h"
+#include "font_file/glyph_style.h"
 #include "formats/container/container.h"
 #include "formats/picture/png_picture.h"
 

@@ -1,4 +1,4 @@
-#include "fonts/mark_placement.h"
+#include "font_file/mark_placement.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -13,9 +13,9 @@
 #include <string>
 
 #include "errors/errors.h"
-#include "fonts/glyph_rendering.h"
-#include "fonts/harfbuzz_objects.h"
-#include "fonts/messages.h"
+#include "font_file/glyph_rendering.h"
+#include "font_file/harfbuzz_objects.h"
+#include "font_file/messages.h"
 
 namespace quib {
 

@@ -1,4 +1,4 @@
-#include "fonts/glyph_rendering.h"
+#include "font_file/glyph_rendering.h"
 
 #include <ft2build.h>
 
@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "errors/errors.h"
-#include "fonts/messages.h"
-#include "fonts/styled_glyph.h"
+#include "font_file/messages.h"
+#include "font_file/styled_glyph.h"
 
 namespace quib {
 

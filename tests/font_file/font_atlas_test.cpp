@@ -1,7 +1,7 @@
 // The atlas a font file becomes: every glyph exactly as FreeType draws it, where its record says,
 // with FreeType's metrics, and no two rectangles overlapping.
 
-#include "fonts/font_atlas.h"
+#include "font_file/font_atlas.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "fonts/kerning.h"
+#include "font_file/kerning.h"
 
 namespace quib {
 namespace {

@@ -1,4 +1,4 @@
-#include "fonts/atlas_layout.h"
+#include "font_file/atlas_layout.h"
 
 #include <algorithm>
 #include <climits>

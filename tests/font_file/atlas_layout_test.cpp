@@ -1,6 +1,6 @@
 // Where the packer places glyph rectangles: the same places on every system.
 
-#include "fonts/atlas_layout.h"
+#include "font_file/atlas_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game_font/text_preview.h"
+#include "game_font/preview_drawing.h"
 
 #include <algorithm>
 #include <limits>

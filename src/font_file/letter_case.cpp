@@ -1,4 +1,4 @@
-#include "fonts/letter_case.h"
+#include "font_file/letter_case.h"
 
 #include <hb.h>
 
