@@ -27,6 +27,7 @@
 #include "game_font/characters_in_texts.h"
 #include "game_font/stored_texture.h"
 #include "glyphs/add_glyphs.h"
+#include "glyphs/characters_to_add.h"
 #include "glyphs/composed_glyphs.h"
 #include "glyphs/glyphs_from_font.h"
 #include "glyphs/hand_drawn_glyph.h"
@@ -193,30 +194,6 @@ void ReportReplaced(const std::string& game_name, const quib::GameFont& game,
   }
 }
 
-// What becomes of the characters asked for: drawn from the font file (sorted, each once), or
-// already there and left as the game has them. A hand-drawn character is neither.
-struct CharactersToDraw {
-  std::vector<char32_t> from_font, already_there;
-};
-
-CharactersToDraw SortCharacters(const AddGlyphsPlan& plan, const quib::GameFont& game) {
-  std::set<char32_t> hand_drawn;
-  for (const quib::HandDrawnGlyph& glyph : plan.hand_drawn) hand_drawn.insert(glyph.character);
-  const std::set<char32_t> replaced(plan.replaced.begin(), plan.replaced.end());
-  const quib::FirstGlyphs there = game.font.Lookup();
-  CharactersToDraw sorted;
-  for (const char32_t character : plan.characters) {
-    if (hand_drawn.contains(character) || replaced.contains(character)) continue;
-    const bool has = there.Find(static_cast<std::int32_t>(character)) != nullptr;
-    (has ? sorted.already_there : sorted.from_font).push_back(character);
-  }
-  for (const char32_t character : replaced) {
-    if (!hand_drawn.contains(character)) sorted.from_font.push_back(character);
-  }
-  std::sort(sorted.from_font.begin(), sorted.from_font.end());
-  return sorted;
-}
-
 // "U+0159 ř drawn by hand from r.png: xoffset 0, yoffset 9, xadvance 8 (its bottom row on the
 // baseline 23, advancing its width and 1)"
 std::string HandDrawnText(const quib::HandDrawnGlyph& glyph, const quib::GlyphToAdd& added,
@@ -358,7 +335,8 @@ int RunAddGlyphs(const Request& request) {
         {plan.game}, [](const fs::path&) { return FileOutcome{.skipped = true}; }, writing);
   }
 
-  const CharactersToDraw characters = SortCharacters(plan, *game);
+  const quib::CharactersToAdd characters =
+      quib::SortCharactersToAdd(*game, plan.characters, plan.replaced, plan.hand_drawn);
   // Letters drawn from the font file stand on the game's baseline, and so does a hand-drawn one
   // without offsets: a game whose baseline cannot be measured fails under its own name, before
   // the file that gives the letters is read.
@@ -457,11 +435,7 @@ int RunAddGlyphs(const Request& request) {
     if (!request.quiet) {
       std::cout << game_name << ": " << HandDrawnText(glyph, added.glyphs.back(), *game) << '\n';
     }
-    // The font's pairs were made for its own letter, not for this one.
-    std::erase_if(added.kernings, [&](const quib::KerningRecord& pair) {
-      const auto id = static_cast<std::int32_t>(glyph.character);
-      return pair.first == id || pair.second == id;
-    });
+    quib::DropPairsOf(glyph.character, added);
   }
   if (!request.quiet) ReportReplaced(game_name, *game, added);
 
