@@ -24,7 +24,8 @@ constexpr std::uint64_t kLeastColourShare = 2;
 // Where a shadow shows, at least this share of the bands on its side is wider than the outline.
 constexpr double kShadowShare = 0.25;
 
-using Colour = std::uint32_t;  // 0xRRGGBB
+// An RgbColour packed as 0xRRGGBB, to be counted and compared as one number.
+using Colour = std::uint32_t;
 
 int ColourDistance(Colour a, Colour b) {
   int largest = 0;

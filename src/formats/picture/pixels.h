@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -9,6 +10,9 @@ namespace quib {
 
 // The bytes of one pixel of an RgbaPicture: red, green, blue, alpha.
 inline constexpr std::size_t kPixelBytes = 4;
+
+// A colour without its alpha: red, green, blue, as a pixel's first three bytes.
+using RgbColour = std::array<unsigned char, 3>;
 
 // A rectangle of pixels, [left, right) x [top, bottom), signed and wide enough for any sides a
 // record states, so that it may lie partly or wholly outside a picture. Its coordinates are
