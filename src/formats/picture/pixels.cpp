@@ -44,6 +44,7 @@ const unsigned char* PixelAt(const RgbaPicture& picture, std::int64_t x, std::in
 }
 
 void Blit(const RgbaPicture& from, RgbaPicture& to, std::int64_t x, std::int64_t y) {
+  QUIB_ASSERT(&from != &to);
   const PixelRect place = RectOf(from).Moved(x, y).ClippedTo(to.width, to.height);
   if (place.Empty()) return;
   const auto bytes = static_cast<std::size_t>(place.Width()) * kPixelBytes;

@@ -15,8 +15,8 @@ inline constexpr std::size_t kPixelBytes = 4;
 using RgbColour = std::array<unsigned char, 3>;
 
 // A rectangle of pixels, [left, right) x [top, bottom), signed and wide enough for any sides a
-// record states, so that it may lie partly or wholly outside a picture. Its coordinates are
-// whatever the user says they are: a texture's, a glyph's from its pen and baseline, ...
+// record states, so that it may lie partly or wholly outside a picture. Its coordinates are those
+// its user takes them for: a texture's, or a glyph's from its pen and baseline.
 struct PixelRect {
   std::int64_t left = 0, top = 0, right = 0, bottom = 0;
   bool operator==(const PixelRect&) const = default;
@@ -46,7 +46,7 @@ inline PixelRect RectOf(const RgbaPicture& picture) {
 }
 
 // A picture of width x height pixels, all transparent black. Requires each side at most
-// kLargestPictureSide.
+// kLargestPictureSide (asserted).
 RgbaPicture TransparentPicture(std::uint32_t width, std::uint32_t height);
 
 // The 4 bytes of the pixel at x, y. Requires x, y within the picture (asserted).
@@ -59,6 +59,7 @@ const unsigned char* PixelAt(const RgbaPicture& picture, std::int64_t x, std::in
 RgbaPicture Cut(const RgbaPicture& picture, const PixelRect& rect);
 
 // Copies from, its top left at x, y of to, over to's pixels; what falls outside to is left out.
+// Requires two pictures, not one twice.
 void Blit(const RgbaPicture& from, RgbaPicture& to, std::int64_t x, std::int64_t y);
 
 }  // namespace quib
