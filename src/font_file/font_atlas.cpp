@@ -10,6 +10,7 @@
 #include "font_file/kerning.h"
 #include "font_file/messages.h"
 #include "formats/messages.h"
+#include "formats/picture/pixels.h"
 #include "formats/picture/texture_codec.h"
 
 namespace quib {
@@ -46,23 +47,21 @@ TextureSize ChooseTexture(const std::vector<RectangleSize>& sizes,
 // only alpha carries the shapes. A styled glyph's colours are its own.
 RgbaPicture DrawAtlas(const std::vector<PlacedGlyph>& glyphs, TextureSize texture,
                       std::uint32_t padding) {
-  RgbaPicture atlas{texture.width, texture.height, {}};
-  atlas.pixels.resize(std::size_t{texture.width} * texture.height * 4);
-  for (std::size_t i = 0; i < atlas.pixels.size(); i += 4) {
+  RgbaPicture atlas = TransparentPicture(texture.width, texture.height);
+  for (std::size_t i = 0; i < atlas.pixels.size(); i += kPixelBytes) {
     atlas.pixels[i] = atlas.pixels[i + 1] = atlas.pixels[i + 2] = 255;
   }
   for (const PlacedGlyph& glyph : glyphs) {
     const RenderedGlyph& rendered = glyph.rendered;
     for (std::uint32_t row = 0; row < rendered.height; ++row) {
       for (std::uint32_t column = 0; column < rendered.width; ++column) {
-        const std::size_t x = glyph.place.x + padding + column;
-        const std::size_t y = glyph.place.y + padding + row;
         const std::size_t from = std::size_t{row} * rendered.width + column;
-        unsigned char* pixel = &atlas.pixels[(y * texture.width + x) * 4];
+        unsigned char* pixel = PixelAt(atlas, std::int64_t{glyph.place.x} + padding + column,
+                                       std::int64_t{glyph.place.y} + padding + row);
         if (rendered.colours.empty()) {
           pixel[3] = rendered.coverage[from];
         } else {
-          std::copy_n(&rendered.colours[from * 4], 4, pixel);
+          std::copy_n(&rendered.colours[from * kPixelBytes], kPixelBytes, pixel);
         }
       }
     }

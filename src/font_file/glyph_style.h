@@ -1,11 +1,10 @@
 #pragma once
 
-#include <array>
 #include <optional>
 
-namespace quib {
+#include "formats/picture/pixels.h"
 
-using RgbColour = std::array<unsigned char, 3>;
+namespace quib {
 
 // The widest outline, the farthest shadow and the strongest emboldening a glyph may take, in
 // pixels: far beyond any game's letters, and small enough that a styled glyph's box stays near

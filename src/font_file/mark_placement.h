@@ -5,17 +5,13 @@
 #include <vector>
 
 #include "font_file/glyph_style.h"
+#include "formats/picture/pixels.h"
 
 namespace quib {
 
-// A box of ink in pixels: x to the right of the pen, y down from the baseline; right and bottom
-// one past. Empty when right <= left.
-struct InkBox {
-  std::int64_t left = 0, top = 0, right = 0, bottom = 0;
-  std::int64_t Width() const { return right - left; }
-  std::int64_t Height() const { return bottom - top; }
-  bool Empty() const { return right <= left || bottom <= top; }
-};
+// A box of ink in pixels: a rectangle whose x is to the right of the pen and y down from the
+// baseline (or, for a picture's own ink, from the picture's top left).
+using InkBox = PixelRect;
 
 // Where the mark stands against its letter's ink: above or below it, or beside its stem, as the
 // caron of ď, ť, ľ and Ľ, which fonts draw as an apostrophe after the stem.

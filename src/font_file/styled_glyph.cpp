@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "formats/picture/pixels.h"
+
 namespace quib {
 
 namespace {
 
 // A rectangle of pixels from the pen (x to the right) and the baseline (y downward).
-struct Box {
-  std::int32_t left = 0, top = 0, right = 0, bottom = 0;
-  bool Empty() const { return right <= left || bottom <= top; }
-};
+using Box = PixelRect;
 
 Box BoxOf(const RenderedGlyph& glyph, std::int32_t dx = 0, std::int32_t dy = 0) {
   return {glyph.left + dx, dy - glyph.top, glyph.left + dx + static_cast<std::int32_t>(glyph.width),
@@ -20,14 +19,7 @@ Box BoxOf(const RenderedGlyph& glyph, std::int32_t dx = 0, std::int32_t dy = 0) 
 
 Box Bounding(const std::vector<Box>& boxes) {
   Box all;
-  bool any = false;
-  for (const Box& box : boxes) {
-    if (box.Empty()) continue;
-    all = any ? Box{std::min(all.left, box.left), std::min(all.top, box.top),
-                    std::max(all.right, box.right), std::max(all.bottom, box.bottom)}
-              : box;
-    any = true;
-  }
+  for (const Box& box : boxes) all = all.Joined(box);
   return all;
 }
 
@@ -36,8 +28,8 @@ RenderedGlyph EmptyOn(const Box& box) {
   if (box.Empty()) return glyph;
   glyph.width = static_cast<std::uint32_t>(box.right - box.left);
   glyph.height = static_cast<std::uint32_t>(box.bottom - box.top);
-  glyph.left = box.left;
-  glyph.top = -box.top;
+  glyph.left = static_cast<std::int32_t>(box.left);
+  glyph.top = static_cast<std::int32_t>(-box.top);
   return glyph;
 }
 

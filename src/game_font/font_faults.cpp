@@ -8,6 +8,7 @@
 #include "formats/text/character_names.h"
 #include "formats/text/characters_without_ink.h"
 #include "game_font/glyph_channels.h"
+#include "game_font/glyph_rectangle.h"
 #include "game_font/ink_in_rectangles.h"
 #include "game_font/overlapping_rectangles.h"
 #include "game_font/pixel_area.h"
@@ -23,16 +24,9 @@ std::string RectangleText(const GlyphRecord& glyph) {
 
 bool HasArea(const GlyphRecord& glyph) { return glyph.width > 0 && glyph.height > 0; }
 
-PixelArea Whole(const GlyphRecord& glyph) {
-  return {glyph.x, glyph.y, std::int64_t{glyph.x} + glyph.width,
-          std::int64_t{glyph.y} + glyph.height};
-}
-
 // A glyph's rectangle within width x height pixels.
 PixelArea Within(const GlyphRecord& glyph, std::int64_t width, std::int64_t height) {
-  const PixelArea whole = Whole(glyph);
-  return {std::max<std::int64_t>(whole.left, 0), std::max<std::int64_t>(whole.top, 0),
-          std::min(whole.right, width), std::min(whole.bottom, height)};
+  return GlyphRectangle(glyph).ClippedTo(width, height);
 }
 
 PixelArea Within(const GlyphRecord& glyph, const TextureChunk& texture) {
@@ -48,7 +42,7 @@ void FindOutsideTexture(const BitmapFont& font, std::vector<FontFault>& faults) 
                             " has a negative side"});
       continue;
     }
-    if (!HasArea(glyph) || Within(glyph, font.texture) == Whole(glyph)) continue;
+    if (!HasArea(glyph) || Within(glyph, font.texture) == GlyphRectangle(glyph)) continue;
     faults.push_back({FontFault::Kind::kOutsideTexture,
                       {glyph.id},
                       CharacterText(glyph.id) + ": its rectangle " + RectangleText(glyph) +
@@ -71,7 +65,7 @@ void FindOverlappingGlyphs(const BitmapFont& font, std::vector<FontFault>& fault
     const GlyphRecord& glyph = font.glyphs[i];
     if (!HasArea(glyph)) continue;
     const ChannelRectangle picture{Within(glyph, font.texture), GlyphChannels(glyph)};
-    if (picture.area.IsEmpty()) continue;
+    if (picture.area.Empty()) continue;
     const PixelArea& area = picture.area;
     if (seen.emplace(std::tuple(area.left, area.top, area.right, area.bottom, picture.channels), i)
             .second) {

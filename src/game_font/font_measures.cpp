@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "errors/errors.h"
+#include "game_font/glyph_rectangle.h"
 #include "game_font/messages.h"
 
 namespace quib {
@@ -22,32 +23,22 @@ struct Ink {
   std::int64_t bottom;  // one past the last
 };
 
-// The rows of the glyph's rectangle that lie in the texture, counted from its top: a record may
-// state any height, and only these hold pixels.
-struct Rows {
-  std::int64_t first, end;
-};
-
-Rows RowsInTexture(const GlyphRecord& glyph, const RgbaPicture& texture) {
-  const std::int64_t first = std::max<std::int64_t>(0, -std::int64_t{glyph.y});
-  const std::int64_t end =
-      std::min<std::int64_t>(glyph.height, std::int64_t{texture.height} - std::int64_t{glyph.y});
-  return {first, std::max(first, end)};
+// The part of the glyph's rectangle in the texture: a record may state any place and sides, and
+// only this part holds pixels.
+PixelRect InTexture(const GlyphRecord& glyph, const RgbaPicture& texture) {
+  return GlyphRectangle(glyph).ClippedTo(texture.width, texture.height);
 }
 
 std::optional<Ink> InkOf(const GlyphRecord& glyph, const RgbaPicture& texture) {
-  const std::int64_t left = std::max<std::int64_t>(glyph.x, 0);
-  const std::int64_t right =
-      std::min<std::int64_t>(std::int64_t{glyph.x} + glyph.width, texture.width);
   std::optional<Ink> ink;
-  const Rows rows = RowsInTexture(glyph, texture);
-  for (std::int64_t row = rows.first; row < rows.end; ++row) {
-    const std::int64_t y = std::int64_t{glyph.y} + row;
-    const unsigned char* pixels = &texture.pixels[static_cast<std::size_t>(y) * texture.width * 4];
+  const PixelRect rect = InTexture(glyph, texture);
+  for (std::int64_t y = rect.top; y < rect.bottom; ++y) {
     bool any = false;
-    for (std::int64_t x = left; x < right && !any; ++x) any = pixels[x * 4 + 3] != 0;
+    for (std::int64_t x = rect.left; x < rect.right && !any; ++x) {
+      any = PixelAt(texture, x, y)[3] != 0;
+    }
     if (!any) continue;
-    const std::int64_t at = std::int64_t{glyph.yoffset} + row;
+    const std::int64_t at = std::int64_t{glyph.yoffset} + (y - glyph.y);
     if (!ink) ink = Ink{at, at + 1};
     ink->bottom = at + 1;
   }
@@ -75,13 +66,10 @@ FontMeasures MeasureFont(const BitmapFont& font, const RgbaPicture& texture) {
       if (!ink) continue;
       bottoms.push_back(ink->bottom);
       heights.push_back(ink->bottom - ink->top);
-      const Rows rows = RowsInTexture(glyph, texture);
-      for (std::int64_t row = rows.first; row < rows.end; ++row) {
-        const std::int64_t y = std::int64_t{glyph.y} + row;
-        for (std::int64_t x = std::max<std::int64_t>(glyph.x, 0);
-             x < std::min<std::int64_t>(std::int64_t{glyph.x} + glyph.width, texture.width); ++x) {
-          const unsigned char* pixel =
-              &texture.pixels[(static_cast<std::size_t>(y) * texture.width + x) * 4];
+      const PixelRect rect = InTexture(glyph, texture);
+      for (std::int64_t y = rect.top; y < rect.bottom; ++y) {
+        for (std::int64_t x = rect.left; x < rect.right; ++x) {
+          const unsigned char* pixel = PixelAt(texture, x, y);
           if (pixel[3] == 0xFF) ++colours[{pixel[0], pixel[1], pixel[2]}];
         }
       }

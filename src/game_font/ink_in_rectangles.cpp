@@ -9,16 +9,9 @@ namespace quib {
 
 namespace {
 
-const unsigned char* PixelAt(const RgbaPicture& picture, std::int64_t x, std::int64_t y) {
-  const auto index = static_cast<std::size_t>(y) * picture.width + static_cast<std::size_t>(x);
-  return &picture.pixels[index * 4];
-}
-
 // The pixels of an area within a picture (so each side below 2^31).
 std::uint64_t PixelsOf(const PixelArea& area) {
-  return area.IsEmpty()
-             ? 0
-             : static_cast<std::uint64_t>((area.right - area.left) * (area.bottom - area.top));
+  return area.Empty() ? 0 : static_cast<std::uint64_t>(area.Width() * area.Height());
 }
 
 bool LookedAtHasInk(const RgbaPicture& picture, const PixelArea& area, std::uint8_t ink_channels) {
@@ -69,8 +62,8 @@ std::vector<bool> AreasWithInk(const RgbaPicture& picture, std::span<const Pixel
   QUIB_ASSERT(picture.pixels.size() == std::size_t{picture.width} * picture.height * 4);
   std::uint64_t covered = 0;
   for (const PixelArea& area : areas) {
-    QUIB_ASSERT(area.IsEmpty() || (area.left >= 0 && area.top >= 0 && area.right <= picture.width &&
-                                   area.bottom <= picture.height));
+    QUIB_ASSERT(area.Empty() || (area.left >= 0 && area.top >= 0 && area.right <= picture.width &&
+                                 area.bottom <= picture.height));
     covered += PixelsOf(area);
   }
   std::vector<bool> inked(areas.size());
@@ -82,7 +75,7 @@ std::vector<bool> AreasWithInk(const RgbaPicture& picture, std::span<const Pixel
   }
   const InkSums sums(picture, ink_channels);
   for (std::size_t i = 0; i < areas.size(); ++i) {
-    inked[i] = !areas[i].IsEmpty() && sums.HasInk(areas[i]);
+    inked[i] = !areas[i].Empty() && sums.HasInk(areas[i]);
   }
   return inked;
 }

@@ -141,7 +141,7 @@ Overlaps Listed(const FoundPairs& found) {
 
 Overlaps FindOverlaps(std::span<const ChannelRectangle> rectangles, std::size_t most) {
   for (const ChannelRectangle& rectangle : rectangles) {
-    QUIB_ASSERT(!rectangle.area.IsEmpty() && rectangle.channels != 0);
+    QUIB_ASSERT(!rectangle.area.Empty() && rectangle.channels != 0);
   }
   const std::size_t count = rectangles.size();
   FoundPairs found = PairsAmongFirst(rectangles, count, most);

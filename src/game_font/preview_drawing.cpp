@@ -9,22 +9,22 @@
 #include "errors/errors.h"
 #include "game_font/font_measures.h"
 #include "game_font/glyph_channels.h"
+#include "game_font/glyph_rectangle.h"
 #include "game_font/messages.h"
 
 namespace quib {
 
 namespace {
 
-using Colour = std::array<unsigned char, 3>;
+using Colour = RgbColour;
 constexpr Colour kMissingColour{0xFF, 0x00, 0xFF};  // magenta: no font draws its glyphs in it
 constexpr Colour kGlyphBoxColour{0x00, 0xFF, 0xFF};
 constexpr Colour kPenColour{0xFF, 0xFF, 0x00};
 // Around the text, and between the texts of two fonts, in pixels of the font.
 constexpr std::int64_t kMargin = 4;
 
-struct Box {
-  std::int64_t left = 0, top = 0, width = 0, height = 0;
-};
+// A box outlined on the picture, in its pixels.
+using Box = PixelRect;
 
 // What one font's text is, before it is drawn: its glyphs, boxes and pens, relative to the top
 // left of its first line.
@@ -120,7 +120,7 @@ void LayLine(std::u32string_view line, const Glyphs& glyphs, std::int64_t top, B
       lacking(c);
       if (!block.measuring) {
         block.Add(Block::Pen{pen, top, height});
-        block.missing_boxes.push_back({pen, top, box_width, height});
+        block.missing_boxes.push_back({pen, top, pen + box_width, top + height});
       }
       block.Cover(pen, top, pen + box_width, top + height);
       pen += box_width + 1;
@@ -167,24 +167,18 @@ Block Lay(const std::vector<std::u32string>& lines, const PreviewFont& preview,
   return block;
 }
 
-// The rows or columns of a glyph's rectangle, from its first, that lie in its texture: those drawn.
-struct Span {
-  std::int64_t begin = 0, end = 0;
-  std::uint64_t Size() const { return static_cast<std::uint64_t>(end - begin); }
-};
-Span InTexture(std::int32_t start, std::int32_t length, std::uint32_t texture_length) {
-  const std::int64_t begin = std::max<std::int64_t>(0, -std::int64_t{start});
-  const std::int64_t end =
-      std::min<std::int64_t>(length, std::int64_t{texture_length} - std::int64_t{start});
-  return end > begin ? Span{begin, end} : Span{};
+// The part of a glyph's rectangle that lies in its texture, in the texture's pixels: that drawn.
+PixelRect InTexture(const GlyphRecord& glyph, const RgbaPicture& texture) {
+  return GlyphRectangle(glyph).ClippedTo(texture.width, texture.height);
 }
 
 class Canvas {
  public:
   Canvas(std::int64_t width, std::int64_t height, const Colour& background)
-      : picture_{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
-                 std::vector<unsigned char>(static_cast<std::size_t>(width * height) * 4)} {
-    for (std::size_t i = 0; i < picture_.pixels.size(); i += 4) {
+      : picture_{
+            static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+            std::vector<unsigned char>(static_cast<std::size_t>(width * height) * kPixelBytes)} {
+    for (std::size_t i = 0; i < picture_.pixels.size(); i += kPixelBytes) {
       std::copy(background.begin(), background.end(), &picture_.pixels[i]);
       picture_.pixels[i + 3] = 0xFF;
     }
@@ -195,7 +189,7 @@ class Canvas {
     QUIB_ASSERT(x >= 0 && y >= 0 && x <= picture_.width && y < picture_.height);
     return &picture_.pixels[(static_cast<std::size_t>(y) * picture_.width +
                              static_cast<std::size_t>(x)) *
-                            4];
+                            kPixelBytes];
   }
   bool Holds(std::int64_t x, std::int64_t y) const {
     return x >= 0 && y >= 0 && x < picture_.width && y < picture_.height;
@@ -205,22 +199,22 @@ class Canvas {
     std::copy(colour.begin(), colour.end(), PixelsAt(x, y));
   }
   void Outline(const Box& box, const Colour& colour) {
-    for (std::int64_t x = box.left; x < box.left + box.width; ++x) {
+    for (std::int64_t x = box.left; x < box.right; ++x) {
       Paint(x, box.top, colour);
-      Paint(x, box.top + box.height - 1, colour);
+      Paint(x, box.bottom - 1, colour);
     }
-    for (std::int64_t y = box.top; y < box.top + box.height; ++y) {
+    for (std::int64_t y = box.top; y < box.bottom; ++y) {
       Paint(box.left, y, colour);
-      Paint(box.left + box.width - 1, y, colour);
+      Paint(box.right - 1, y, colour);
     }
   }
   void Cross(const Box& box, const Colour& colour) {
-    const std::int64_t steps = std::max(box.width, box.height);
+    const std::int64_t steps = std::max(box.Width(), box.Height());
     for (std::int64_t i = 0; i < steps; ++i) {
-      const std::int64_t x = box.left + i * box.width / steps;
-      const std::int64_t y = box.top + i * box.height / steps;
+      const std::int64_t x = box.left + i * box.Width() / steps;
+      const std::int64_t y = box.top + i * box.Height() / steps;
       Paint(x, y, colour);
-      Paint(box.left + box.width - 1 - (x - box.left), y, colour);
+      Paint(box.right - 1 - (x - box.left), y, colour);
     }
   }
 
@@ -229,12 +223,10 @@ class Canvas {
     if (factor == 1) return;
     const auto scale = static_cast<std::uint32_t>(factor);
     RgbaPicture large{picture_.width * scale, picture_.height * scale, {}};
-    large.pixels.resize(std::size_t{large.width} * large.height * 4);
+    large.pixels.resize(std::size_t{large.width} * large.height * kPixelBytes);
     for (std::uint32_t y = 0; y < large.height; ++y) {
-      const unsigned char* from = &picture_.pixels[std::size_t{y / scale} * picture_.width * 4];
-      unsigned char* to = &large.pixels[std::size_t{y} * large.width * 4];
       for (std::uint32_t x = 0; x < large.width; ++x)
-        std::copy_n(from + (x / scale) * 4, 4, to + x * 4);
+        std::copy_n(PixelAt(picture_, x / scale, y / scale), kPixelBytes, PixelAt(large, x, y));
     }
     picture_ = std::move(large);
   }
@@ -296,22 +288,20 @@ void DrawGlyphs(const Block& block, std::int64_t left, std::int64_t top, Canvas&
   for (const Block::Drawn& drawn : block.glyphs) {
     const GlyphRecord& glyph = *drawn.glyph;
     const RgbaPicture& texture = *drawn.texture;
-    const Span rows = InTexture(glyph.y, glyph.height, texture.height);
-    const Span columns = InTexture(glyph.x, glyph.width, texture.width);
-    if (columns.Size() == 0) continue;
+    const PixelRect in = InTexture(glyph, texture);
+    if (in.Empty()) continue;
     const std::uint8_t ink_channels = InkChannels(GlyphChannels(glyph));
-    for (std::int64_t row = rows.begin; row < rows.end; ++row) {
-      const unsigned char* source =
-          &texture.pixels[(static_cast<std::size_t>(glyph.y + row) * texture.width +
-                           static_cast<std::size_t>(glyph.x + columns.begin)) *
-                          4];
+    // x and y of the canvas where the texture's pixel at 0, 0 would go.
+    const std::int64_t x = left + drawn.x - glyph.x, y = top + drawn.y - glyph.y;
+    for (std::int64_t row = in.top; row < in.bottom; ++row) {
+      const unsigned char* source = PixelAt(texture, in.left, row);
       if ((ink_channels & kAlphaChannel) == 0) {
-        InkOfChannels(source, static_cast<std::size_t>(columns.Size()), ink_channels, channel_row);
+        InkOfChannels(source, static_cast<std::size_t>(in.Width()), ink_channels, channel_row);
         source = channel_row.data();
       }
-      QUIB_ASSERT(canvas.Holds(left + drawn.x + columns.end - 1, top + drawn.y + row));
-      unsigned char* target = canvas.PixelsAt(left + drawn.x + columns.begin, top + drawn.y + row);
-      const std::size_t count = static_cast<std::size_t>(columns.Size());
+      QUIB_ASSERT(canvas.Holds(x + in.right - 1, y + row));
+      unsigned char* target = canvas.PixelsAt(x + in.left, y + row);
+      const std::size_t count = static_cast<std::size_t>(in.Width());
       if (drawn.times == 1) {
         BlendRowOver(target, source, count);
         continue;
@@ -319,13 +309,14 @@ void DrawGlyphs(const Block& block, std::int64_t left, std::int64_t top, Canvas&
       for (std::size_t i = 0; i < count; ++i) {
         // Once a blend leaves the pixel as it was, so does every later one of the run.
         for (std::uint64_t time = 0;
-             time < drawn.times && BlendOver(target + 4 * i, source + 4 * i); ++time) {
+             time < drawn.times && BlendOver(target + kPixelBytes * i, source + kPixelBytes * i);
+             ++time) {
         }
       }
     }
   }
   for (const Box& box : block.missing_boxes) {
-    const Box placed{left + box.left, top + box.top, box.width, box.height};
+    const Box placed = box.Moved(left, top);
     canvas.Outline(placed, kMissingColour);
     canvas.Cross(placed, kMissingColour);
   }
@@ -336,8 +327,8 @@ void DrawMetrics(const Block& block, std::int64_t left, std::int64_t top, std::i
                  int scale, Canvas& canvas) {
   for (const Block::Drawn& drawn : block.glyphs) {
     if (drawn.glyph->width <= 0 || drawn.glyph->height <= 0) continue;
-    canvas.Outline({(left + drawn.x) * scale, (top + drawn.y) * scale, drawn.glyph->width * scale,
-                    drawn.glyph->height * scale},
+    const std::int64_t x = (left + drawn.x) * scale, y = (top + drawn.y) * scale;
+    canvas.Outline({x, y, x + drawn.glyph->width * scale, y + drawn.glyph->height * scale},
                    kGlyphBoxColour);
   }
   for (const std::int64_t line_top : block.text_line_tops) {
@@ -370,13 +361,13 @@ std::uint64_t WorkOf(const Block& block, std::int64_t width, const PreviewOption
   const auto add = [&work](std::uint64_t pixels) { work = SaturatingSum(work, pixels); };
   for (const Block::Drawn& drawn : block.glyphs) {
     const GlyphRecord& glyph = *drawn.glyph;
-    add(InTexture(glyph.y, glyph.height, drawn.texture->height).Size() *
-        InTexture(glyph.x, glyph.width, drawn.texture->width).Size() *
+    const PixelRect in = InTexture(glyph, *drawn.texture);
+    add((in.Empty() ? 0 : static_cast<std::uint64_t>(in.Width() * in.Height())) *
         std::min(drawn.times, kBlendsToSettle));
   }
   for (const Box& box : block.missing_boxes) {
-    add(static_cast<std::uint64_t>(2 * (box.width + box.height) +
-                                   2 * std::max(box.width, box.height)));
+    add(static_cast<std::uint64_t>(2 * (box.Width() + box.Height()) +
+                                   2 * std::max(box.Width(), box.Height())));
   }
   if (!options.boxes) return work;
   const auto scale = static_cast<std::uint64_t>(options.scale);

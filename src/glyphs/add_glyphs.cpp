@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "containers/font_writing.h"
 #include "errors/errors.h"
 #include "files/sibling_path.h"
 #include "font_file/font_atlas.h"
 #include "formats/picture/dds.h"
+#include "formats/picture/pixels.h"
 #include "formats/picture/texture_codec.h"
 #include "formats/picture/texture_rewrite.h"
 #include "game_font/stored_texture.h"
@@ -23,29 +23,16 @@ namespace {
 
 void Grow(RgbaPicture& picture, TextureSize size) {
   if (size.width == picture.width && size.height == picture.height) return;
-  const std::size_t new_row = std::size_t{size.width} * 4;
-  if (size.width == picture.width) {
-    picture.pixels.resize(new_row * size.height);
-  } else {
-    std::vector<unsigned char> pixels(new_row * size.height);
-    const std::size_t old_row = std::size_t{picture.width} * 4;
-    for (std::uint32_t y = 0; y < picture.height; ++y) {
-      std::memcpy(&pixels[y * new_row], &picture.pixels[y * old_row], old_row);
-    }
-    picture.pixels = std::move(pixels);
-  }
-  picture.width = size.width;
-  picture.height = size.height;
+  RgbaPicture grown = TransparentPicture(size.width, size.height);
+  Blit(picture, grown, 0, 0);
+  picture = std::move(grown);
 }
 
+// Requires the glyph's place within the texture.
 void Draw(RgbaPicture& texture, const GlyphToAdd& glyph, const GlyphRecord& record) {
-  const RgbaPicture& picture = glyph.picture;
-  for (std::uint32_t row = 0; row < picture.height; ++row) {
-    const std::size_t y = static_cast<std::size_t>(record.y) + row;
-    std::memcpy(&texture.pixels[(y * texture.width + static_cast<std::size_t>(record.x)) * 4],
-                &picture.pixels[std::size_t{row} * picture.width * 4],
-                std::size_t{picture.width} * 4);
-  }
+  const PixelRect place = RectOf(glyph.picture).Moved(record.x, record.y);
+  QUIB_ASSERT(place.ClippedTo(texture.width, texture.height) == place);
+  Blit(glyph.picture, texture, record.x, record.y);
 }
 
 // Which blocks of the texture change: those the glyphs draw on and those cleared (blocks of the
@@ -106,9 +93,8 @@ void DrawTaken(RgbaPicture& texture, const std::vector<BlockFromGame>& taken) {
                 std::uint64_t{block.row + 1} * kBlockSide <= texture.height);
     for (std::uint32_t y = 0; y < kBlockSide; ++y) {
       const std::size_t row = std::size_t{block.row} * kBlockSide + y;
-      std::copy_n(
-          &block.pixels[y * kBlockSide * 4], kBlockSide * 4,
-          &texture.pixels[(row * texture.width + std::size_t{block.column} * kBlockSide) * 4]);
+      std::copy_n(&block.pixels[y * kBlockSide * kPixelBytes], kBlockSide * kPixelBytes,
+                  PixelAt(texture, std::int64_t{block.column} * kBlockSide, row));
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "errors/errors.h"
+#include "formats/picture/pixels.h"
 #include "formats/picture/texture_codec.h"
 
 namespace quib {
@@ -51,14 +52,12 @@ std::optional<BlockFromGame> Taken(const Dxt5Block& block, const RgbaPicture& pi
                            static_cast<std::int64_t>(i % kBlockSide) - record.x;
     const std::int64_t v =
         std::int64_t{place.row} * kBlockSide + static_cast<std::int64_t>(i / kBlockSide) - record.y;
-    const unsigned char* has = &taken.pixels[i * 4];
+    const unsigned char* has = &taken.pixels[i * kPixelBytes];
     if (u >= 0 && v >= 0 && u < picture.width && v < picture.height) {
-      const unsigned char* wanted =
-          &picture
-               .pixels[(static_cast<std::size_t>(v) * picture.width + static_cast<std::size_t>(u)) *
-                       4];
+      const unsigned char* wanted = PixelAt(picture, u, v);
       if (wanted[3] != 0) {
-        if (!std::equal(wanted, wanted + 4, has)) return std::nullopt;  // the mark reaches it
+        if (!std::equal(wanted, wanted + kPixelBytes, has))
+          return std::nullopt;  // the mark reaches it
         continue;
       }
     }
@@ -74,8 +73,9 @@ std::optional<BlockFromGame> Taken(const Dxt5Block& block, const RgbaPicture& pi
   for (std::size_t i = 0; i < kPixelsInBlock; ++i) {
     const bool as_promised =
         (to_clear >> i & 1) != 0
-            ? taken.pixels[i * 4 + 3] == 0
-            : std::equal(&before[i * 4], &before[i * 4] + 4, &taken.pixels[i * 4]);
+            ? taken.pixels[i * kPixelBytes + 3] == 0
+            : std::equal(&before[i * kPixelBytes], &before[i * kPixelBytes] + kPixelBytes,
+                         &taken.pixels[i * kPixelBytes]);
     if (!as_promised) return std::nullopt;
   }
   return taken;

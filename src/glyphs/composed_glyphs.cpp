@@ -99,10 +99,7 @@ class GameGlyphs {
     InkBox ink{whole.box.Width(), whole.box.Height(), 0, 0};
     for (std::int64_t y = 0; y < whole.box.Height(); ++y) {
       for (std::int64_t x = 0; x < whole.box.Width(); ++x) {
-        if (whole.picture.pixels[static_cast<std::size_t>(y * whole.box.Width() + x) * 4 + 3] ==
-            0) {
-          continue;
-        }
+        if (PixelAt(whole.picture, x, y)[3] == 0) continue;
         ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1),
                std::max(ink.bottom, y + 1)};
       }
@@ -118,18 +115,8 @@ class GameGlyphs {
                         std::int64_t{glyph.x} + glyph.width <= texture.width &&
                         std::int64_t{glyph.y} + glyph.height <= texture.height;
     if (!inside || part.Empty()) return {};
-    Placed placed;
-    placed.box = {glyph.xoffset + part.left, glyph.yoffset + part.top, glyph.xoffset + part.right,
-                  glyph.yoffset + part.bottom};
-    placed.picture = {
-        static_cast<std::uint32_t>(part.Width()), static_cast<std::uint32_t>(part.Height()), {}};
-    for (std::int64_t y = part.top; y < part.bottom; ++y) {
-      const auto row =
-          texture.pixels.begin() +
-          static_cast<std::ptrdiff_t>(((glyph.y + y) * texture.width + glyph.x + part.left) * 4);
-      placed.picture.pixels.insert(placed.picture.pixels.end(), row, row + part.Width() * 4);
-    }
-    return placed;
+    return {part.Moved(glyph.xoffset, glyph.yoffset),
+            quib::Cut(texture, part.Moved(glyph.x, glyph.y))};
   }
 
   const GameFont& game_;
@@ -139,8 +126,7 @@ class GameGlyphs {
 // The picture squeezed to height rows, each the average of the rows it covers; colours weighted
 // by their alpha.
 RgbaPicture Squeezed(const RgbaPicture& picture, std::uint32_t height) {
-  RgbaPicture squeezed{picture.width, height,
-                       std::vector<unsigned char>(std::size_t{picture.width} * height * 4)};
+  RgbaPicture squeezed = TransparentPicture(picture.width, height);
   const double step = static_cast<double>(picture.height) / height;
   for (std::uint32_t row = 0; row < height; ++row) {
     const double from = row * step, to = (row + 1) * step;
@@ -149,12 +135,11 @@ RgbaPicture Squeezed(const RgbaPicture& picture, std::uint32_t height) {
       for (auto source = static_cast<std::uint32_t>(from); source < picture.height && source < to;
            ++source) {
         const double weight = std::min<double>(to, source + 1) - std::max<double>(from, source);
-        const unsigned char* pixel =
-            &picture.pixels[(std::size_t{source} * picture.width + column) * 4];
+        const unsigned char* pixel = PixelAt(picture, column, source);
         alpha += weight * pixel[3];
         for (int c = 0; c < 3; ++c) colour[c] += weight * pixel[3] * pixel[c];
       }
-      unsigned char* target = &squeezed.pixels[(std::size_t{row} * picture.width + column) * 4];
+      unsigned char* target = PixelAt(squeezed, column, row);
       for (int c = 0; c < 3; ++c) {
         target[c] = alpha > 0 ? static_cast<unsigned char>(std::lround(colour[c] / alpha)) : 0;
       }
@@ -214,7 +199,7 @@ FillInk FillInkOf(const RgbaPicture& picture, const GlyphStyle& style) {
   double sum = 0, weight = 0;
   for (std::uint32_t y = 0; y < picture.height; ++y) {
     for (std::uint32_t x = 0; x < picture.width; ++x) {
-      const double fill = fill_of(&picture.pixels[(std::size_t{y} * picture.width + x) * 4]);
+      const double fill = fill_of(PixelAt(picture, x, y));
       if (fill <= 0) continue;
       sum += (x + 0.5) * fill;
       weight += fill;
@@ -276,28 +261,17 @@ GlyphToAdd Joined(char32_t character, const Placed& base, const FillReader& base
   }
   GlyphToAdd glyph;
   glyph.character = character;
-  glyph.picture = {
-      static_cast<std::uint32_t>(box.Width()), static_cast<std::uint32_t>(box.Height()),
-      std::vector<unsigned char>(static_cast<std::size_t>(box.Width() * box.Height()) * 4)};
-  const auto pixel_at = [&](std::int64_t x, std::int64_t y) {
-    return &glyph.picture
-                .pixels[static_cast<std::size_t>((y - box.top) * box.Width() + (x - box.left)) * 4];
-  };
-  for (const Placed* part : {&base, &mark}) {
-    for (std::int64_t y = part->box.top; y < part->box.bottom; ++y) {
-      for (std::int64_t x = part->box.left; x < part->box.right; ++x) {
-        const unsigned char* from =
-            &part->picture.pixels[static_cast<std::size_t>((y - part->box.top) * part->box.Width() +
-                                                           (x - part->box.left)) *
-                                  4];
-        unsigned char* to = pixel_at(x, y);
-        if (part == &base) {
-          std::copy_n(from, 4, to);
-        } else if (from[3] > 0) {
-          if (mark_fill(from) >= base_fill(to) || to[3] == 0) std::copy_n(from, 3, to);
-          to[3] = std::max(to[3], from[3]);
-        }
-      }
+  glyph.picture = TransparentPicture(static_cast<std::uint32_t>(box.Width()),
+                                     static_cast<std::uint32_t>(box.Height()));
+  Blit(base.picture, glyph.picture, base.box.left - box.left, base.box.top - box.top);
+  for (std::int64_t y = 0; y < mark.box.Height(); ++y) {
+    for (std::int64_t x = 0; x < mark.box.Width(); ++x) {
+      const unsigned char* from = PixelAt(mark.picture, x, y);
+      if (from[3] == 0) continue;
+      unsigned char* to =
+          PixelAt(glyph.picture, mark.box.left - box.left + x, mark.box.top - box.top + y);
+      if (mark_fill(from) >= base_fill(to) || to[3] == 0) std::copy_n(from, 3, to);
+      to[3] = std::max(to[3], from[3]);
     }
   }
   glyph.xoffset = static_cast<std::int32_t>(box.left);

@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "errors/errors.h"
+#include "formats/picture/pixels.h"
 #include "formats/picture/texture_codec.h"
+#include "game_font/glyph_rectangle.h"
 #include "glyphs/messages.h"
 
 namespace quib {
@@ -156,20 +158,13 @@ std::optional<Fit> FitAll(const FreeBlocks& free, const ToPlace& rectangles, std
 }
 
 // A glyph's rectangle widened by margin on each side, within the texture.
-struct Box {
-  std::int64_t left = 0, top = 0, right = 0, bottom = 0;  // right and bottom one past
-};
-
-Box BoxOf(const GlyphRecord& glyph, std::uint32_t margin, const RgbaPicture& texture) {
+PixelRect BoxOf(const GlyphRecord& glyph, std::uint32_t margin, const RgbaPicture& texture) {
   if (glyph.width <= 0 || glyph.height <= 0) return {};  // holds no pixel
-  const auto within = [](std::int64_t value, std::int64_t side) {
-    return std::clamp<std::int64_t>(value, 0, side);
-  };
-  const Box box{within(std::int64_t{glyph.x} - margin, texture.width),
-                within(std::int64_t{glyph.y} - margin, texture.height),
-                within(std::int64_t{glyph.x} + glyph.width + margin, texture.width),
-                within(std::int64_t{glyph.y} + glyph.height + margin, texture.height)};
-  return box.left < box.right && box.top < box.bottom ? box : Box{};  // none past the edges
+  const PixelRect stated = GlyphRectangle(glyph);
+  const PixelRect box = PixelRect{stated.left - margin, stated.top - margin, stated.right + margin,
+                                  stated.bottom + margin}
+                            .ClippedTo(texture.width, texture.height);
+  return box.Empty() ? PixelRect{} : box;  // none past the edges
 }
 
 // The glyphs placed in a texture width wide, at least `least` high (a side the game's height
@@ -192,10 +187,10 @@ ClearedBlocks::ClearedBlocks(const std::vector<GlyphRecord>& kept,
                              std::uint32_t spacing)
     : columns_(BlocksFor(texture.width)), rows_(BlocksFor(texture.height)) {
   // Each block a replaced rectangle touches, with the rectangle, in the order of the blocks.
-  std::vector<Box> boxes;
+  std::vector<PixelRect> boxes;
   std::vector<std::pair<std::size_t, std::size_t>> touched;  // block, box
   for (const GlyphRecord& glyph : replaced) {
-    const Box box = BoxOf(glyph, 0, texture);
+    const PixelRect box = BoxOf(glyph, 0, texture);
     for (std::int64_t y = box.top / kBlockSide; y * kBlockSide < box.bottom; ++y) {
       for (std::int64_t x = box.left / kBlockSide; x * kBlockSide < box.right; ++x) {
         touched.emplace_back(static_cast<std::size_t>(y) * columns_ + static_cast<std::size_t>(x),
@@ -208,7 +203,7 @@ ClearedBlocks::ClearedBlocks(const std::vector<GlyphRecord>& kept,
   std::sort(touched.begin(), touched.end());
   std::vector<bool> near_kept(std::size_t{columns_} * rows_);
   for (const GlyphRecord& glyph : kept) {
-    const Box box = BoxOf(glyph, spacing, texture);
+    const PixelRect box = BoxOf(glyph, spacing, texture);
     for (std::int64_t y = box.top / kBlockSide; y * kBlockSide < box.bottom; ++y) {
       for (std::int64_t x = box.left / kBlockSide; x * kBlockSide < box.right; ++x) {
         near_kept[static_cast<std::size_t>(y) * columns_ + static_cast<std::size_t>(x)] = true;
@@ -226,9 +221,9 @@ ClearedBlocks::ClearedBlocks(const std::vector<GlyphRecord>& kept,
     std::uint64_t inked = 0;
     for (std::uint32_t y = top; y < std::min(top + kBlockSide, texture.height); ++y) {
       for (std::uint32_t x = left; x < std::min(left + kBlockSide, texture.width); ++x) {
-        if (texture.pixels[(std::size_t{y} * texture.width + x) * 4 + 3] == 0) continue;
+        if (PixelAt(texture, x, y)[3] == 0) continue;
         const bool replaced_pixel = std::any_of(first, last, [&](const auto& touch) {
-          const Box& box = boxes[touch.second];
+          const PixelRect& box = boxes[touch.second];
           return x >= box.left && x < box.right && y >= box.top && y < box.bottom;
         });
         if (replaced_pixel) {
@@ -254,10 +249,11 @@ void ClearedBlocks::Clear(RgbaPicture& texture) const {
     for (std::uint32_t column = 0; column < columns_; ++column) {
       if (!IsCleared(column, row)) continue;
       const std::uint32_t left = column * kBlockSide;
-      const std::size_t bytes = std::size_t{std::min(kBlockSide, texture.width - left)} * 4;
+      const std::size_t bytes =
+          std::size_t{std::min(kBlockSide, texture.width - left)} * kPixelBytes;
       for (std::uint32_t y = row * kBlockSide;
            y < std::min(row * kBlockSide + kBlockSide, texture.height); ++y) {
-        std::fill_n(&texture.pixels[(std::size_t{y} * texture.width + left) * 4], bytes, 0);
+        std::fill_n(PixelAt(texture, left, y), bytes, 0);
       }
     }
   }
@@ -301,9 +297,8 @@ FreeBlocks::FreeBlocks(const std::vector<GlyphRecord>& glyphs, const RgbaPicture
     for (std::uint32_t column = 0; column < columns_; ++column) use(column, height_ / kBlockSide);
   }
   for (std::uint32_t y = 0; y < texture.height; ++y) {
-    const unsigned char* row = &texture.pixels[std::size_t{y} * texture.width * 4];
     for (std::uint32_t x = 0; x < texture.width; ++x) {
-      if (row[std::size_t{x} * 4 + 3] != 0 && !cleared.IsCleared(x / kBlockSide, y / kBlockSide)) {
+      if (PixelAt(texture, x, y)[3] != 0 && !cleared.IsCleared(x / kBlockSide, y / kBlockSide)) {
         use(x / kBlockSide, y / kBlockSide);
       }
     }

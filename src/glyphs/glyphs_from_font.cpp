@@ -16,6 +16,7 @@
 #include "font_file/kerning.h"
 #include "font_file/letter_case.h"
 #include "font_file/messages.h"
+#include "formats/picture/pixels.h"
 #include "formats/text/character_names.h"
 #include "game_font/font_measures.h"
 #include "glyphs/messages.h"
@@ -244,10 +245,11 @@ GlyphsFromFont DrawGlyphs(std::span<const unsigned char> font_bytes, const GameF
     glyph.character = character;
     glyph.picture = {rendered.width, rendered.height, {}};
     if (options.style.IsPlain()) {
-      glyph.picture.pixels.resize(std::size_t{rendered.width} * rendered.height * 4);
+      glyph.picture.pixels.resize(std::size_t{rendered.width} * rendered.height * kPixelBytes);
       for (std::size_t i = 0; i < rendered.coverage.size(); ++i) {
-        std::copy(measures.colour.begin(), measures.colour.end(), &glyph.picture.pixels[i * 4]);
-        glyph.picture.pixels[i * 4 + 3] = rendered.coverage[i];
+        unsigned char* pixel = &glyph.picture.pixels[i * kPixelBytes];
+        std::copy(measures.colour.begin(), measures.colour.end(), pixel);
+        pixel[3] = rendered.coverage[i];
       }
     } else {
       glyph.picture.pixels = rendered.colours;

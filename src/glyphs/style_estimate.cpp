@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "errors/errors.h"
+#include "game_font/glyph_rectangle.h"
 
 namespace quib {
 
@@ -23,7 +24,8 @@ constexpr std::uint64_t kLeastColourShare = 2;
 // Where a shadow shows, at least this share of the bands on its side is wider than the outline.
 constexpr double kShadowShare = 0.25;
 
-using Colour = std::uint32_t;  // 0xRRGGBB
+// An RgbColour packed as 0xRRGGBB, to be counted and compared as one number.
+using Colour = std::uint32_t;
 
 int ColourDistance(Colour a, Colour b) {
   int largest = 0;
@@ -50,16 +52,13 @@ struct GlyphPixels {
 std::vector<GlyphPixels> PixelsOfGlyphs(const BitmapFont& font, const RgbaPicture& texture) {
   std::vector<GlyphPixels> glyphs;
   for (const GlyphRecord& record : font.glyphs) {
-    if (record.width <= 0 || record.height <= 0 || record.x < 0 || record.y < 0 ||
-        std::int64_t{record.x} + record.width > texture.width ||
-        std::int64_t{record.y} + record.height > texture.height) {
-      continue;
-    }
+    const PixelRect rect = GlyphRectangle(record);
+    // Only the glyphs whose rectangle lies wholly in the texture are read.
+    if (rect.Empty() || rect.ClippedTo(texture.width, texture.height) != rect) continue;
     GlyphPixels glyph{record.width, record.height, {}, {}};
     for (std::int32_t y = 0; y < record.height; ++y) {
       for (std::int32_t x = 0; x < record.width; ++x) {
-        const unsigned char* pixel =
-            &texture.pixels[(std::size_t(record.y + y) * texture.width + record.x + x) * 4];
+        const unsigned char* pixel = PixelAt(texture, record.x + x, record.y + y);
         glyph.colours.push_back(Colour{pixel[0]} << 16 | Colour{pixel[1]} << 8 | pixel[2]);
         glyph.alphas.push_back(pixel[3]);
       }

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "font_file/mark_placement.h"
+#include "formats/picture/pixels.h"
 #include "formats/text/character_set.h"
+#include "game_font/glyph_rectangle.h"
 #include "glyphs/make_font.h"
 #include "support/debian_fonts.h"
 #include "support/temp_folder.h"
@@ -36,7 +38,7 @@ Pixels PixelsOf(const RgbaPicture& picture, std::int64_t left, std::int64_t top)
   Pixels pixels;
   for (std::uint32_t y = 0; y < picture.height; ++y) {
     for (std::uint32_t x = 0; x < picture.width; ++x) {
-      const unsigned char* p = &picture.pixels[(std::size_t{y} * picture.width + x) * 4];
+      const unsigned char* p = PixelAt(picture, x, y);
       if (p[3] != 0) pixels[{left + x, top + y}] = {p[0], p[1], p[2], p[3]};
     }
   }
@@ -51,14 +53,7 @@ Pixels PixelsOf(const GlyphToAdd& glyph) {
 Pixels PixelsOf(const GameFont& game, char32_t character) {
   for (const GlyphRecord& glyph : game.font.glyphs) {
     if (glyph.id != static_cast<std::int32_t>(character)) continue;
-    RgbaPicture rectangle{
-        static_cast<std::uint32_t>(glyph.width), static_cast<std::uint32_t>(glyph.height), {}};
-    for (std::int32_t y = glyph.y; y < glyph.y + glyph.height; ++y) {
-      const auto row =
-          game.texture.pixels.begin() + (std::size_t{game.texture.width} * y + glyph.x) * 4;
-      rectangle.pixels.insert(rectangle.pixels.end(), row, row + glyph.width * 4);
-    }
-    return PixelsOf(rectangle, glyph.xoffset, glyph.yoffset);
+    return PixelsOf(GlyphPicture(game.texture, glyph), glyph.xoffset, glyph.yoffset);
   }
   ADD_FAILURE() << "the game has no " << static_cast<std::uint32_t>(character);
   return {};

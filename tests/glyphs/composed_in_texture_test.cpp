@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/picture/pixels.h"
 #include "formats/text/character_names.h"
 #include "formats/text/character_set.h"
 #include "glyphs/add_glyphs.h"
@@ -30,8 +31,8 @@ constexpr const char* kCzech =
 
 using Pixel = std::array<unsigned char, 4>;
 
-Pixel PixelAt(const RgbaPicture& picture, std::int64_t x, std::int64_t y) {
-  const unsigned char* p = &picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * 4];
+Pixel PixelOf(const RgbaPicture& picture, std::int64_t x, std::int64_t y) {
+  const unsigned char* p = PixelAt(picture, x, y);
   return {p[0], p[1], p[2], p[3]};
 }
 
@@ -109,9 +110,9 @@ void ExpectBasesPixelForPixel(const Added& added, const RgbaPicture& game_textur
     for (std::int64_t v = 0; v < glyph.height; ++v) {
       for (std::int64_t u = 0; u < glyph.width; ++u) {
         const Pixel base_pixel = in_base(u, v)
-                                     ? PixelAt(added.game.texture, base.x + u - dx, base.y + v - dy)
+                                     ? PixelOf(added.game.texture, base.x + u - dx, base.y + v - dy)
                                      : Pixel{0, 0, 0, 0};
-        if (PixelAt(composed->picture, u, v) != base_pixel) {
+        if (PixelOf(composed->picture, u, v) != base_pixel) {
           mark_blocks.emplace((glyph.x + u) / 4, (glyph.y + v) / 4);
         }
       }
@@ -124,7 +125,7 @@ void ExpectBasesPixelForPixel(const Added& added, const RgbaPicture& game_textur
         const std::int64_t x = glyph.x + dx + u, y = glyph.y + dy + v;
         if (mark_blocks.contains({x / 4, y / 4})) continue;
         ++checked;
-        if (PixelAt(texture, x, y) != PixelAt(game_texture, base.x + u, base.y + v)) {
+        if (PixelOf(texture, x, y) != PixelOf(game_texture, base.x + u, base.y + v)) {
           if (differing++ == 0) {
             first_difference = std::to_string(u) + ", " + std::to_string(v);
           }
@@ -141,7 +142,7 @@ void ExpectBasesPixelForPixel(const Added& added, const RgbaPicture& game_textur
         const bool outside =
             x < glyph.x || y < glyph.y || x >= glyph.x + glyph.width || y >= glyph.y + glyph.height;
         if (outside) {
-          EXPECT_EQ(PixelAt(texture, x, y)[3], 0) << "ink at " << x << ", " << y;
+          EXPECT_EQ(PixelOf(texture, x, y)[3], 0) << "ink at " << x << ", " << y;
         }
       }
     }

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "font_file/mark_placement.h"
+#include "formats/picture/pixels.h"
 #include "formats/text/character_set.h"
+#include "game_font/glyph_rectangle.h"
 #include "glyphs/composed_glyphs.h"
 #include "glyphs/make_font.h"
 #include "support/debian_fonts.h"
@@ -47,7 +49,7 @@ struct Glyph {
     x -= left;
     y -= top;
     if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) return {0, 0};
-    const unsigned char* p = &picture.pixels[(std::size_t(y) * picture.width + x) * 4];
+    const unsigned char* p = PixelAt(picture, x, y);
     return {p[3] / 255.0, p[3] == 0 ? 0 : p[1] / 255.0 * (p[3] / 255.0)};
   }
 };
@@ -60,14 +62,7 @@ Glyph GlyphOf(const GameFont& game, char32_t character) {
     ADD_FAILURE() << "the game has no " << static_cast<std::uint32_t>(character);
     return {};
   }
-  RgbaPicture rectangle{
-      static_cast<std::uint32_t>(glyph->width), static_cast<std::uint32_t>(glyph->height), {}};
-  for (std::int32_t y = glyph->y; y < glyph->y + glyph->height; ++y) {
-    const auto row =
-        game.texture.pixels.begin() + (std::size_t{game.texture.width} * y + glyph->x) * 4;
-    rectangle.pixels.insert(rectangle.pixels.end(), row, row + glyph->width * 4);
-  }
-  return {rectangle, glyph->xoffset, glyph->yoffset};
+  return {GlyphPicture(game.texture, *glyph), glyph->xoffset, glyph->yoffset};
 }
 
 // The box of the pixels at least half fill, of the whole glyph or of what it has beyond its base

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "errors/errors.h"
+#include "formats/picture/pixels.h"
 
 namespace quib {
 
@@ -65,7 +66,7 @@ Differences SquaredDifferences(const RgbaPicture& above, const RgbaPicture& belo
   for (std::uint32_t y = 0; y < below.height; ++y) {
     for (std::uint32_t x = 0; x < below.width; ++x) {
       reducer.Pixel(x, y, reduced);
-      const unsigned char* stored = &below.pixels[(std::size_t{y} * below.width + x) * 4];
+      const unsigned char* stored = PixelAt(below, x, y);
       for (std::size_t c = 0; c < 3; ++c) {
         const double difference = (static_cast<double>(reduced[c]) * reduced[3] -
                                    static_cast<double>(stored[c]) * stored[3]) /
@@ -182,11 +183,10 @@ void ReducePixel(const RgbaPicture& above, LevelFilter filter, std::uint32_t x, 
 RgbaPicture ReduceLevel(const RgbaPicture& above, LevelFilter filter) {
   const LevelReducer reducer(above, filter);
   const LevelSize size = reducer.Below();
-  RgbaPicture below{size.width, size.height,
-                    std::vector<unsigned char>(std::size_t{size.width} * size.height * 4)};
+  RgbaPicture below = TransparentPicture(size.width, size.height);
   for (std::uint32_t y = 0; y < size.height; ++y) {
     for (std::uint32_t x = 0; x < size.width; ++x) {
-      reducer.Pixel(x, y, &below.pixels[(std::size_t{y} * size.width + x) * 4]);
+      reducer.Pixel(x, y, PixelAt(below, x, y));
     }
   }
   return below;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "errors/errors.h"
+#include "formats/picture/pixels.h"
 #include "formats/picture/texture_codec.h"
 
 namespace quib {
@@ -147,18 +148,17 @@ RgbaPicture LevelBelow(const RgbaPicture& above, const DdsTextureLayout& old_lay
                        const OldLevel& old, const std::vector<bool>& kept, LevelFilter filter) {
   const LevelReducer reducer(above, filter);
   const LevelSize size = reducer.Below();
-  RgbaPicture below{size.width, size.height,
-                    std::vector<unsigned char>(std::size_t{size.width} * size.height * 4)};
+  RgbaPicture below = TransparentPicture(size.width, size.height);
   const bool any_kept = std::find(kept.begin(), kept.end(), true) != kept.end();
   const RgbaPicture stored =
       any_kept ? DecodeDdsPayload(LayoutOfSize(old_layout, old.size), old.bytes) : RgbaPicture{};
   const BlockGrid grid = GridOf(size);
   for (std::uint32_t y = 0; y < size.height; ++y) {
     for (std::uint32_t x = 0; x < size.width; ++x) {
-      unsigned char* pixel = &below.pixels[(std::size_t{y} * size.width + x) * 4];
+      unsigned char* pixel = PixelAt(below, x, y);
       // A kept block lies within old's level.
       if (kept[std::size_t{y / kBlockSide} * grid.columns + x / kBlockSide]) {
-        std::copy_n(&stored.pixels[(std::size_t{y} * stored.width + x) * 4], 4, pixel);
+        std::copy_n(PixelAt(stored, x, y), kPixelBytes, pixel);
       } else {
         reducer.Pixel(x, y, pixel);
       }
