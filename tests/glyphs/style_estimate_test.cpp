@@ -51,7 +51,9 @@ TEST(StyleEstimate, LettersDrawnInAStyleAreReadBackAsIt) {
       const GlyphStyle found = EstimateStyle(FontOf(atlas), atlas.picture);
       EXPECT_EQ(found.fill, c.style.fill);
       EXPECT_EQ(found.outline, c.style.outline);
-      if (c.style.outline > 0) EXPECT_EQ(found.outline_colour, c.style.outline_colour);
+      if (c.style.outline > 0) {
+        EXPECT_EQ(found.outline_colour, c.style.outline_colour);
+      }
       ASSERT_EQ(found.shadow.has_value(), c.style.shadow.has_value());
       if (c.style.shadow) {
         EXPECT_EQ(found.shadow->dx, c.style.shadow->dx);
