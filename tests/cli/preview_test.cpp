@@ -14,6 +14,7 @@
 #include "formats/picture/texture_codec.h"
 #include "support/container_builder.h"
 #include "support/temp_folder.h"
+#include "support/test_picture.h"
 
 namespace quib {
 namespace {
@@ -60,19 +61,6 @@ test::TestFont Font(const std::u32string& characters, const Colour& colour, int 
   return font;
 }
 
-RgbaPicture ReadPicture(const fs::path& file) {
-  const std::string bytes = ReadFile(file);
-  std::size_t at = 0;
-  return ReadPng(
-      [&](unsigned char* data, std::size_t count) {
-        const std::size_t taken = std::min(count, bytes.size() - at);
-        std::copy_n(bytes.data() + at, taken, data);
-        at += taken;
-        return taken;
-      },
-      bytes.size());
-}
-
 bool Is(const RgbaPicture& picture, std::uint32_t x, std::uint32_t y, const Colour& colour) {
   const unsigned char* pixel = &picture.pixels[(std::size_t{y} * picture.width + x) * 4];
   return std::equal(colour.begin(), colour.end(), pixel);
@@ -107,8 +95,8 @@ TEST(Preview, AKerningPairWithANegativeAmountDrawsCloser) {
   const std::uint32_t row = kMargin + 1;
   std::vector<std::uint32_t> apart = Range(4, 7);
   for (const std::uint32_t x : Range(10, 13)) apart.push_back(x);
-  EXPECT_EQ(Columns(ReadPicture(folder / "plain.png"), row, kWhite), apart);
-  EXPECT_EQ(Columns(ReadPicture(folder / "kerned.png"), row, kWhite), Range(4, 11));
+  EXPECT_EQ(Columns(test::ReadPngFile(folder / "plain.png"), row, kWhite), apart);
+  EXPECT_EQ(Columns(test::ReadPngFile(folder / "kerned.png"), row, kWhite), Range(4, 11));
 }
 
 // A font that packs its glyphs in channels keeps A in blue and B in green at one place: each is
@@ -135,7 +123,7 @@ TEST(Preview, AGlyphKeptInAChannelIsDrawnFromItAlone) {
     const auto result = RunQuibconv({"preview", (folder / "packed.quib").string(), "--text", text,
                                      "-o", (folder / "packed.png").string()});
     ASSERT_EQ(result.status, 0) << result.err;
-    const RgbaPicture picture = ReadPicture(folder / "packed.png");
+    const RgbaPicture picture = test::ReadPngFile(folder / "packed.png");
     EXPECT_EQ(Columns(picture, kMargin + 1, kWhite), ink);
     EXPECT_TRUE(Columns(picture, kMargin + 1, {0x00, 0x00, 0xFF}).empty());
     EXPECT_TRUE(Columns(picture, kMargin + 1, kGreen).empty());
@@ -148,10 +136,7 @@ TEST(Preview, AnUnpackedFontsTextureIsTheNewerOfItsPictureAndTexture) {
   const test::TestFont font = Font(U"A", kWhite);
   WriteFile(folder / "game.xml", test::BuildDescriptor(font));
   WriteFile(folder / "game.dds", test::BuildDdsTexture(font));
-  std::string edited;
-  WritePng(Texture(kRed), [&](const unsigned char* data, std::size_t count) {
-    edited.append(reinterpret_cast<const char*>(data), count);
-  });
+  const std::string edited = test::PngBytes(Texture(kRed));
   WriteFile(folder / "game.png", edited);
   const auto dds_time = fs::last_write_time(folder / "game.dds");
   const struct {
@@ -163,7 +148,7 @@ TEST(Preview, AnUnpackedFontsTextureIsTheNewerOfItsPictureAndTexture) {
     const auto result = RunQuibconv({"preview", (folder / "game.xml").string(), "--text", "A", "-o",
                                      (folder / "out.png").string()});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(Columns(ReadPicture(folder / "out.png"), kMargin, c.drawn), Range(4, 7))
+    EXPECT_EQ(Columns(test::ReadPngFile(folder / "out.png"), kMargin, c.drawn), Range(4, 7))
         << "picture changed " << c.png_after_dds.count() << " s after the texture";
   }
 }
@@ -183,7 +168,7 @@ TEST(Preview, AMissingCharacterIsABoxListedAndThePictureIsWritten) {
   EXPECT_NE(result.err.find("lacks 1 character of the text, drawn as boxes: U+0159 ř"),
             std::string::npos)
       << result.err;
-  const RgbaPicture picture = ReadPicture(folder / "cs.png");
+  const RgbaPicture picture = test::ReadPngFile(folder / "cs.png");
   EXPECT_EQ(picture.height, kMargin + 2 * 4 + kMargin) << "two lines of 4";
   // The box stands at the start of the second line, as tall as the line.
   EXPECT_TRUE(Is(picture, kMargin, kMargin + 4, kMagenta) &&
@@ -243,7 +228,7 @@ TEST(Preview, CompareLabelsEachFontWithItsFileName) {
       RunQuibconv({"preview", (folder / "red.quib").string(), "--compare",
                    (folder / "g.quib").string(), "--text", "X", "-o", (folder / "x.png").string()});
   EXPECT_EQ(result.status, 0) << result.err;
-  const RgbaPicture picture = ReadPicture(folder / "x.png");
+  const RgbaPicture picture = test::ReadPngFile(folder / "x.png");
   // red.quib's label, its text, then g.quib's label and its text, a line of 4 each.
   const std::uint32_t red_label = kMargin, red_text = red_label + 4;
   const std::uint32_t green_label = red_text + 4 + kMargin, green_text = green_label + 4;
@@ -264,8 +249,8 @@ TEST(Preview, ScaleMakesEveryPixelAnExactSquare) {
                      scale, "--background", "102030", "-o", (folder / scale).string() + ".png"});
     ASSERT_EQ(result.status, 0) << result.err;
   }
-  const RgbaPicture small = ReadPicture(folder / "1.png");
-  const RgbaPicture large = ReadPicture(folder / "3.png");
+  const RgbaPicture small = test::ReadPngFile(folder / "1.png");
+  const RgbaPicture large = test::ReadPngFile(folder / "3.png");
   ASSERT_EQ(large.width, small.width * 3);
   ASSERT_EQ(large.height, small.height * 3);
   for (std::uint32_t y = 0; y < large.height; ++y) {

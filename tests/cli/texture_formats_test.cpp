@@ -98,19 +98,6 @@ test::TestFont Game() {
   return font;
 }
 
-RgbaPicture ReadPicture(const fs::path& file) {
-  const std::string bytes = ReadFile(file);
-  std::size_t at = 0;
-  return ReadPng(
-      [&](unsigned char* data, std::size_t count) {
-        const std::size_t taken = std::min(count, bytes.size() - at);
-        std::copy_n(bytes.data() + at, taken, data);
-        at += taken;
-        return taken;
-      },
-      bytes.size());
-}
-
 TEST(TextureFormats, CheckAndPreviewReadTheTextureAsItsHeaderSaysItIsStored) {
   TempFolder folder;
   const std::string game = platform::PathText(folder / "game.xml");
@@ -130,7 +117,7 @@ TEST(TextureFormats, CheckAndPreviewReadTheTextureAsItsHeaderSaysItIsStored) {
     const auto previewed =
         RunQuibconv({"preview", game, "--text", "A", "-o", platform::PathText(picture)});
     ASSERT_EQ(previewed.status, 0) << previewed.err;
-    const RgbaPicture drawn = ReadPicture(picture);
+    const RgbaPicture drawn = test::ReadPngFile(picture);
     // The margin of 4 pixels, then A's two red columns on every row of the line.
     for (std::uint32_t y = 4; y < 8; ++y) {
       std::vector<std::uint32_t> red;
@@ -150,10 +137,7 @@ TEST(TextureFormats, AddGlyphsWritesTheTextureBackAsItWasStored) {
   const std::string game = platform::PathText(folder / "game.xml");
   WriteFile(folder / "game.xml", test::BuildDescriptor(Game()));
   RgbaPicture hand{2, 2, std::vector<unsigned char>(16, 0xFF)};
-  std::string png;
-  WritePng(hand, [&](const unsigned char* data, std::size_t count) {
-    png.append(reinterpret_cast<const char*>(data), count);
-  });
+  const std::string png = test::PngBytes(hand);
   WriteFile(folder / "hand.png", png);
   fs::create_directory(folder / "out");
   for (const Stored& stored : kStored) {
@@ -185,10 +169,7 @@ TEST(TextureFormats, AddGlyphsNamesTheTextureFileAtFault) {
   const std::string game = platform::PathText(folder / "game.xml");
   WriteFile(folder / "game.xml", test::BuildDescriptor(Game()));
   RgbaPicture hand{2, 2, std::vector<unsigned char>(16, 0xFF)};
-  std::string png;
-  WritePng(hand, [&](const unsigned char* data, std::size_t count) {
-    png.append(reinterpret_cast<const char*>(data), count);
-  });
+  const std::string png = test::PngBytes(hand);
   WriteFile(folder / "hand.png", png);
   const std::vector<std::string> add = {
       "add-glyphs", game,
@@ -206,11 +187,7 @@ TEST(TextureFormats, AddGlyphsNamesTheTextureFileAtFault) {
 
   WriteFile(folder / "game.dds", TextureFile(kStored[2]));
   RgbaPicture narrow{8, 4, std::vector<unsigned char>(128, 0x7F)};
-  png.clear();
-  WritePng(narrow, [&](const unsigned char* data, std::size_t count) {
-    png.append(reinterpret_cast<const char*>(data), count);
-  });
-  WriteFile(folder / "game.png", png);
+  WriteFile(folder / "game.png", test::PngBytes(narrow));
   fs::last_write_time(folder / "game.png",
                       fs::last_write_time(folder / "game.dds") + std::chrono::seconds(5));
   result = RunQuibconv(add);
@@ -249,10 +226,7 @@ std::string Chain(bool made_by_a_filter) {
 TEST(TextureFormats, AddGlyphsSaysHowItMakesTheLevelsAndWarnsOfBytesAfterThem) {
   TempFolder folder;
   RgbaPicture hand{4, 4, std::vector<unsigned char>(64, 0xFF)};
-  std::string png;
-  WritePng(hand, [&](const unsigned char* data, std::size_t count) {
-    png.append(reinterpret_cast<const char*>(data), count);
-  });
+  const std::string png = test::PngBytes(hand);
   WriteFile(folder / "hand.png", png);
   const std::string game = platform::PathText(folder / "game.quib");
   const std::string levels_line = game + ": texture's 6 smaller levels ";

@@ -36,14 +36,6 @@ using test::TempFolder;
 
 std::string AsText(const std::vector<unsigned char>& bytes) { return {bytes.begin(), bytes.end()}; }
 
-std::string PngOf(const RgbaPicture& picture) {
-  std::string png;
-  WritePng(picture, [&](const unsigned char* data, std::size_t count) {
-    png.append(reinterpret_cast<const char*>(data), count);
-  });
-  return png;
-}
-
 DdsTextureLayout LayoutOf(const std::string& dds) {
   return ReadDdsLayout(std::span<const unsigned char, kDdsHeaderSize>(
       reinterpret_cast<const unsigned char*>(dds.data()), kDdsHeaderSize));
@@ -66,23 +58,7 @@ std::string LevelBytes(const std::string& dds, std::uint32_t level) {
 // A picture's pixels stored one level in a format of ours: DXT1 with its one bit of alpha and
 // DXT3 (ImageMagick writes neither), or 32-bit RGBA by its masks.
 std::string Stored(const DdsTextureLayout& layout, const RgbaPicture& picture) {
-  const std::size_t row_bytes = std::size_t{picture.width} * 4;
-  std::vector<unsigned char> bytes(layout.PayloadLength());
-  if (!layout.compressed) {
-    for (std::uint32_t y = 0; y < picture.height; ++y) {
-      EncodeMaskedRow(layout, std::span(&picture.pixels[y * row_bytes], row_bytes), {},
-                      std::span(&bytes[y * row_bytes], row_bytes));
-    }
-    return AsText(bytes);
-  }
-  BlockEncoder encoder(picture.width, picture.height, layout.blocks);
-  const std::size_t blocks_row = BlockRowBytes(picture.width, layout.blocks);
-  for (std::uint32_t y = 0; y < picture.height; y += 4) {
-    const std::uint32_t rows = std::min(4u, picture.height - y);
-    encoder.EncodeBlockRow(std::span(&picture.pixels[y * row_bytes], rows * row_bytes), {},
-                           std::span(&bytes[y / 4 * blocks_row], blocks_row));
-  }
-  return AsText(bytes);
+  return AsText(test::StoredAs(layout, picture));
 }
 
 // How a game's NAME.dds is made from its picture atlas.png, in folder.
@@ -111,7 +87,7 @@ const Storing kStorings[] = {
 
 void Store(const Storing& storing, const RgbaPicture& atlas, const fs::path& folder) {
   if (!storing.image_magick.empty()) {
-    test::WriteFile(folder / "atlas.png", PngOf(atlas));
+    test::WriteFile(folder / "atlas.png", test::PngBytes(atlas));
     std::vector<std::string> arguments = {platform::PathText(folder / "atlas.png")};
     arguments.insert(arguments.end(), storing.image_magick.begin(), storing.image_magick.end());
     arguments.push_back(platform::PathText(folder / "game.dds"));

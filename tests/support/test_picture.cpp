@@ -1,7 +1,12 @@
 #include "support/test_picture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <span>
+
+#include "formats/picture/texture_codec.h"
+#include "support/temp_folder.h"
 
 namespace quib::test {
 
@@ -18,6 +23,48 @@ RgbaPicture TestPicture(std::uint32_t width, std::uint32_t height) {
     }
   }
   return picture;
+}
+
+std::string PngBytes(const RgbaPicture& picture) {
+  std::string png;
+  WritePng(picture, [&png](const unsigned char* data, std::size_t count) {
+    png.append(reinterpret_cast<const char*>(data), count);
+  });
+  return png;
+}
+
+RgbaPicture PictureOfPng(const std::string& bytes) {
+  std::size_t at = 0;
+  return ReadPng(
+      [&](unsigned char* data, std::size_t count) {
+        const std::size_t taken = std::min(count, bytes.size() - at);
+        std::copy_n(bytes.data() + at, taken, data);
+        at += taken;
+        return taken;
+      },
+      bytes.size());
+}
+
+RgbaPicture ReadPngFile(const std::filesystem::path& file) { return PictureOfPng(ReadFile(file)); }
+
+std::vector<unsigned char> StoredAs(const DdsTextureLayout& layout, const RgbaPicture& picture) {
+  const std::size_t row_bytes = std::size_t{picture.width} * 4;
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(layout.PayloadLength()));
+  if (!layout.compressed) {
+    for (std::uint32_t y = 0; y < picture.height; ++y) {
+      EncodeMaskedRow(layout, std::span(&picture.pixels[y * row_bytes], row_bytes), {},
+                      std::span(&bytes[y * row_bytes], row_bytes));
+    }
+    return bytes;
+  }
+  BlockEncoder encoder(picture.width, picture.height, layout.blocks);
+  const std::size_t blocks_row = BlockRowBytes(picture.width, layout.blocks);
+  for (std::uint32_t y = 0; y < picture.height; y += 4) {
+    const std::uint32_t rows = std::min(4u, picture.height - y);
+    encoder.EncodeBlockRow(std::span(&picture.pixels[y * row_bytes], rows * row_bytes), {},
+                           std::span(&bytes[y / 4 * blocks_row], blocks_row));
+  }
+  return bytes;
 }
 
 }  // namespace quib::test

@@ -49,27 +49,6 @@ DdsTextureLayout Sized(DdsTextureLayout layout, std::uint32_t width, std::uint32
   return layout;
 }
 
-// One level's pixels stored in the layout's format, without anything to keep.
-std::vector<unsigned char> Store(const DdsTextureLayout& layout, const RgbaPicture& picture) {
-  const std::size_t row_bytes = std::size_t{picture.width} * 4;
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(layout.PayloadLength()));
-  if (!layout.compressed) {
-    for (std::uint32_t y = 0; y < picture.height; ++y) {
-      EncodeMaskedRow(layout, std::span(&picture.pixels[y * row_bytes], row_bytes), {},
-                      std::span(&bytes[y * row_bytes], row_bytes));
-    }
-    return bytes;
-  }
-  BlockEncoder encoder(picture.width, picture.height, layout.blocks);
-  const std::size_t blocks_row = BlockRowBytes(picture.width, layout.blocks);
-  for (std::uint32_t y = 0; y < picture.height; y += 4) {
-    const std::uint32_t rows = std::min(4u, picture.height - y);
-    encoder.EncodeBlockRow(std::span(&picture.pixels[y * row_bytes], rows * row_bytes), {},
-                           std::span(&bytes[y / 4 * blocks_row], blocks_row));
-  }
-  return bytes;
-}
-
 // A texture stored as another program would store it: each level made from the one above before
 // compression, count of them.
 std::vector<unsigned char> StoredChain(const DdsTextureLayout& layout, RgbaPicture level,
@@ -78,7 +57,7 @@ std::vector<unsigned char> StoredChain(const DdsTextureLayout& layout, RgbaPictu
   for (std::uint32_t k = 0; k < count; ++k) {
     if (k > 0) level = ReduceLevel(level, filter);
     const std::vector<unsigned char> stored =
-        Store(Sized(layout, level.width, level.height), level);
+        test::StoredAs(Sized(layout, level.width, level.height), level);
     bytes.insert(bytes.end(), stored.begin(), stored.end());
   }
   return bytes;
